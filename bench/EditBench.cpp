@@ -1,8 +1,9 @@
 // A cut and a paste on a one-hour 44.1 kHz 16-bit stereo WAV through the engine's edit processes,
 // against, in the same run, sox doing the same edits and cp copying the file. Each of our edits
 // writes about an hour of audio (the cut: the rest and the clipboard; the paste: the file and the
-// pasted part) and flushes it to the disk before renaming it into place, so cp is also timed with a
-// flush of its copy. Goals: faster than sox, within 2 times of cp.
+// pasted part) and flushes it to the disk before renaming it into place; neither sox nor cp
+// flushes, so beside each goal stands the reference followed by a flush of what it wrote. Goals:
+// faster than sox, within 2 times of cp.
 #include "bench/BenchSupport.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/VirtualBackend.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <unistd.h>
@@ -33,15 +33,6 @@ constexpr int64_t kCutEnd = int64_t(40 * 60) * kRate;
 constexpr int64_t kPasteAt = int64_t(30 * 60) * kRate;
 
 const QString kWork = bench::workFolder();
-
-bool flush(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    const bool ok = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
-}
 
 // The best of kRuns, each started with nothing left to write back and the outputs removed after.
 double bestOf(const std::function<bool()>& work, const QStringList& outputs)
@@ -84,13 +75,21 @@ QString sample(int64_t frames)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    bench::Goals verdicts("edit_bench");
+    const QString goals[] = {
+        QStringLiteral("cut, to sox making the rest and the cut part"),
+        QStringLiteral("paste, to sox joining the three parts"),
+        QStringLiteral("cut, to cp of the file"),
+        QStringLiteral("paste, to cp of the file"),
+    };
     const QString input = bench::hourWave();
     if (input.isEmpty()) {
-        std::fprintf(stderr, "could not make the input with sox\n");
-        return 1;
+        for (const QString& goal : goals)
+            verdicts.failed(goal, "the input could not be made with sox");
+        return verdicts.exitCode();
     }
     // Into the page cache, so that every run reads from memory.
-    bench::runQuietly("cat", {input});
+    bench::warmPageCache({input});
 
     const QString copy = kWork + "/edit-cp.wav";
     const QString rest = kWork + "/edit-rest.wav";
@@ -99,7 +98,7 @@ int main(int argc, char** argv)
     const QString sox = QStringLiteral(VA_SOX);
 
     const double cp = bestOf([&] { return bench::runQuietly("cp", {input, copy}); }, {copy});
-    const double cpFlushed = bestOf([&] { return bench::runQuietly("cp", {input, copy}) && flush(copy); }, {copy});
+    const double cpFlushed = bestOf([&] { return bench::runQuietly("cp", {input, copy}) && bench::flushFile(copy); }, {copy});
     const double soxCut = bestOf(
         [&] {
             return bench::runQuietly(sox, {"-D", input, rest, "trim", "0", sample(kCutStart), sample(kCutEnd)})
@@ -115,7 +114,22 @@ int main(int argc, char** argv)
                              pasted});
         },
         {pasted});
+    const double soxPasteFlushed = bestOf(
+        [&] {
+            return bench::runQuietly(sox, {"-D", QStringLiteral("|%1 %2 -p trim 0 %3").arg(sox, input, sample(kPasteAt)), clip,
+                             QStringLiteral("|%1 %2 -p trim %3").arg(sox, input, sample(kPasteAt)), "-b", "16",
+                             pasted})
+                && bench::flushFile(pasted);
+        },
+        {pasted});
     QFile::remove(clip);
+    const double soxCutFlushed = bestOf(
+        [&] {
+            return bench::runQuietly(sox, {"-D", input, rest, "trim", "0", sample(kCutStart), sample(kCutEnd)})
+                && bench::runQuietly(sox, {"-D", input, clip, "trim", sample(kCutStart), sample(kCutEnd)})
+                && bench::flushFile(rest) && bench::flushFile(clip);
+        },
+        {rest, clip});
 
     VirtualBackend backend;
     AudioEngine engine(backend);
@@ -126,21 +140,28 @@ int main(int argc, char** argv)
     const double ourPaste = bestOf(
         [&] { return edit(engine, [&](uint32_t* c) { return engine.AudioPasteEx(input, kPasteAt, 1, c, 0, "", pasted); }); },
         {pasted});
-    if (cp < 0 || cpFlushed < 0 || soxCut < 0 || soxPaste < 0 || ourCut < 0 || ourPaste < 0) {
-        std::fprintf(stderr, "a run failed\n");
-        return 1;
+    if (cp < 0 || cpFlushed < 0 || soxCut < 0 || soxCutFlushed < 0 || soxPaste < 0 || soxPasteFlushed < 0 || ourCut < 0
+        || ourPaste < 0) {
+        for (const QString& goal : goals)
+            verdicts.failed(goal, "a run failed");
+        return verdicts.exitCode();
     }
 
     std::printf("edits of a one-hour 44.1 kHz 16-bit stereo WAV (%.0f MB), best of %d runs:\n",
                 double(QFileInfo(input).size()) / 1e6, kRuns);
-    std::printf("  cp of the file                      %6.2f s\n", cp);
+    std::printf("  cp of the file                       %6.2f s\n", cp);
     std::printf("  cp of the file, then flushed         %6.2f s\n", cpFlushed);
-    std::printf("  sox cut (rest and cut part)          %6.2f s\n", soxCut);
-    std::printf("  sox paste (three inputs joined)      %6.2f s\n", soxPaste);
-    std::printf("  our cut (rest and clipboard)         %6.2f s  %5.1f x faster than sox, %4.2f x cp, %4.2f x cp flushed\n",
-                ourCut, soxCut / ourCut, ourCut / cp, ourCut / cpFlushed);
-    std::printf("  our paste (from the clipboard)       %6.2f s  %5.1f x faster than sox, %4.2f x cp, %4.2f x cp flushed\n",
-                ourPaste, soxPaste / ourPaste, ourPaste / cp, ourPaste / cpFlushed);
-    std::printf("  (goals: faster than sox, within 2 x cp)\n");
-    return 0;
+    std::printf("  sox cut (rest and cut part)          %6.2f s  (flushed: %.2f s)\n", soxCut, soxCutFlushed);
+    std::printf("  sox paste (three inputs joined)      %6.2f s  (flushed: %.2f s)\n", soxPaste, soxPasteFlushed);
+    std::printf("  our cut (rest and clipboard)         %6.2f s\n", ourCut);
+    std::printf("  our paste (from the clipboard)       %6.2f s\n", ourPaste);
+    verdicts.atMost(goals[0], ourCut / soxCut, 1, "x");
+    verdicts.likeForLike("sox followed by a flush of its two files", ourCut / soxCutFlushed);
+    verdicts.atMost(goals[1], ourPaste / soxPaste, 1, "x");
+    verdicts.likeForLike("sox followed by a flush of its file", ourPaste / soxPasteFlushed);
+    verdicts.atMost(goals[2], ourCut / cp, 2, "x");
+    verdicts.likeForLike("cp followed by a flush of the copy", ourCut / cpFlushed);
+    verdicts.atMost(goals[3], ourPaste / cp, 2, "x");
+    verdicts.likeForLike("cp followed by a flush of the copy", ourPaste / cpFlushed);
+    return verdicts.exitCode();
 }
