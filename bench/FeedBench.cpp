@@ -5,9 +5,9 @@
 // parsing the same feed.
 // Goals: our write and our read each under a tenth of feedparser's parse.
 #include "bench/BenchSupport.h"
-#include "podcast/FeedProject.h"
-#include "podcast/FeedReader.h"
-#include "podcast/ProjectFile.h"
+#include "podcast/feed/FeedProject.h"
+#include "podcast/feed/FeedReader.h"
+#include "podcast/project/ProjectFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

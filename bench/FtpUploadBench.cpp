@@ -5,7 +5,7 @@
 // Goals: our throughput at least 0.9 times curl's; the GUI thread never kept from its events for
 // 50 ms or more.
 #include "bench/BenchSupport.h"
-#include "podcast/FtpTransport.h"
+#include "podcast/ftp/FtpTransport.h"
 
 #include <QCoreApplication>
 #include <QDir>

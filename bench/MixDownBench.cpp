@@ -8,10 +8,10 @@
 // and ReplayGain analysis against the library's plain stereo, CRC and no analysis), so both
 // references are also timed doing our work and printed beside the goals.
 #include "bench/BenchSupport.h"
-#include "recorder/FaderController.h"
-#include "recorder/MixTracksToWave.h"
+#include "recorder/fader/FaderController.h"
+#include "recorder/mixdown/MixTracksToWave.h"
 #include "common/Lame_dll.h"
-#include "common/WaveRead.h"
+#include "platform/wave/WaveRead.h"
 #include "platform/files/PendingFile.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 // ffmpeg does not: beside the goal stands ffmpeg followed by a flush of its output. Goal: at most
 // 1.0 times ffmpeg.
 #include "bench/BenchSupport.h"
-#include "common/WaveUtil.h"
+#include "platform/wave/WaveUtil.h"
 #include "platform/codecs/AudioDecoder.h"
 #include "platform/codecs/VXMP3WAV.h"
 

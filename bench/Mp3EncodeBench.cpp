@@ -5,7 +5,7 @@
 // (joint stereo, a ReplayGain analysis, an information tag; ours: plain stereo with CRC), so the
 // lame command with our settings is timed as well and printed beside the goal.
 #include "bench/BenchSupport.h"
-#include "common/WaveRead.h"
+#include "platform/wave/WaveRead.h"
 #include "platform/codecs/LameEncoderLibrary.h"
 
 #include <QCoreApplication>

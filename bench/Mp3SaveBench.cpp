@@ -10,7 +10,7 @@
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UrlOpener.h"
-#include "recorder/WavToMP3Unit.h"
+#include "recorder/export/WavToMP3Unit.h"
 
 #include <QApplication>
 #include <QFile>

@@ -28,10 +28,10 @@
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Messages.h"
-#include "recorder/LiveOverdubbing.h"
-#include "recorder/MusicPadPanel.h"
-#include "recorder/MusicPads.h"
-#include "recorder/RecordingControls.h"
+#include "recorder/window/LiveOverdubbing.h"
+#include "recorder/pads/MusicPadPanel.h"
+#include "recorder/pads/MusicPads.h"
+#include "recorder/takes/RecordingControls.h"
 
 #include <QApplication>
 #include <QDir>

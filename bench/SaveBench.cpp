@@ -8,7 +8,7 @@
 #include "common/EditorMessages.h"
 #include "common/JobRunner.h"
 #include "controls/ProgressBar.h"
-#include "editor/DocumentSave.h"
+#include "editor/save/DocumentSave.h"
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/Messages.h"
 

@@ -3,7 +3,7 @@
 // against, in the same run, cp of the file followed by sync of the copy; goal: within 1.5 times of
 // that. A tag that fits is written over the old one in place; goal: under 10 ms.
 #include "bench/BenchSupport.h"
-#include "editor/ID3v2.h"
+#include "editor/tags/ID3v2.h"
 
 #include <QCoreApplication>
 #include <QFile>

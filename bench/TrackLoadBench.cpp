@@ -14,13 +14,13 @@
 #include "bench/BenchWindows.h"
 #include "common/ErrCodes.h"
 #include "common/JobRunner.h"
-#include "common/WaveUtil.h"
+#include "platform/wave/WaveUtil.h"
 #include "controls/ProgressBar.h"
 #include "controls/WaveDisplayFile.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Messages.h"
 #include "platform/audio/AudioEngine.h"
-#include "recorder/TrackRoads.h"
+#include "recorder/tracks/TrackRoads.h"
 
 #include <QApplication>
 #include <QDir>

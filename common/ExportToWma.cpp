@@ -2,7 +2,7 @@
 
 #include "common/Log.h"
 #include "common/RecorderPreferences.h"
-#include "common/WaveUtil.h"
+#include "platform/wave/WaveUtil.h"
 #include "common/WmaExportRules.h"
 #include "common/WmaToWave.h"
 #include "platform/base/Colors.h"

@@ -5,7 +5,7 @@
 // while the worker is still inside the library.
 #include "platform/codecs/Ostrefa.h"
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 
 #include <QDialog>
 

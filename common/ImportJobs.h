@@ -5,7 +5,7 @@
 // A job that did not convert (failed, cancelled, or not started) removes its target: the target is
 // a working file of the program, and the user's source file is only ever read.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 #include "platform/codecs/DecodeToWave.h"
 #include "platform/codecs/VXMP3WAV.h"
 

@@ -1,8 +1,8 @@
 #include "common/Lame_dll.h"
 
 #include "common/Log.h"
-#include "common/WaveRead.h"
-#include "common/WaveUtil.h"
+#include "platform/wave/WaveRead.h"
+#include "platform/wave/WaveUtil.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/codecs/LameEncoderLibrary.h"
 #include "platform/files/PendingFile.h"

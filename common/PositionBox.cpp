@@ -1,7 +1,7 @@
 #include "common/PositionBox.h"
 
 #include "common/Util.h"
-#include "common/WaveUtil.h"
+#include "platform/wave/WaveUtil.h"
 
 #include <QStringList>
 

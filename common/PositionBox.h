@@ -5,7 +5,7 @@
 // three-hour take at 48 kHz has nine-digit sample numbers, a day-long one needs four digits of
 // minutes. Positions are sample frames or milliseconds of a WAV, so they fit 32 bits.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 //
 // Paths use "/" (a trailing "/" marks a folder). Failures are message ids of the string table.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 
 #include <QString>
 

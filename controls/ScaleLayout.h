@@ -4,7 +4,7 @@
 // between frames and milliseconds it labels with. Any input is accepted: a zoom, gap, rate or
 // division count of 0 gives the ruler without data, never a division by zero or an endless loop.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 
 #include <QString>
 

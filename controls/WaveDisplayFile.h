@@ -10,7 +10,7 @@
 // state stays Building until then, so a half-built cache is never drawn. The display must outlive
 // its jobs.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 #include "controls/PeakBuilder.h"
 #include "controls/PeakCache.h"
 #include "controls/WaveDisplayCodes.h"

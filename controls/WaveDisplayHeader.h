@@ -2,7 +2,7 @@
 // The header read of the waveform display: the format and the sample data's place in a WAV file,
 // checked for what the display can show (8 or 16 bits, 1 or 2 channels, whole frames).
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 #include "platform/files/Riff.h"
 
 #include <QString>

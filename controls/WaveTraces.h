@@ -4,7 +4,7 @@
 // from the peak cache (zoom 32 and more; the file is not touched) or from the WAV file's samples
 // (below 32; only the visible frames are read).
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 #include "controls/PeakCache.h"
 #include "controls/WaveViewGeometry.h"
 

@@ -1,7 +1,7 @@
 #include "editor/ErrCodes.h"
 
 #include "common/ErrCodes.h"
-#include "common/WaveRead.h"
+#include "platform/wave/WaveRead.h"
 #include "platform/files/Riff.h"
 
 namespace editor {

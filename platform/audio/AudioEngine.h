@@ -59,7 +59,7 @@
 //       a seek outside the range            322 the temp path is not a writable folder
 // The edit processes add 301-323 and 360 (see EditProcesses.h), the conversion 350-360.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/EditProcesses.h"
 #include "platform/audio/NotificationPoster.h"

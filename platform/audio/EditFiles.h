@@ -7,8 +7,8 @@
 // Every call returns 0 or a player code (PlayerCodes.h), or platform::kProcessCancelled when the
 // process was asked to stop between two steps.
 
-#include "common/WaveFormat.h"
-#include "common/WaveWrite.h"
+#include "platform/wave/WaveFormat.h"
+#include "platform/wave/WaveWrite.h"
 #include "platform/files/PendingFile.h"
 #include "platform/base/PolledProcess.h"
 

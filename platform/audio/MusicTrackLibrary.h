@@ -25,7 +25,7 @@
 // 152 invalid output index, 201 take format not supported, 203 take file not created, 206 a take
 // already runs, 207 no take file name, or no take prepared for a pad.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 #include "platform/audio/MusicTake.h"
 #include "platform/audio/NotificationPoster.h"
 

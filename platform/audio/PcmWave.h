@@ -2,7 +2,7 @@
 // Opening a PCM WAV for the engine: its format, where its samples lie and how many whole frames it
 // holds, with the player's result codes for every way a file can be unfit.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 #include "platform/files/Riff.h"
 #include "platform/audio/AudioBackend.h"
 

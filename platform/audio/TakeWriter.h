@@ -7,7 +7,7 @@
 // virtual backend the pushing thread waits for the writer instead. Either way the file keeps every
 // frame that was written, with valid sizes.
 
-#include "common/WaveWrite.h"
+#include "platform/wave/WaveWrite.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/RingBuffer.h"
 

@@ -7,7 +7,7 @@
 // The input is hostile: only the file protocol and the four audio containers above are opened, so
 // a file cannot make FFmpeg read anything else, and every failure is a DecodeStatus.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 
 #include <QString>
 

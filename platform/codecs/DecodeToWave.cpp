@@ -1,6 +1,6 @@
 #include "platform/codecs/DecodeToWave.h"
 
-#include "common/WaveWrite.h"
+#include "platform/wave/WaveWrite.h"
 #include "platform/base/Log.h"
 #include "platform/files/PendingFile.h"
 

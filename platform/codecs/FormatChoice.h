@@ -7,7 +7,7 @@
 // cancelled, 102 the buffer is too small (the size cell then holds the size needed; the caller
 // makes a buffer of that size and asks again), 142 a missing buffer or size cell.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 
 #include <QList>
 #include <QString>

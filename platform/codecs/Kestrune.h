@@ -4,7 +4,7 @@
 // folder. The caller reads the WAV block by block and writes what comes out; after the last block
 // LAMEFlushWaveMP3Conversion gives the encoder's last frames, so the end of the audio is kept.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 // highest quality (the windows select the last one). Sources outside that (not PCM, more than two
 // channels, other sample layouts or rates) have no formats.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 
 #include <QString>
 

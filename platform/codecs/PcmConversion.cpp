@@ -1,6 +1,6 @@
 #include "platform/codecs/PcmConversion.h"
 
-#include "common/WaveUtil.h"
+#include "platform/wave/WaveUtil.h"
 #include "platform/base/Log.h"
 
 namespace platform::codecs {

@@ -24,7 +24,7 @@
 // 359 (rates that cannot be converted into each other) never occurs: every rate converts. The
 // target appears only when complete; the source is never changed.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 #include "platform/codecs/DecodeToWave.h"
 
 #include <QString>

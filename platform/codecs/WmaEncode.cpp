@@ -3,7 +3,7 @@
 // target, which replaces the target only when complete.
 #include "platform/codecs/WmaFormats.h"
 
-#include "common/WaveRead.h"
+#include "platform/wave/WaveRead.h"
 #include "platform/files/PendingFile.h"
 #include "platform/codecs/Ostrefa.h"
 

@@ -2,7 +2,7 @@
 // The encoders and output formats the WMA library offers (see Ostrefa.h), found by asking FFmpeg's
 // encoders, and the conversion itself.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // files longer than eight digits of samples and three digits of minutes.
 #include "common/PositionBox.h"
 
-#include "common/WaveUtil.h"
+#include "platform/wave/WaveUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "common/ErrCodes.h"
 #include "common/JobRunner.h"
 #include "common/PolledLibrary.h"
-#include "common/WaveWrite.h"
+#include "platform/wave/WaveWrite.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/PlayerCodes.h"
 #include "platform/audio/VirtualBackend.h"

@@ -3,7 +3,7 @@
 // routines whose answer on this system is fixed.
 #include "common/Util.h"
 
-#include "common/WaveUtil.h"
+#include "platform/wave/WaveUtil.h"
 #include "platform/messaging/FakeMessaging.h"
 #include "platform/files/FileTime.h"
 #include "platform/files/TempName.h"

@@ -2,7 +2,7 @@
 
 #include "common/EditorMessages.h"
 #include "common/ErrCodes.h"
-#include "common/WaveRead.h"
+#include "platform/wave/WaveRead.h"
 #include "tests/support/ScriptedInteraction.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // end; and a feed once read and written by our writer reads back the same each time it is written
 // and read again (the reader takes back what the writer writes).
 #include "common/FeedText.h"
-#include "podcast/FeedReader.h"
-#include "podcast/FeedWriter.h"
+#include "podcast/feed/FeedReader.h"
+#include "podcast/feed/FeedWriter.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // Fuzz target of the editor's ID3v2 reader: any bytes are read without a crash, a hang or a read
 // past their end, and what was read survives being written and read again unchanged.
-#include "editor/ID3v2.h"
+#include "editor/tags/ID3v2.h"
 
 #include <QByteArrayView>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // Small feeds shared by the writer's and the reader's tests: a basic one and one with the iTunes
 // tags and hostile texts, and the tools that check a written feed.
-#include "podcast/FeedModel.h"
+#include "podcast/feed/FeedModel.h"
 
 #include <QJsonObject>
 #include <QString>

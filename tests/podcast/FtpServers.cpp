@@ -1,4 +1,4 @@
-#include "FtpServers.h"
+#include "tests/podcast/FtpServers.h"
 
 #include <QDir>
 #include <QFile>

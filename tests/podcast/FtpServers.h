@@ -4,8 +4,8 @@
 // same folders: readonly/ (no writes), full/ (a file cannot grow past fullBytes), short/ (the server
 // keeps shortBytes of a file and reports success), drop/ (the connection drops after dropBytes).
 
-#include "podcast/FakeFtpEngine.h"
-#include "podcast/FtpTransport.h"
+#include "podcast/ftp/FakeFtpEngine.h"
+#include "podcast/ftp/FtpTransport.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 // A filled podcast record and comparisons of what the project file keeps of it.
-#include "podcast/PodcastRecord.h"
+#include "podcast/project/PodcastRecord.h"
 
 #include <gtest/gtest.h>
 

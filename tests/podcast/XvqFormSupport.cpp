@@ -1,7 +1,7 @@
 #include "tests/podcast/XvqFormSupport.h"
 
-#include "podcast/ProjectFile.h"
-#include "podcast/XvqRules.h"
+#include "podcast/project/ProjectFile.h"
+#include "podcast/builder/XvqRules.h"
 #include "tests/support/WaveFixtures.h"
 
 #include <QCheckBox>

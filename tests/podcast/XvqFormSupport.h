@@ -5,7 +5,7 @@
 #include "common/ErrCodes.h"
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/Messages.h"
-#include "podcast/XvqMain.h"
+#include "podcast/builder/XvqMain.h"
 #include "tests/podcast/ProjectFixtures.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"

@@ -3,8 +3,8 @@
 // scripted dialogs, and what its tests use to drive it: importing tracks through the File menu,
 // clicking named controls, reading them.
 
-#include "recorder/LiveOverdubbing.h"
-#include "recorder/TrackSave.h"
+#include "recorder/window/LiveOverdubbing.h"
+#include "recorder/tracks/TrackSave.h"
 
 #include "common/ErrCodes.h"
 #include "common/JobRunner.h"

@@ -2,7 +2,7 @@
 // Building WAV files byte by byte for the tests (well-formed and malformed), reading them back with
 // the outside checkers (Python's wave module, sox), and a file size limit that makes writes fail.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 
 #include <QByteArray>
 #include <QList>

@@ -6,7 +6,7 @@
 // so the engine has no thread of its own then: under ThreadSanitizer a process that forks while it
 // has threads can start no thread afterwards.
 
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
 

@@ -2,7 +2,7 @@
 // captured (read back by Python's wave module and sox), pause and resume leave neither a gap nor a
 // frame twice, the header is kept up to date while recording, a lost device or a full disk keeps
 // every frame written as a valid WAV and tells the window, and an overdub lines up with the playback.
-#include "common/WaveUtil.h"
+#include "platform/wave/WaveUtil.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/PlayerCodes.h"
 #include "platform/audio/VirtualBackend.h"

@@ -2,7 +2,7 @@
 // take following it, in real time, until the test kills the process. It prints its process id,
 // then the frames in the voice take every tenth of a second.
 //   take_kill_child <voice.wav> <music.wav>
-#include "common/WaveFormat.h"
+#include "platform/wave/WaveFormat.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/MusicTrackLibrary.h"
 #include "platform/audio/VirtualBackend.h"

@@ -3,7 +3,7 @@
 #include "platform/codecs/Kestrune.h"
 #include "platform/codecs/VXWAVMP3.h"
 
-#include "common/WaveRead.h"
+#include "platform/wave/WaveRead.h"
 #include "platform/base/ProgramFolder.h"
 #include "tests/platform/codecs/EncodeSupport.h"
 #include "tests/support/TestSupport.h"

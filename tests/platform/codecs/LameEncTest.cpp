@@ -2,7 +2,7 @@
 // it, driven through its four calls, its MP3 output read by ffprobe, ffmpeg and sox.
 #include "platform/codecs/LameEncoderLibrary.h"
 
-#include "common/WaveRead.h"
+#include "platform/wave/WaveRead.h"
 #include "tests/platform/codecs/EncodeSupport.h"
 #include "tests/support/TestSupport.h"
 
