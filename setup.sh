@@ -36,32 +36,70 @@ use_ccache() {
     fi
 }
 
-configure_and_build() { # tree, then cmake options
-    local tree=$1; shift
-    cmake -S . -B "$tree" -G Ninja "$@"
-    cmake --build "$tree" -j "$jobs"
+configure_and_build() { # tree, then cmake options, then optionally --target and the targets
+    local tree=$1 options=() targets=()
+    shift
+    while [ $# -gt 0 ] && [ "$1" != "--target" ]; do options+=("$1"); shift; done
+    [ $# -gt 0 ] && { shift; targets=(--target "$@"); }
+    cmake -S . -B "$tree" -G Ninja "${options[@]}"
+    cmake --build "$tree" -j "$jobs" "${targets[@]}"
+}
+
+# Each phase of a command, timed; the times are printed when the command ends, also when it fails.
+phase_times=()
+phase() { # name, then the command
+    local name=$1 started=$SECONDS status
+    shift
+    # In a subshell of its own, so that the command stops at its first failure.
+    set +e
+    (set -e; "$@")
+    status=$?
+    set -e
+    phase_times+=("$(printf '%-30s %5d s' "$name" $((SECONDS - started)))")
+    return $status
+}
+print_phases() {
+    [ ${#phase_times[@]} -gt 0 ] || return 0
+    echo "Time of each phase:"
+    printf '  %s\n' "${phase_times[@]}"
+}
+
+# One fuzz target of the fuzz tree on a copy of its seed corpus (the fuzzer adds what it finds).
+fuzz() { # target, corpus name, seconds
+    rm -rf "build/fuzz/corpus-$2" && cp -r "tests/fuzz/corpus/$2" "build/fuzz/corpus-$2"
+    "build/fuzz/bin/$1" -max_total_time="$3" -artifact_prefix="build/fuzz/$2-" "build/fuzz/corpus-$2"
+}
+
+run_fuzzers() {
+    # The fuzzers run side by side, one a core; each one's failure is reported.
+    fuzz id3_fuzz id3 60 > build/fuzz/id3.log 2>&1 & local id3=$!
+    fuzz feed_fuzz feed 30 > build/fuzz/feed.log 2>&1 & local feed=$!
+    local status=0
+    wait $id3 || { status=1; tail -n 40 build/fuzz/id3.log; }
+    wait $feed || { status=1; tail -n 40 build/fuzz/feed.log; }
+    tail -n 1 build/fuzz/id3.log build/fuzz/feed.log
+    return $status
 }
 
 case "${1:-}" in
 test)
-    install_packages test
+    trap print_phases EXIT
+    phase "packages" install_packages test
     use_ccache
-    configure_and_build build/tests-asan-ubsan -DCMAKE_BUILD_TYPE=Debug -DVA_SANITIZE=address
-    ctest --test-dir build/tests-asan-ubsan --output-on-failure -j "$jobs" --timeout 600
-    # The ID3 reader under libFuzzer for a minute, in a clang tree of its own that builds only the
-    # fuzz target, on a copy of the seed corpus (the fuzzer adds what it finds to it).
-    cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-        -DCMAKE_CXX_COMPILER=clang++ -DVA_FUZZ=ON -DVA_BUILD_TESTS=OFF
-    cmake --build build/fuzz -j "$jobs" --target id3_fuzz
-    rm -rf build/fuzz/corpus-id3 && cp -r tests/fuzz/corpus/id3 build/fuzz/corpus-id3
-    build/fuzz/bin/id3_fuzz -max_total_time=60 -artifact_prefix=build/fuzz/ build/fuzz/corpus-id3
-    # The feed reader the same way, for 30 seconds.
-    cmake --build build/fuzz -j "$jobs" --target feed_fuzz
-    rm -rf build/fuzz/corpus-feed && cp -r tests/fuzz/corpus/feed build/fuzz/corpus-feed
-    build/fuzz/bin/feed_fuzz -max_total_time=30 -artifact_prefix=build/fuzz/ build/fuzz/corpus-feed
-    # Threaded code also runs under ThreadSanitizer; that tree builds only the threaded tests.
-    configure_and_build build/tests-tsan -DCMAKE_BUILD_TYPE=Debug -DVA_SANITIZE=thread
-    ctest --test-dir build/tests-tsan --output-on-failure -j "$jobs" --timeout 600
+    # AddressSanitizer and UndefinedBehaviorSanitizer over everything, built by clang, which compiles
+    # this code in about two thirds of the time gcc takes.
+    phase "AddressSanitizer tree: build" configure_and_build build/tests-asan-ubsan -DCMAKE_BUILD_TYPE=Debug \
+        -DVA_SANITIZE=address -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    phase "AddressSanitizer tree: tests" ctest --test-dir build/tests-asan-ubsan --output-on-failure -j "$jobs" --timeout 600
+    # The ID3 reader for a minute and the podcast feed reader for half a minute under libFuzzer, in a
+    # clang tree of their own that builds only the fuzz targets.
+    phase "fuzz tree: build" configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+        -DCMAKE_CXX_COMPILER=clang++ -DVA_FUZZ=ON -DVA_BUILD_TESTS=OFF --target id3_fuzz feed_fuzz
+    phase "fuzz tree: fuzzing" run_fuzzers
+    # Threaded code also runs under ThreadSanitizer, built by gcc, so that the compiler the programs
+    # are built with sees the code too; that tree builds only the threaded tests and what they need.
+    phase "ThreadSanitizer tree: build" configure_and_build build/tests-tsan -DCMAKE_BUILD_TYPE=Debug -DVA_SANITIZE=thread
+    phase "ThreadSanitizer tree: tests" ctest --test-dir build/tests-tsan --output-on-failure -j "$jobs" --timeout 600
     ;;
 run)
     install_packages run

@@ -204,7 +204,8 @@ int EditCommands::cut(TDocumentRecord& document, bool toFile)
     const auto range = selectedRange(document);
     if (!range)
         return 0;
-    const auto [start, end] = *range;
+    const auto start = range->first;
+    const auto end = range->second;
     QString target;
     if (toFile) {
         target = m_host.askTargetFile();
@@ -235,7 +236,8 @@ int EditCommands::copy(TDocumentRecord& document, bool toFile)
     const auto range = selectedRange(document);
     if (!range)
         return 0;
-    const auto [start, end] = *range;
+    const auto start = range->first;
+    const auto end = range->second;
     QString target;
     if (toFile) {
         target = m_host.askTargetFile();
@@ -260,7 +262,9 @@ int EditCommands::paste(TDocumentRecord& document, const QString& source)
         return 0;
     const EditView view = m_host.editView();
     const bool selection = view.selectionStart != view.selectionEnd;
-    const auto [start, end] = orderedSelection(view);
+    const auto bounds = orderedSelection(view);
+    const auto start = bounds.first;
+    const auto end = bounds.second;
     const int64_t position = selection ? end : view.caret;
     const EditRefresh refresh{EditRefresh::Peaks::Rebuild, 0, 0, position};
     const int code = commit(
@@ -294,7 +298,8 @@ int EditCommands::clear(TDocumentRecord& document)
     const auto range = selectedRange(document);
     if (!range)
         return 0;
-    const auto [start, end] = *range;
+    const auto start = range->first;
+    const auto end = range->second;
     const int code = commitProcess(
         document, QStringLiteral("Clear..."),
         [&](const QString& output, uint32_t* cell) {
@@ -312,7 +317,8 @@ int EditCommands::crop(TDocumentRecord& document)
     const auto range = selectedRange(document);
     if (!range)
         return 0;
-    const auto [start, end] = *range;
+    const auto start = range->first;
+    const auto end = range->second;
     const int code = commitProcess(
         document, QStringLiteral("Crop..."),
         [&](const QString& output, uint32_t* cell) {
@@ -330,7 +336,9 @@ int EditCommands::mute(TDocumentRecord& document, int channels)
     const EditView view = m_host.editView();
     if (view.totalSamples == 0)
         return 0;
-    const auto [start, end] = selectionOrAll(view);
+    const auto bounds = selectionOrAll(view);
+    const auto start = bounds.first;
+    const auto end = bounds.second;
     const int code = commitProcess(
         document, QStringLiteral("Mute..."),
         [&](const QString& output, uint32_t* cell) {
@@ -348,7 +356,9 @@ int EditCommands::trimSilence(TDocumentRecord& document, double thresholdPercent
     const EditView view = m_host.editView();
     if (view.totalSamples == 0)
         return 0;
-    const auto [start, end] = selectionOrAll(view);
+    const auto bounds = selectionOrAll(view);
+    const auto start = bounds.first;
+    const auto end = bounds.second;
     const auto threshold =
         uint16_t(std::clamp<int64_t>(platform::roundHalfEven(thresholdPercent * 100), 0, UINT16_MAX));
     const int code = commitProcess(

@@ -11,7 +11,9 @@ int EditCommands::insertSilence(TDocumentRecord& document, int64_t durationMs, s
         return 0;
     const EditView view = m_host.editView();
     const bool selection = view.selectionStart != view.selectionEnd;
-    const auto [start, end] = std::minmax(view.selectionStart, view.selectionEnd);
+    const auto bounds = std::minmax(view.selectionStart, view.selectionEnd);
+    const auto start = bounds.first;
+    const auto end = bounds.second;
     // Silence goes in after the selection, which is then removed, so that it takes the
     // selection's place.
     const int64_t position = selection ? end : view.caret;

@@ -77,7 +77,7 @@ void TLiveOvedubbingForm::connectFader()
         trim->setRange(kFaderMin, kFaderMax);
         trim->setPosition(0);
         connect(trim, &TWebEQSliderV::OnScroll, this,
-                [this, side](int, int position) { trimMoved(side, position); });
+                [this, side = side](int, int position) { trimMoved(side, position); });
     }
 }
 
