@@ -96,6 +96,15 @@ int64_t RiffFile::write(const void* buffer, int64_t count)
     return count;
 }
 
+bool RiffFile::writeChunkSize(const RiffChunk& chunk, uint32_t size)
+{
+    if (m_fd < 0 || chunk.dataOffset < 4)
+        return false;
+    uint8_t bytes[4];
+    qToLittleEndian<uint32_t>(size, bytes);
+    return writeAt(m_fd, bytes, 4, chunk.dataOffset - 4);
+}
+
 int64_t RiffFile::seek(int64_t offset, int whence)
 {
     int64_t base = 0;
@@ -216,9 +225,7 @@ int RiffFile::ascend(RiffChunk& chunk)
             return RiffCode::InvalidArgument;
         if (size > kMaxChunkSize)
             return RiffCode::TooLarge;
-        uint8_t bytes[4];
-        qToLittleEndian<uint32_t>(uint32_t(size), bytes);
-        if (!writeAt(m_fd, bytes, 4, chunk.dataOffset - 4))
+        if (!writeChunkSize(chunk, uint32_t(size)))
             return RiffCode::CannotWrite;
         if (size & 1) {
             const uint8_t pad = 0;

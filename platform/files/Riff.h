@@ -91,6 +91,10 @@ public:
     // chunk.formType) and leaves the position at the start of its data.
     int createChunk(RiffChunk& chunk, Create kind = Create::Plain);
 
+    // Writes size into the size field of a chunk found or created before (the four bytes just
+    // before its data); the position stays where it was. False when it cannot be written.
+    bool writeChunkSize(const RiffChunk& chunk, uint32_t size);
+
     // Bytes read (0 at the end of the file), or -1 on an error.
     int64_t read(void* buffer, int64_t count);
     // Bytes written, or -1 on an error.

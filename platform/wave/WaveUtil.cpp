@@ -7,7 +7,6 @@
 #include "platform/base/Rounding.h"
 
 #include <QFile>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -31,13 +30,6 @@ constexpr int kMsgCannotAscendData = 175;
 constexpr int kMsgCannotAscendRiff = 176;
 
 constexpr int64_t kBlockSize = 1 << 20;
-
-bool writeSize(RiffFile& file, const RiffChunk& chunk, int64_t size)
-{
-    uint8_t bytes[4];
-    qToLittleEndian<uint32_t>(uint32_t(size), bytes);
-    return file.seek(chunk.dataOffset - 4) >= 0 && file.write(bytes, 4) == 4;
-}
 
 bool writeFill(RiffFile& file, int64_t count, uint8_t value)
 {
@@ -83,8 +75,9 @@ struct SilencePlan {
 bool appendInPlace(RiffFile& file, const SilencePlan& plan, int64_t count, uint8_t silence)
 {
     const bool ok = file.seek(plan.dataEnd) >= 0 && writeFill(file, count, silence)
-                 && writeFill(file, plan.newDataSize & 1, 0) && writeSize(file, plan.data, plan.newDataSize)
-                 && writeSize(file, plan.riff, plan.newRiffSize);
+                 && writeFill(file, plan.newDataSize & 1, 0)
+                 && file.writeChunkSize(plan.data, uint32_t(plan.newDataSize))
+                 && file.writeChunkSize(plan.riff, uint32_t(plan.newRiffSize));
     if (!ok) {
         file.close();
         // Drop the bytes written past the old end; the old sizes still describe the file.
@@ -104,7 +97,8 @@ bool appendByCopy(RiffFile& source, const SilencePlan& plan, int64_t count, uint
     auto copy = RiffFile::open(pending.path(), RiffFile::Mode::ReadWrite);
     bool ok = copy && copyRange(source, 0, plan.dataEnd, *copy) && writeFill(*copy, count, silence)
            && writeFill(*copy, plan.newDataSize & 1, 0) && copyRange(source, plan.tailStart, plan.fileSize, *copy)
-           && writeSize(*copy, plan.data, plan.newDataSize) && writeSize(*copy, plan.riff, plan.newRiffSize);
+           && copy->writeChunkSize(plan.data, uint32_t(plan.newDataSize))
+           && copy->writeChunkSize(plan.riff, uint32_t(plan.newRiffSize));
     ok = copy && copy->close() == RiffCode::Ok && ok;
     source.close();
     return ok && pending.commit();

@@ -2,7 +2,6 @@
 
 #include "platform/base/Log.h"
 
-#include <QtEndian>
 
 using platform::RiffChunk;
 using platform::RiffFile;
@@ -135,14 +134,8 @@ bool RefreshWaveHeader(WaveWriterHandle& handle)
     const int64_t dataSize = end - writer.dataChunk.dataOffset;
     if (dataSize < 0 || riffSize > kMaxRiffChunkSize)
         return false;
-    // Each size field sits just before the first byte of its chunk's data.
-    auto writeSize = [&](int64_t dataOffset, int64_t size) {
-        uint8_t bytes[4];
-        qToLittleEndian(uint32_t(size), bytes);
-        return file.seek(dataOffset - 4) == dataOffset - 4 && file.write(bytes, 4) == 4;
-    };
-    bool ok = writeSize(writer.riffChunk.dataOffset, riffSize) && writeSize(writer.dataChunk.dataOffset, dataSize);
-    ok = file.seek(end) == end && ok;
+    const bool ok = file.writeChunkSize(writer.riffChunk, uint32_t(riffSize))
+                 && file.writeChunkSize(writer.dataChunk, uint32_t(dataSize));
     if (!ok)
         qCWarning(lcPlatform) << "could not bring the header of" << file.path() << "up to date";
     return ok;

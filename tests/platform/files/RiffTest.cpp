@@ -270,3 +270,24 @@ TEST(Riff, ReadWriteAndSeekKeepOnePosition)
     EXPECT_EQ(file->close(), RiffCode::Ok);
     EXPECT_EQ(testsupport::readFile(path), "01ab456789");
 }
+
+TEST(Riff, ChunkSizeIsRewrittenWhereverThePositionStands)
+{
+    const QString path = writeTemp(riff("WAVE", Bytes().chunk("data", "abcd").data));
+    int error = -1;
+    auto file = RiffFile::open(path, RiffFile::Mode::ReadWrite, &error);
+    ASSERT_TRUE(file);
+    RiffChunk wave;
+    wave.formType = fourCC("WAVE");
+    ASSERT_EQ(file->descend(wave, nullptr, RiffFile::Descend::FindRiff), RiffCode::Ok);
+    RiffChunk data;
+    data.id = fourCC("data");
+    ASSERT_EQ(file->descend(data, &wave, RiffFile::Descend::FindChunk), RiffCode::Ok);
+    ASSERT_EQ(file->seek(0, SEEK_END), 24);
+    EXPECT_TRUE(file->writeChunkSize(data, 0x01020304));
+    EXPECT_TRUE(file->writeChunkSize(wave, 0xA0B0C0D0));
+    EXPECT_EQ(file->position(), 24);
+    EXPECT_EQ(file->close(), RiffCode::Ok);
+    EXPECT_EQ(testsupport::readFile(path), Bytes().id("RIFF").u32(0xA0B0C0D0).id("WAVE").id("data").u32(0x01020304)
+                                               .raw("abcd").data);
+}
