@@ -1,7 +1,8 @@
 #pragma once
 // What the tag tests share: an untagged MP3 made by sox and lame, mutagen writing and reading tags
-// (tests/scripts/id3_write.py, tests/scripts/tags_read.py), TagLib reading them, and the hashes
-// that show the audio after a tag was left alone.
+// (tests/scripts/id3_write.py, tests/scripts/tags_read.py), TagLib reading them, the hashes that
+// show the audio after a tag was left alone, and tags built byte by byte as writers mutagen cannot
+// stand in for make them.
 
 #include <QByteArray>
 #include <QJsonObject>
