@@ -1,9 +1,12 @@
 #include "editor/tags/ID3v1.h"
 
 #include "common/Log.h"
+#include "platform/codecs/Id3Bytes.h"
 #include "platform/files/FileIo.h"
 
 #include <QFile>
+
+#include <taglib/id3v1tag.h>
 
 #include <cerrno>
 #include <cstring>
@@ -14,17 +17,13 @@
 namespace editor {
 namespace {
 
-constexpr int kTagLength = 128;
+namespace codecs = platform::codecs;
+
+constexpr int kTagLength = codecs::kId3v1Size;
 constexpr int kTextLength = 30;
 constexpr int kYearLength = 4;
-constexpr int kTitleAt = 3;
-constexpr int kArtistAt = 33;
-constexpr int kAlbumAt = 63;
-constexpr int kYearAt = 93;
-constexpr int kCommentAt = 97;
 constexpr int kTrackMarkAt = 125;
 constexpr int kTrackAt = 126;
-constexpr int kGenreAt = 127;
 
 // At most length characters, without trailing blanks and control characters.
 QString fieldText(const QString& text, int length)
@@ -35,19 +34,11 @@ QString fieldText(const QString& text, int length)
     return text.left(end);
 }
 
-// A field's bytes up to the first zero (what follows it is left over from an older text).
-QString readField(const QByteArray& tag, int at, int length)
-{
-    const QByteArray bytes = tag.mid(at, length);
-    const qsizetype end = bytes.indexOf('\0');
-    return fieldText(QString::fromLatin1(end < 0 ? bytes : bytes.first(end)), length);
-}
-
-void writeField(QByteArray& tag, int at, const QString& text, int length)
-{
-    const QByteArray bytes = text.toLatin1().left(length);
-    std::memcpy(tag.data() + at, bytes.constData(), size_t(bytes.size()));
-}
+// TagLib's reading of the 128 bytes of a tag.
+class ReadTag : public TagLib::ID3v1::Tag {
+public:
+    explicit ReadTag(const QByteArray& bytes) { parse(TagLib::ByteVector(bytes.constData(), unsigned(bytes.size()))); }
+};
 
 struct Descriptor {
     int fd = -1;
@@ -108,32 +99,23 @@ bool TID3v1::ReadFromFile(const QString& fileName)
     const char track = tag[kTrackAt];
     const bool withTrack = (mark == 0 && track != 0) || (mark == ' ' && track != ' ');
     m_versionId = withTrack ? 2 : 1;
-    SetTitle(readField(tag, kTitleAt, kTextLength));
-    SetArtist(readField(tag, kArtistAt, kTextLength));
-    SetAlbum(readField(tag, kAlbumAt, kTextLength));
-    SetYear(readField(tag, kYearAt, kYearLength));
-    SetComment(readField(tag, kCommentAt, withTrack ? kTrackMarkAt - kCommentAt : kTextLength));
+    // TagLib takes a track only after a zero; some writers put a blank there.
     if (withTrack)
-        m_track = uint8_t(track);
-    m_genre = uint8_t(tag[kGenreAt]);
+        tag[kTrackMarkAt] = 0;
+    const ReadTag read(tag);
+    SetTitle(codecs::fromTagLib(read.title()));
+    SetArtist(codecs::fromTagLib(read.artist()));
+    SetAlbum(codecs::fromTagLib(read.album()));
+    SetYear(read.year() != 0 ? QString::number(read.year()) : QString());
+    SetComment(codecs::fromTagLib(read.comment()));
+    m_track = uint8_t(read.track());
+    m_genre = uint8_t(read.genreNumber());
     return true;
 }
 
 bool TID3v1::SaveToFile(const QString& fileName)
 {
-    QByteArray tag(kTagLength, 0);
-    std::memcpy(tag.data(), "TAG", 3);
-    writeField(tag, kTitleAt, m_title, kTextLength);
-    writeField(tag, kArtistAt, m_artist, kTextLength);
-    writeField(tag, kAlbumAt, m_album, kTextLength);
-    writeField(tag, kYearAt, m_year, kYearLength);
-    writeField(tag, kCommentAt, m_comment, kTextLength);
-    if (m_track != 0) {
-        tag[kTrackMarkAt] = 0;
-        tag[kTrackAt] = char(m_track);
-    }
-    tag[kGenreAt] = char(m_genre);
-
+    const QByteArray tag = codecs::id3v1Tag({m_title, m_artist, m_album, m_year, m_comment, m_track, m_genre});
     const QByteArray path = QFile::encodeName(fileName);
     struct stat info;
     if (::stat(path.constData(), &info) != 0) {

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's ID3v1 / ID3v1.1 tag: the last 128 bytes of an MP3 file, and the editor's genre
-// table. Text is stored in ISO-8859-1; a character outside it is written as "?".
+// table. Text is stored in ISO-8859-1; a character outside it is written as "?". TagLib reads the
+// tag; the file is read and written here.
 
 #include <QString>
 #include <QStringList>

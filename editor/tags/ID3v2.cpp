@@ -1,19 +1,26 @@
 #include "editor/tags/ID3v2.h"
 
 #include "common/Log.h"
+#include "platform/codecs/Id3Bytes.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/PendingFile.h"
 
 #include <QFile>
 
+#include <taglib/commentsframe.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2header.h>
+#include <taglib/id3v2synchdata.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/urllinkframe.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <tuple>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -22,7 +29,10 @@
 namespace editor {
 namespace {
 
-constexpr int kHeaderLength = 10;
+namespace codecs = platform::codecs;
+using TagLib::ID3v2::Frame;
+
+constexpr int kHeaderLength = codecs::kId3HeaderSize;
 // A tag written in front of audio is padded to this length, and an old tag longer than this is
 // never overwritten in place.
 constexpr int64_t kTagRoom = 4096;
@@ -34,8 +44,8 @@ struct FrameIds {
     const char* old;     // version 2.2
 };
 
-// The frames of the fields. The first twelve are written, in this order; the last four are read
-// only, as second choices when the first ones are empty.
+// The frames of the fields, by the ids they have in the tag read. The first twelve are written, in
+// this order; the last four are read only, as second choices when the first ones are empty.
 constexpr std::array<FrameIds, 16> kSlots{{
     {"TIT2", "TT2"}, {"TPE1", "TP1"}, {"TALB", "TAL"}, {"TRCK", "TRK"}, {"TYER", "TYE"}, {"TCON", "TCO"},
     {"COMM", "COM"}, {"TCOM", "TCM"}, {"TENC", "TEN"}, {"TCOP", "TCR"}, {"TLAN", "TLA"}, {"WXXX", "WXX"},
@@ -46,13 +56,9 @@ enum Slot {
     kYearAlt, kArtistAlt, kTitleAlt, kAlbumAlt, kWrittenSlots = kLink + 1
 };
 
-// Frames of version 2.4 that version 2.3 does not know: a save drops them.
-constexpr std::array<const char*, 18> kNewInVersion4{"ASPI", "EQU2", "RVA2", "SEEK", "SIGN", "TDEN",
-                                                     "TDOR", "TDRC", "TDRL", "TDTG", "TIPL", "TMCL",
-                                                     "TMOO", "TPRO", "TSOA", "TSOP", "TSOT", "TSST"};
-// Frames other than the text frames whose data starts with a text encoding byte.
-constexpr std::array<const char*, 11> kEncodedFrames{"APIC", "COMM", "COMR", "GEOB", "IPLS", "OWNE",
-                                                     "SYLT", "TXXX", "USER", "USLT", "WXXX"};
+// TagLib 1.13 gives two text frames of version 2.2 the id of another frame: the original artist
+// ("TOA") that of the original album, the lyricist ("TXT") that of the original lyricist.
+constexpr std::array<FrameIds, 2> kVersion2TextIds{{{"TOPE", "TOA"}, {"TEXT", "TXT"}}};
 
 bool isBlankOrControl(QChar c)
 {
@@ -85,6 +91,11 @@ const uchar* bytesOf(QByteArrayView view)
     return reinterpret_cast<const uchar*>(view.data());
 }
 
+TagLib::ByteVector byteVector(QByteArrayView bytes)
+{
+    return TagLib::ByteVector(bytes.data(), unsigned(bytes.size()));
+}
+
 // The tag's length from its header: the size field with its bytes taken whole, plus the header and
 // the footer when one is flagged; 0 when the file is shorter.
 int64_t tagLength(const uchar* header, int64_t fileSize)
@@ -93,105 +104,6 @@ int64_t tagLength(const uchar* header, int64_t fileSize)
                      int64_t(header[9]);
     length += (header[5] & 0x10) ? 2 * kHeaderLength : kHeaderLength;
     return length > fileSize ? 0 : length;
-}
-
-// Undoes unsynchronisation: every 0xFF 0x00 pair loses its 0x00.
-QByteArray resynchronised(QByteArrayView data)
-{
-    QByteArray out;
-    out.reserve(data.size());
-    for (qsizetype i = 0; i < data.size(); ++i) {
-        out.append(data[i]);
-        if (uchar(data[i]) == 0xff && i + 1 < data.size() && data[i + 1] == 0)
-            ++i;
-    }
-    return out;
-}
-
-int charWidth(uint8_t encoding)
-{
-    return encoding == 1 || encoding == 2 ? 2 : 1;
-}
-
-// Where the string that starts at from ends (its terminator, or the end of the data).
-qsizetype stringEnd(uint8_t encoding, QByteArrayView data, qsizetype from)
-{
-    const int width = charWidth(encoding);
-    qsizetype i = from;
-    for (; i + width <= data.size(); i += width) {
-        if (data[i] == 0 && (width == 1 || data[i + 1] == 0))
-            return i;
-    }
-    return std::min(i, data.size());
-}
-
-QString fromUtf16(QByteArrayView data, bool bigEndian)
-{
-    QString text;
-    text.reserve(data.size() / 2);
-    for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
-        const auto a = uchar(data[i]);
-        const auto b = uchar(data[i + 1]);
-        text.append(QChar(char16_t(bigEndian ? (a << 8 | b) : (b << 8 | a))));
-    }
-    return text;
-}
-
-// A string in one of the four text encodings, without its terminator.
-QString decodeString(uint8_t encoding, QByteArrayView data)
-{
-    switch (encoding) {
-    case 0:
-        return QString::fromLatin1(data);
-    case 1:
-        if (data.size() >= 2 && uchar(data[0]) == 0xfe && uchar(data[1]) == 0xff)
-            return fromUtf16(data.sliced(2), true);
-        if (data.size() >= 2 && uchar(data[0]) == 0xff && uchar(data[1]) == 0xfe)
-            return fromUtf16(data.sliced(2), false);
-        return fromUtf16(data, false);
-    case 2:
-        return fromUtf16(data, true);
-    default:
-        return QString::fromUtf8(data);
-    }
-}
-
-// The strings of a frame's data from offset, each ended by the encoding's terminator.
-std::vector<QString> decodeStrings(uint8_t encoding, QByteArrayView data, qsizetype offset)
-{
-    std::vector<QString> strings;
-    while (offset < data.size()) {
-        const qsizetype end = stringEnd(encoding, data, offset);
-        strings.push_back(decodeString(encoding, data.sliced(offset, end - offset)));
-        offset = end + charWidth(encoding);
-    }
-    return strings;
-}
-
-bool fitsLatin1(const QString& text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xff; });
-}
-
-// UTF-16 with its byte order mark, little-endian.
-QByteArray utf16WithBom(const QString& text)
-{
-    QByteArray out("\xff\xfe", 2);
-    for (QChar c : text) {
-        out.append(char(c.unicode() & 0xff));
-        out.append(char(c.unicode() >> 8));
-    }
-    return out;
-}
-
-void appendFrame(QByteArray& tag, QByteArrayView id, uint16_t flags, QByteArrayView data)
-{
-    const auto size = uint32_t(data.size());
-    tag.append(id);
-    const char header[6] = {char(size >> 24), char(size >> 16), char(size >> 8), char(size), char(flags >> 8),
-                            char(flags)};
-    tag.append(header, 6);
-    tag.append(data);
 }
 
 bool isFrameIdChar(char c)
@@ -210,11 +122,6 @@ bool frameMayStartAt(QByteArrayView frames, uint64_t offset)
            std::all_of(frames.begin() + qsizetype(offset), frames.begin() + qsizetype(offset) + 4, isFrameIdChar);
 }
 
-bool contains(const auto& ids, QByteArrayView id)
-{
-    return std::any_of(ids.begin(), ids.end(), [id](const char* known) { return id == QByteArrayView(known); });
-}
-
 std::optional<int> slotOf(QByteArrayView id, uint8_t version)
 {
     for (int slot = 0; slot < int(kSlots.size()); ++slot) {
@@ -224,11 +131,44 @@ std::optional<int> slotOf(QByteArrayView id, uint8_t version)
     return std::nullopt;
 }
 
-// Reads the frames of one tag into the slots' texts and the frames kept for a save.
+// The genre's name: the first value that is not a bare number, from after its last ")". A number
+// ("(17)", or "17" as TagLib gives it) refers to the common genre list, which is not the editor's.
+QString genreName(const TagLib::StringList& values)
+{
+    for (const TagLib::String& value : values) {
+        QString name = codecs::fromTagLib(value);
+        name = trimmedField(name.mid(name.lastIndexOf(QLatin1Char(')')) + 1));
+        bool isNumber = false;
+        name.toLongLong(&isNumber);
+        if (!name.isEmpty() && !isNumber)
+            return name;
+    }
+    return {};
+}
+
+// Whether TagLib read a text encoding past the four of the format for a frame of the fields: it
+// keeps the byte as it is and reads the text as noise.
+bool hasUnknownEncoding(const Frame& frame)
+{
+    int encoding = int(TagLib::String::Latin1);
+    if (const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(&frame))
+        encoding = int(text->textEncoding());
+    else if (const auto* comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(&frame))
+        encoding = int(comment->textEncoding());
+    else if (const auto* link = dynamic_cast<const TagLib::ID3v2::UserUrlLinkFrame*>(&frame))
+        encoding = int(link->textEncoding());
+    return encoding < int(TagLib::String::Latin1) || encoding > int(TagLib::String::UTF8);
+}
+
+// Reads the frames of one tag into the slots' texts and the frames kept for a save. The walk through
+// the frames is ours: each length is checked against the tag, an empty frame is stepped over rather
+// than ending the frames, and a version 2.4 length stored plain is recognised. TagLib reads what
+// each frame holds (text encodings, compression, a frame's unsynchronisation, the version 2.2 ids).
 class TagReader {
 public:
     std::array<QString, kSlots.size()> values;
-    std::vector<std::tuple<QByteArray, uint16_t, QByteArray>> kept;
+    // The kept frames as a version 2.3 tag holds them.
+    QByteArray kept;
 
     void read(QByteArrayView tag)
     {
@@ -241,20 +181,49 @@ public:
         if (m_version == 4 && (flags & 0x10))
             end = std::max<qsizetype>(kHeaderLength, end - kHeaderLength);
         QByteArray frames = tag.sliced(kHeaderLength, end - kHeaderLength).toByteArray();
-        // Before version 2.4 the whole tag is unsynchronised; from 2.4 on, each frame is.
-        m_unsynchronised = flags & 0x80;
-        if (m_unsynchronised && m_version < 4)
-            frames = resynchronised(frames);
+        // Before version 2.4 the whole tag is unsynchronised; from 2.4 on, each frame is, and TagLib
+        // undoes it frame by frame when the header it is given says so.
+        const bool unsynchronised = flags & 0x80;
+        if (unsynchronised && m_version < 4) {
+            const TagLib::ByteVector decoded = TagLib::ID3v2::SynchData::decode(byteVector(frames));
+            frames = QByteArray(decoded.data(), qsizetype(decoded.size()));
+        }
         if ((flags & 0x40) && !skipExtendedHeader(frames))
             return;
+        const char tagFlags = char(m_version == 4 && unsynchronised ? 0x80 : 0);
+        const char tagHeader[kHeaderLength] = {'I', 'D', '3', char(m_version), 0, tagFlags, 0, 0, 0, 0};
+        m_header.setData(TagLib::ByteVector(tagHeader, kHeaderLength));
         readFrames(frames);
+
+        // Frames of a version 2.3 tag are kept as they were read, their flags with them; TagLib
+        // carries the others into version 2.3.
+        if (m_version == 3) {
+            for (const Kept& frame : m_kept)
+                kept += frame.asRead;
+            return;
+        }
+        TagLib::ID3v2::Tag converted;
+        for (Kept& frame : m_kept)
+            converted.addFrame(frame.decoded.release());
+        kept = codecs::id3v23Frames(converted);
     }
 
 private:
-    uint8_t m_version = 0;
-    bool m_unsynchronised = false;
-    bool m_commentWithoutDescription = false;
+    struct Kept {
+        std::optional<int> slot;        // the field the frame stands in for as a second choice
+        QByteArray asRead;              // version 2.3: the frame's bytes
+        std::unique_ptr<Frame> decoded; // other versions: the frame as TagLib read it
+    };
 
+    uint8_t m_version = 0;
+    // What TagLib is told of the tag when it reads a frame: the version, and in version 2.4 whether
+    // the frames are unsynchronised.
+    TagLib::ID3v2::Header m_header;
+    bool m_commentWithoutDescription = false;
+    std::vector<Kept> m_kept;
+
+    // TagLib takes the size of a version 2.3 extended header for that of version 2.4 (which counts
+    // its own four bytes), so the header is stepped over here.
     bool skipExtendedHeader(QByteArray& frames) const
     {
         if (frames.size() < 4)
@@ -307,104 +276,111 @@ private:
                 qCInfo(lcCommon) << "an ID3v2 frame runs past the end of its tag; the frames after it are not read";
                 break;
             }
-            readFrame(frames.sliced(offset, idLength), flags, frames.sliced(start, qsizetype(length)));
-            offset = start + qsizetype(length);
+            const qsizetype end = start + qsizetype(length);
+            readFrame(frames.sliced(offset, idLength), flags, frames.sliced(start, end - start),
+                      frames.sliced(offset, end - offset));
+            offset = end;
         }
     }
 
-    void readFrame(QByteArrayView id, uint16_t flags, QByteArrayView data)
+    // The frame as TagLib reads it; null when it reads nothing from it. TagLib is given the frame
+    // with its length in the form the format says, and without a group byte, which TagLib would
+    // take for the first byte of the frame's content.
+    std::unique_ptr<Frame> decoded(QByteArrayView id, uint16_t flags, QByteArrayView data) const
     {
+        const uint16_t grouped = m_version == 4 ? 0x0040 : 0x0020;
+        // In version 2.3 the group byte comes first only when the frame is neither compressed nor
+        // encrypted; a frame that is cannot be read anyway.
+        if (m_version > 2 && (flags & grouped) && (m_version == 4 || !(flags & 0x00c0))) {
+            data = data.sliced(std::min<qsizetype>(1, data.size()));
+            flags &= uint16_t(~grouped);
+        }
+        if (data.isEmpty())
+            return {};
+        const auto length = unsigned(data.size());
+        TagLib::ByteVector frame = byteVector(id);
+        if (m_version == 2)
+            frame.append(TagLib::ByteVector::fromUInt(length).mid(1));
+        else if (m_version == 3)
+            frame.append(TagLib::ByteVector::fromUInt(length) + TagLib::ByteVector::fromShort(short(flags)));
+        else
+            frame.append(TagLib::ID3v2::SynchData::fromUInt(length) + TagLib::ByteVector::fromShort(short(flags)));
+        frame.append(byteVector(data));
+        std::unique_ptr<Frame> read(TagLib::ID3v2::FrameFactory::instance()->createFrame(frame, &m_header));
+        if (!read || hasUnknownEncoding(*read))
+            return {};
+        using TagLib::ID3v2::TextIdentificationFrame;
+        const auto* text = dynamic_cast<const TextIdentificationFrame*>(read.get());
+        for (const FrameIds& ids : kVersion2TextIds) {
+            if (m_version == 2 && text && id == QByteArrayView(ids.old)) {
+                auto renamed = std::make_unique<TextIdentificationFrame>(TagLib::ByteVector(ids.current, 4), text->textEncoding());
+                renamed->setText(text->fieldList());
+                return renamed;
+            }
+        }
+        return read;
+    }
+
+    void readFrame(QByteArrayView id, uint16_t flags, QByteArrayView data, QByteArrayView asRead)
+    {
+        std::unique_ptr<Frame> frame = decoded(id, flags, data);
+        std::optional<int> slot = slotOf(id, m_version);
+        // TagLib knows some frames by another id ("TRDC" is taken for the date "TDRC"): such a frame
+        // is read as TagLib reads it.
+        if (!slot && frame)
+            slot = slotOf(QByteArrayView(frame->frameID().data(), frame->frameID().size()), 4);
         // A later frame of a second choice replaces an earlier one wholly, in what is read and in
         // what is kept, even where it cannot be read or kept itself.
-        if (const auto slot = slotOf(id, m_version); slot && *slot >= kWrittenSlots) {
+        if (slot && *slot >= kWrittenSlots) {
             values[size_t(*slot)].clear();
-            std::erase_if(kept, [id](const auto& frame) { return std::get<0>(frame) == id; });
+            std::erase_if(m_kept, [&slot](const Kept& kept) { return kept.slot == slot; });
         }
-        if (m_version == 2) {
-            if (const auto slot = slotOf(id, m_version))
-                readSlot(*slot, data);
-            return;
-        }
+        if (slot && frame)
+            readSlot(*slot, *frame);
+        if (slot && *slot < kWrittenSlots)
+            return; // written from the fields
         if (m_version == 3) {
-            const bool sealed = flags & 0x00c0; // compressed or encrypted
-            const std::optional<int> slot = slotOf(id, m_version);
-            if (slot && !sealed)
-                readSlot(*slot, (flags & 0x0020) ? data.sliced(std::min<qsizetype>(1, data.size())) : data);
             // A frame flagged to be dropped when the tag changes is not carried over.
-            if ((!slot || *slot >= kWrittenSlots) && !(flags & 0x8000))
-                kept.emplace_back(id.toByteArray(), flags, data.toByteArray());
+            if (!(flags & 0x8000))
+                m_kept.push_back({slot, asRead.toByteArray(), nullptr});
             return;
         }
-        // Version 2.4: a group byte and a length may come before the data. A compressed or
-        // encrypted frame is neither read nor kept.
-        const bool grouped = flags & 0x0040;
-        const qsizetype skip = (grouped ? 1 : 0) + ((flags & 0x0001) ? 4 : 0);
-        if ((flags & 0x000c) || skip > data.size())
+        // TagLib would write an encrypted frame's bytes as plain ones, and its version 2.3 form of a
+        // date is a second year frame beside the one of the year field.
+        if (!frame || (m_version == 4 && (flags & 0x0004)) || frame->frameID() == "TDRC")
             return;
-        QByteArray body = data.sliced(skip).toByteArray();
-        if (m_unsynchronised || (flags & 0x0002))
-            body = resynchronised(body);
-        const std::optional<int> slot = slotOf(id, m_version);
-        if (slot)
-            readSlot(*slot, body);
-        // A grouped frame (its group means nothing in another tag) and one flagged to be dropped
-        // when the tag changes are not carried over.
-        if ((!slot || *slot >= kWrittenSlots) && !grouped && !(flags & 0x4000))
-            keepVersion4Frame(id, body);
+        m_kept.push_back({slot, {}, std::move(frame)});
     }
 
-    // Keeps a version 2.4 frame in a form version 2.3 reads.
-    void keepVersion4Frame(QByteArrayView id, QByteArray body)
+    void readSlot(int slot, const Frame& frame)
     {
-        if (contains(kNewInVersion4, id)) {
-            qCDebug(lcCommon) << "the ID3v2.4 frame" << id << "has no ID3v2.3 form and is not kept";
-            return;
-        }
-        const bool textFrame = id.startsWith('T') && id != QByteArrayView("TXXX");
-        const uint8_t encoding = body.isEmpty() ? 0 : uchar(body[0]);
-        if ((textFrame || contains(kEncodedFrames, id)) && encoding >= 2) {
-            if (!textFrame || encoding > 3) {
-                qCDebug(lcCommon) << "the ID3v2.4 frame" << id << "uses a text encoding ID3v2.3 lacks and is not kept";
-                return;
-            }
-            // The same values in UTF-16, each ended by a zero as before.
-            QByteArray converted(1, char(1));
-            for (const QString& value : decodeStrings(encoding, body, 1))
-                converted += utf16WithBom(value) + QByteArray(2, 0);
-            converted.chop(2);
-            body = converted;
-        }
-        kept.emplace_back(id.toByteArray(), uint16_t(0), body);
-    }
-
-    void readSlot(int slot, QByteArrayView data)
-    {
-        if (data.isEmpty())
-            return;
-        const auto encoding = uint8_t(data[0]);
-        if (encoding > 3)
-            return;
         if (slot == kComment) {
-            if (data.size() < 4)
+            const auto* comment = dynamic_cast<const TagLib::ID3v2::CommentsFrame*>(&frame);
+            if (!comment)
                 return;
-            const qsizetype descriptionEnd = stringEnd(encoding, data, 4);
-            const bool described = descriptionEnd > 4 && !decodeString(encoding, data.sliced(4, descriptionEnd - 4)).isEmpty();
+            const bool described = !comment->description().isEmpty();
             // A comment without a description is the comment; described ones (a player's private
             // notes) only stand in while there is none.
             if (described && m_commentWithoutDescription)
                 return;
             m_commentWithoutDescription = m_commentWithoutDescription || !described;
-            const qsizetype textStart = std::min(data.size(), descriptionEnd + charWidth(encoding));
-            values[size_t(slot)] = decodeString(encoding, data.sliced(textStart, stringEnd(encoding, data, textStart) - textStart));
+            values[size_t(slot)] = codecs::fromTagLib(comment->text());
             return;
         }
         if (slot == kLink) {
-            const qsizetype urlStart = std::min(data.size(), stringEnd(encoding, data, 1) + charWidth(encoding));
-            values[size_t(slot)] = decodeString(0, data.sliced(urlStart, stringEnd(0, data, urlStart) - urlStart));
+            const auto* link = dynamic_cast<const TagLib::ID3v2::UserUrlLinkFrame*>(&frame);
+            if (link)
+                values[size_t(slot)] = codecs::fromTagLib(link->url());
             return;
         }
-        // The first value only, where several follow one another.
-        values[size_t(slot)] = decodeString(encoding, data.sliced(1, stringEnd(encoding, data, 1) - 1));
+        const auto* text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(&frame);
+        if (!text)
+            return;
+        const TagLib::StringList texts = text->fieldList();
+        if (slot == kGenre)
+            values[size_t(slot)] = genreName(texts);
+        else // the first value only, where several follow one another
+            values[size_t(slot)] = texts.isEmpty() ? QString() : codecs::fromTagLib(texts.front());
     }
 };
 
@@ -578,8 +554,7 @@ void TID3v2::readTag(QByteArrayView bytes, int64_t fileSize)
     SetCopyright(value(kCopyright));
     SetLanguage(value(kLanguage));
     SetLink(value(kLink));
-    for (auto& [id, flags, data] : reader.kept)
-        m_kept.push_back({id, flags, data});
+    m_kept = reader.kept;
 }
 
 QByteArray TID3v2::TagBytes() const
@@ -587,50 +562,27 @@ QByteArray TID3v2::TagBytes() const
     return buildTag(m_kept, kTagRoom);
 }
 
-QByteArray TID3v2::buildTag(const std::vector<KeptFrame>& kept, int64_t length) const
+QByteArray TID3v2::buildTag(const QByteArray& kept, int64_t length) const
 {
-    QByteArray tag("ID3\x03\x00\x00\x00\x00\x00\x00", kHeaderLength);
-    const auto addText = [&tag](int slot, QByteArrayView prefix, const QString& text) {
-        QByteArray data;
-        if (fitsLatin1(text)) {
-            data = char(0) + prefix.toByteArray();
-            if (!prefix.isEmpty())
-                data.append(char(0)); // an empty description
-            data.append(text.toLatin1());
-        } else {
-            data = char(1) + prefix.toByteArray();
-            if (!prefix.isEmpty())
-                data.append(utf16WithBom({}) + QByteArray(2, 0));
-            data.append(utf16WithBom(text));
-        }
-        appendFrame(tag, kSlots[size_t(slot)].current, 0, data);
-    };
-    const std::array<const QString*, kWrittenSlots> texts{&m_title, &m_artist, &m_album, nullptr, &m_year, &m_genre,
-                                                          nullptr, &m_composer, &m_encoder, &m_copyright, &m_language,
-                                                          nullptr};
-    for (int slot = 0; slot < kWrittenSlots; ++slot) {
-        if (slot == kTrack && m_track != 0)
-            addText(slot, {}, QString::number(m_track));
-        else if (slot == kComment && !m_comment.isEmpty())
-            addText(slot, "eng", m_comment);
-        else if (slot == kLink && !m_link.isEmpty())
-            // A link is ISO-8859-1 whatever the description's encoding.
-            appendFrame(tag, kSlots[size_t(slot)].current, 0, QByteArray(2, 0) + m_link.toLatin1());
-        else if (texts[size_t(slot)] && !texts[size_t(slot)]->isEmpty())
-            addText(slot, {}, *texts[size_t(slot)]);
-    }
-    for (const KeptFrame& frame : kept)
-        appendFrame(tag, frame.id, frame.flags, frame.data);
-    if (tag.size() < length)
-        tag.append(QByteArray(qsizetype(length) - tag.size(), 0));
-    const int64_t body = tag.size() - kHeaderLength;
-    if (body > kLargestTagBody) {
-        qCWarning(lcCommon) << "an ID3v2 tag of" << tag.size() << "bytes is larger than the format allows";
+    TagLib::ID3v2::Tag fields;
+    codecs::addId3Fields(fields, {{"TIT2", m_title},
+                                  {"TPE1", m_artist},
+                                  {"TALB", m_album},
+                                  {"TRCK", m_track != 0 ? QString::number(m_track) : QString()},
+                                  {"TYER", m_year},
+                                  {"TCON", m_genre},
+                                  {"COMM", m_comment},
+                                  {"TCOM", m_composer},
+                                  {"TENC", m_encoder},
+                                  {"TCOP", m_copyright},
+                                  {"TLAN", m_language},
+                                  {"WXXX", m_link}});
+    const QByteArray frames = codecs::id3v23Frames(fields) + kept;
+    if (std::max<int64_t>(length - kHeaderLength, frames.size()) > kLargestTagBody) {
+        qCWarning(lcCommon) << "an ID3v2 tag of" << kHeaderLength + frames.size() << "bytes is larger than the format allows";
         return {};
     }
-    for (int i = 0; i < 4; ++i)
-        tag[6 + i] = char((body >> (7 * (3 - i))) & 0x7f);
-    return tag;
+    return codecs::id3v2Tag(frames, length);
 }
 
 bool TID3v2::SaveToFile(const QString& fileName)

@@ -3,7 +3,8 @@
 // 2.3 and 2.4 are read; saving always writes version 2.3. Frames the editor does not show
 // (pictures, lyrics, private data, ...) are kept across a save where they can be carried into a
 // version 2.3 tag. Text is read in all four encodings of the format and written in ISO-8859-1
-// where it fits, else in UTF-16.
+// where it fits, else in UTF-16. TagLib reads and builds the frames; the file is read and written
+// here.
 //
 // A tag is hostile input: every size is checked against the tag and the file, so a broken tag is
 // read as far as it is sound.
@@ -13,7 +14,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <vector>
 
 namespace editor {
 
@@ -76,13 +76,6 @@ public:
     void SetLink(const QString& value);
 
 private:
-    // A frame read that the fields do not hold, as it is written back in a version 2.3 tag.
-    struct KeptFrame {
-        QByteArray id; // four characters
-        uint16_t flags = 0;
-        QByteArray data;
-    };
-
     bool m_exists = false;
     uint8_t m_versionId = 0;
     int32_t m_size = 0;
@@ -98,11 +91,13 @@ private:
     QString m_copyright;
     QString m_language;
     QString m_link;
-    std::vector<KeptFrame> m_kept;
+    // The frames read that the fields do not hold, as a version 2.3 tag holds them.
+    QByteArray m_kept;
 
     void readTag(QByteArrayView tag, int64_t fileSize);
-    // The tag of the fields and the kept frames, padded with zeros to length.
-    QByteArray buildTag(const std::vector<KeptFrame>& kept, int64_t length) const;
+    // The tag of the fields and the kept frames, padded with zeros to length; empty when it would be
+    // larger than the format allows.
+    QByteArray buildTag(const QByteArray& kept, int64_t length) const;
 };
 
 } // namespace editor

@@ -1,7 +1,6 @@
 #include "platform/codecs/Id3Tag.h"
 
 #include <QFile>
-#include <QtEndian>
 
 #include <taglib/commentsframe.h>
 #include <taglib/id3v1genres.h>
@@ -14,59 +13,9 @@
 #include <taglib/tfilestream.h>
 #include <taglib/urllinkframe.h>
 
-#include <algorithm>
-
 namespace platform::codecs {
 
 namespace {
-
-QString fromTagLib(const TagLib::String& text)
-{
-    return QString::fromStdString(text.to8Bit(true));
-}
-
-TagLib::String toTagLib(const QString& text)
-{
-    return TagLib::String(text.toStdString(), TagLib::String::UTF8);
-}
-
-bool fitsLatin1(const QString& text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
-}
-
-TagLib::String::Type encodingFor(const QString& text)
-{
-    return fitsLatin1(text) ? TagLib::String::Latin1 : TagLib::String::UTF16;
-}
-
-// The link as ISO-8859-1 bytes; characters beyond it become percent-encoded UTF-8.
-TagLib::String latin1Link(const QString& link)
-{
-    std::string bytes;
-    for (char32_t c : link.toUcs4()) {
-        if (c <= 0xFF) {
-            bytes.push_back(char(c));
-            continue;
-        }
-        for (char b : QString::fromUcs4(&c, 1).toUtf8()) {
-            static const char hex[] = "0123456789ABCDEF";
-            bytes.push_back('%');
-            bytes.push_back(hex[uint8_t(b) >> 4]);
-            bytes.push_back(hex[uint8_t(b) & 0xF]);
-        }
-    }
-    return TagLib::String(bytes, TagLib::String::Latin1);
-}
-
-void addText(TagLib::ID3v2::Tag& tag, const char* id, const QString& text)
-{
-    if (text.isEmpty())
-        return;
-    auto* frame = new TagLib::ID3v2::TextIdentificationFrame(TagLib::ByteVector(id, 4), encodingFor(text));
-    frame->setText(toTagLib(text));
-    tag.addFrame(frame);
-}
 
 // The track as the record holds it: the number before a "/" (of "3/12"), cut to the field's width
 // and without blanks at either end, also where the cut left one ("Tl x" gives "Tl"). Reading and
@@ -76,19 +25,6 @@ QString recordTrack(const QString& text)
     char field[sizeof(TID3InfoRecord::track)];
     setSongInfoText(field, text.section(QLatin1Char('/'), 0, 0).trimmed());
     return songInfoText(field).trimmed();
-}
-
-// The length of the frames at the start of data (ID3v2.3 frame headers), up to the padding.
-int framesLength(const QByteArray& data)
-{
-    int at = 0;
-    while (at + kId3HeaderSize <= data.size() && data[at] != '\0') {
-        const uint32_t size = qFromBigEndian<uint32_t>(data.constData() + at + 4);
-        if (size > uint32_t(data.size() - at - kId3HeaderSize))
-            break;
-        at += kId3HeaderSize + int(size);
-    }
-    return at;
 }
 
 QString genreName(const TagLib::StringList& fields)
@@ -183,60 +119,23 @@ bool fromFile(TagLib::IOStream* stream, TID3InfoRecord* record)
     return false;
 }
 
-// ISO-8859-1 bytes of text, "?" for other characters, cut to width.
-QByteArray latin1Field(const QString& text, int width)
-{
-    QByteArray bytes;
-    for (QChar c : text.left(width))
-        bytes.append(c.unicode() <= 0xFF ? char(c.unicode()) : '?');
-    return bytes;
-}
-
 } // namespace
 
 QByteArray id3v2Frames(const TID3InfoRecord& record)
 {
     TagLib::ID3v2::Tag tag;
-    addText(tag, "TIT2", songInfoText(record.title));
-    addText(tag, "TPE1", songInfoText(record.artist));
-    addText(tag, "TALB", songInfoText(record.album));
-    addText(tag, "TRCK", recordTrack(songInfoText(record.track)));
-    addText(tag, "TYER", songInfoText(record.year));
-    addText(tag, "TCON", songInfoText(record.genre));
-    if (const QString comment = songInfoText(record.comment); !comment.isEmpty()) {
-        auto* frame = new TagLib::ID3v2::CommentsFrame(encodingFor(comment));
-        frame->setLanguage("eng");
-        frame->setText(toTagLib(comment));
-        tag.addFrame(frame);
-    }
-    addText(tag, "TCOM", songInfoText(record.composer));
-    addText(tag, "TCOP", songInfoText(record.copyright));
-    addText(tag, "TLAN", songInfoText(record.language));
-    if (const QString link = songInfoText(record.link); !link.isEmpty()) {
-        auto* frame = new TagLib::ID3v2::UserUrlLinkFrame(TagLib::String::Latin1);
-        frame->setUrl(latin1Link(link));
-        tag.addFrame(frame);
-    }
-    const TagLib::ByteVector rendered = tag.render(TagLib::ID3v2::v3);
-    const QByteArray body(rendered.data() + kId3HeaderSize, int(rendered.size()) - kId3HeaderSize);
-    return body.left(framesLength(body));
-}
-
-QByteArray id3v2Tag(const QByteArray& frames, int64_t totalSize)
-{
-    const int64_t size = std::max<int64_t>(totalSize, kId3HeaderSize + frames.size());
-    QByteArray tag(qsizetype(size), '\0');
-    const uint32_t bodySize = uint32_t(size - kId3HeaderSize);
-    tag[0] = 'I';
-    tag[1] = 'D';
-    tag[2] = '3';
-    tag[3] = 3;
-    tag[6] = char((bodySize >> 21) & 0x7F);
-    tag[7] = char((bodySize >> 14) & 0x7F);
-    tag[8] = char((bodySize >> 7) & 0x7F);
-    tag[9] = char(bodySize & 0x7F);
-    std::copy(frames.begin(), frames.end(), tag.begin() + kId3HeaderSize);
-    return tag;
+    addId3Fields(tag, {{"TIT2", songInfoText(record.title)},
+                       {"TPE1", songInfoText(record.artist)},
+                       {"TALB", songInfoText(record.album)},
+                       {"TRCK", recordTrack(songInfoText(record.track))},
+                       {"TYER", songInfoText(record.year)},
+                       {"TCON", songInfoText(record.genre)},
+                       {"COMM", songInfoText(record.comment)},
+                       {"TCOM", songInfoText(record.composer)},
+                       {"TCOP", songInfoText(record.copyright)},
+                       {"TLAN", songInfoText(record.language)},
+                       {"WXXX", songInfoText(record.link)}});
+    return id3v23Frames(tag);
 }
 
 int64_t newId3TagSize(int64_t framesSize)
@@ -280,26 +179,14 @@ bool songInfoFromMp3File(const QString& path, TID3InfoRecord* record)
 
 QByteArray id3v1Tag(const TID3InfoRecord& record)
 {
-    QByteArray tag(kId3v1Size, '\0');
-    const auto put = [&tag](int offset, int width, const QString& text) {
-        const QByteArray bytes = latin1Field(text, width);
-        std::copy(bytes.begin(), bytes.end(), tag.begin() + offset);
-    };
-    tag.replace(0, 3, "TAG");
-    put(3, 30, songInfoText(record.title));
-    put(33, 30, songInfoText(record.artist));
-    put(63, 30, songInfoText(record.album));
-    put(93, 4, songInfoText(record.year));
+    Id3v1Fields fields{songInfoText(record.title), songInfoText(record.artist), songInfoText(record.album),
+                       songInfoText(record.year), songInfoText(record.comment)};
     bool numeric = false;
     const int track = songInfoText(record.track).toInt(&numeric);
-    if (numeric && track >= 1 && track <= 255) {
-        put(97, 28, songInfoText(record.comment));
-        tag[126] = char(track);
-    } else {
-        put(97, 30, songInfoText(record.comment));
-    }
-    tag[127] = char(TagLib::ID3v1::genreIndex(toTagLib(songInfoText(record.genre))) & 0xFF);
-    return tag;
+    if (numeric && track >= 1 && track <= 255)
+        fields.track = uint8_t(track);
+    fields.genre = uint8_t(TagLib::ID3v1::genreIndex(toTagLib(songInfoText(record.genre))) & 0xFF);
+    return id3v1Tag(fields);
 }
 
 } // namespace platform::codecs

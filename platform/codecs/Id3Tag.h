@@ -10,6 +10,7 @@
 // The track is read and written the same way: the part before a "/", at most three bytes, without
 // blanks at its ends, so a record read from a tag is saved as it was read.
 
+#include "platform/codecs/Id3Bytes.h"
 #include "platform/codecs/SongInfo.h"
 
 #include <QByteArray>
@@ -20,15 +21,11 @@
 
 namespace platform::codecs {
 
-inline constexpr int kId3HeaderSize = 10;
-inline constexpr int kId3v1Size = 128;
 // The size a new tag is given at least, so that later edits fit into its padding.
 inline constexpr int64_t kNewId3TagSize = 4096;
 
 // The frames of the record's tag, without header and padding.
 QByteArray id3v2Frames(const TID3InfoRecord& record);
-// A whole ID3v2.3 tag: header, frames and zero padding up to totalSize (at least 10 + frames).
-QByteArray id3v2Tag(const QByteArray& frames, int64_t totalSize);
 // The size of a new tag for frames of this size: kNewId3TagSize, or more in steps of 1,024 bytes.
 int64_t newId3TagSize(int64_t framesSize);
 // The record's tag as a new tag is written: id3v2Tag(frames, newId3TagSize(frames)).

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QtEndian>
 
 #include <sys/stat.h>
 
@@ -65,45 +66,6 @@ int64_t tagLengthOf(const QByteArray& bytes)
     return size + 10;
 }
 
-// Byte fixtures of tags as other writers (and broken ones) make them.
-QByteArray syncsafe(uint32_t v)
-{
-    QByteArray bytes(4, 0);
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char((v >> (7 * (3 - i))) & 0x7f);
-    return bytes;
-}
-QByteArray plain32(uint32_t v)
-{
-    QByteArray bytes(4, 0);
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = char(v >> (8 * (3 - i)));
-    return bytes;
-}
-QByteArray frame2(const char* id, const QByteArray& data)
-{
-    const auto n = uint32_t(data.size());
-    return QByteArray(id, 3) + char(n >> 16) + char(n >> 8) + char(n) + data;
-}
-QByteArray frame3(const char* id, const QByteArray& data, uint16_t flags = 0)
-{
-    return QByteArray(id, 4) + plain32(uint32_t(data.size())) + char(flags >> 8) + char(flags) + data;
-}
-QByteArray frame4(const char* id, const QByteArray& data, uint16_t flags = 0)
-{
-    return QByteArray(id, 4) + syncsafe(uint32_t(data.size())) + char(flags >> 8) + char(flags) + data;
-}
-QByteArray latin1Text(const char* text)
-{
-    return QByteArray(1, 0) + text;
-}
-// A tag: header (its size field the body's length unless given) and body.
-QByteArray tagOf(uint8_t version, uint8_t flags, const QByteArray& body, int64_t declared = -1)
-{
-    return QByteArray("ID3", 3) + char(version) + char(0) + char(flags) +
-           syncsafe(uint32_t(declared < 0 ? body.size() : declared)) + body;
-}
-
 const Fields kLatin1{"Morning Show", "Zoë Müller", "Épisodes", "2024", "Podcast", "Weekly talk; café ©",
                      "J. Doe", "Our encoder 1.0", "© 2024 Station", "eng", "http://example.org/show", 7};
 const Fields kUtf16{"Утреннее шоу 🎙", "山田太郎", "Ελληνικά", "2023", "Поп", "Ласкаво просимо", "Владимир",
@@ -124,6 +86,16 @@ struct WriteCase {
     Fields fields;
     int64_t tagLength; // -1: exactly what the frames need (no padding)
 };
+
+// Where the frames of the version 2.3 tag at the start of bytes end: the padding, or the tag's end.
+int64_t framesEndOf(const QByteArray& bytes)
+{
+    const int64_t end = tagLengthOf(bytes);
+    int64_t at = 10;
+    while (at + 10 <= end && bytes[qsizetype(at)] != 0)
+        at += 10 + qFromBigEndian<uint32_t>(bytes.constData() + at + 4);
+    return at;
+}
 
 // ISO-8859-1 where the text fits, else UTF-16.
 int encodingFor(const QString& text)
@@ -151,7 +123,7 @@ TEST_P(Id3v2WriteTest, IsReadBackByMutagenTagLibAndItself)
     // The audio follows the tag unchanged, and with no padding the last frame ends the tag.
     EXPECT_EQ(sha256(QByteArrayView(bytes).sliced(qsizetype(length))), sha256(untaggedAudio()));
     if (c.tagLength < 0) {
-        EXPECT_NE(bytes[qsizetype(length) - 1], 0);
+        EXPECT_EQ(framesEndOf(bytes), length);
     }
 
     const QJsonObject mutagen = readWithMutagen(path);
@@ -350,15 +322,83 @@ TEST(Id3v2Keep, FramesOfAVersion4TagAreCarriedOverWhereVersion3HasThem)
     EXPECT_EQ(mutagen.value("version").toArray(), (QJsonArray{2, 3, 0}));
     EXPECT_EQ(frameOf(mutagen, "TIT2").value("text").toArray(), QJsonArray{"old"});
     EXPECT_EQ(frameOf(mutagen, "TYER").value("text").toArray(), QJsonArray{"2019"});
-    // UTF-8 becomes UTF-16, which version 2.3 knows; a frame version 2.3 lacks is dropped.
+    // UTF-8 becomes UTF-16, which version 2.3 knows, in a text frame and a user's text frame alike;
+    // the date, which version 2.3 lacks, is left to the year frame.
     EXPECT_EQ(frameOf(mutagen, "TPE2").value("text").toArray(), QJsonArray{"Ünïcødé Бэнд"});
     EXPECT_EQ(frameOf(mutagen, "TPE2").value("encoding").toInt(), 1);
     EXPECT_EQ(frameOf(mutagen, "TOPE").value("text").toArray(), (QJsonArray{"one", "two"}));
     EXPECT_TRUE(frameOf(mutagen, "TDRC").isEmpty());
-    EXPECT_TRUE(frameOf(mutagen, "TXXX").isEmpty());
+    EXPECT_EQ(frameOf(mutagen, "TXXX").value("desc").toString(), "mood");
+    EXPECT_EQ(frameOf(mutagen, "TXXX").value("text").toArray(), QJsonArray{"calm"});
+    EXPECT_EQ(frameOf(mutagen, "TXXX").value("encoding").toInt(), 1);
     EXPECT_FALSE(frameOf(mutagen, "PRIV").isEmpty());
     EXPECT_TRUE(testsupport::readFile(path).contains(QByteArray("org.example\0secret", 18)));
 }
+
+// What a save keeps of frames TagLib reads in ways of its own, as bytes of the tag written.
+struct KeepCase {
+    const char* name;
+    QByteArray oldTag;
+    std::vector<QByteArray> kept;    // each found in the new tag
+    std::vector<QByteArray> dropped; // none found in it
+};
+
+class Id3v2KeepTest : public testing::TestWithParam<KeepCase> {};
+
+TEST_P(Id3v2KeepTest, CarriesWhatVersion3CanHold)
+{
+    const KeepCase& c = GetParam();
+    const QString path = testsupport::testFolder() + "/song.mp3";
+    testsupport::writeFile(path, c.oldTag + untaggedAudio());
+    TID3v2 tag;
+    tag.SetTitle("new");
+    ASSERT_TRUE(tag.SaveToFile(path));
+
+    const QByteArray bytes = testsupport::readFile(path);
+    const QByteArray written = bytes.left(qsizetype(tagLengthOf(bytes)));
+    EXPECT_EQ(bytes.mid(written.size()), untaggedAudio());
+    for (const QByteArray& frame : c.kept)
+        EXPECT_TRUE(written.contains(frame)) << frame.toHex().toStdString();
+    for (const QByteArray& frame : c.dropped)
+        EXPECT_FALSE(written.contains(frame)) << frame.toHex().toStdString();
+    const QJsonObject mutagen = readWithMutagen(path);
+    EXPECT_EQ(mutagen.value("version").toArray(), (QJsonArray{2, 3, 0}));
+    EXPECT_EQ(frameOf(mutagen, "TIT2").value("text").toArray(), QJsonArray{"new"});
+}
+
+const QByteArray kPicture = QByteArray("\x00image/png\x00\x03" "cover\x00", 18) + QByteArray(300, 'P');
+
+INSTANTIATE_TEST_SUITE_P(
+    OldTags, Id3v2KeepTest,
+    testing::Values(
+        // A version 2.3 frame goes over as it was read, flags and all: frames that version 2.4
+        // gave up, an encrypted one and a grouped one.
+        KeepCase{"Version3FramesAsRead",
+                 tagOf(3, 0, frame3("TIT2", latin1Text("old")) + frame3("RVAD", QByteArray("\x03\x10\x01\x00\x01\x00", 6)) +
+                                 frame3("TDAT", latin1Text("0105")) + frame3("TIT3", "\x80sealed", 0x0040) +
+                                 frame3("TXXX", QByteArray("\x07\x00mood\x00" "calm", 11), 0x0020) +
+                                 frame3("TOPE", latin1Text("gone"), 0x8000)),
+                 {frame3("RVAD", QByteArray("\x03\x10\x01\x00\x01\x00", 6)), frame3("TDAT", latin1Text("0105")),
+                  frame3("TIT3", "\x80sealed", 0x0040), frame3("TXXX", QByteArray("\x07\x00mood\x00" "calm", 11), 0x0020)},
+                 {"gone", "old"}},
+        // A compressed picture is written expanded, a grouped frame without its group, and an
+        // encrypted frame not at all: TagLib would write its bytes as if they were plain.
+        KeepCase{"Version4FramesTagLibOpens",
+                 tagOf(4, 0, frame4("APIC", syncsafe(uint32_t(kPicture.size())) + qCompress(kPicture).mid(4), 0x0009) +
+                                 frame4("TXXX", QByteArray("\x07\x00mood\x00" "calm", 11), 0x0040) +
+                                 frame4("PRIV", QByteArray("org.example\x00secret", 18), 0x0004) +
+                                 frame4("TOPE", latin1Text("gone"), 0x4000)),
+                 {frame3("APIC", kPicture), frame3("TXXX", QByteArray("\x00mood\x00" "calm", 10))},
+                 {"secret", "gone"}},
+        // Version 2.2 frames are carried in their version 2.3 form, under the ids of the same frames.
+        KeepCase{"Version2",
+                 tagOf(2, 0, frame2("TT2", latin1Text("old")) + frame2("TOR", latin1Text("1970")) +
+                                 frame2("PIC", QByteArray("\x00PNG\x03" "cover\x00", 11) + QByteArray(300, 'P')) +
+                                 frame2("TOA", latin1Text("original artist")) + frame2("TXT", latin1Text("lyricist"))),
+                 {frame3("TORY", latin1Text("1970")), frame3("APIC", kPicture),
+                  frame3("TOPE", latin1Text("original artist")), frame3("TEXT", latin1Text("lyricist"))},
+                 {"old", "TOAL", "TOLY"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Files that are read-only, missing or not files.

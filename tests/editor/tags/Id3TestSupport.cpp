@@ -65,6 +65,49 @@ QJsonObject frameOf(const QJsonObject& reading, const QString& id)
     return {};
 }
 
+QByteArray syncsafe(uint32_t v)
+{
+    QByteArray bytes(4, 0);
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((v >> (7 * (3 - i))) & 0x7f);
+    return bytes;
+}
+
+QByteArray plain32(uint32_t v)
+{
+    QByteArray bytes(4, 0);
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char(v >> (8 * (3 - i)));
+    return bytes;
+}
+
+QByteArray frame2(const char* id, const QByteArray& data)
+{
+    const auto n = uint32_t(data.size());
+    return QByteArray(id, 3) + char(n >> 16) + char(n >> 8) + char(n) + data;
+}
+
+QByteArray frame3(const char* id, const QByteArray& data, uint16_t flags)
+{
+    return QByteArray(id, 4) + plain32(uint32_t(data.size())) + char(flags >> 8) + char(flags) + data;
+}
+
+QByteArray frame4(const char* id, const QByteArray& data, uint16_t flags)
+{
+    return QByteArray(id, 4) + syncsafe(uint32_t(data.size())) + char(flags >> 8) + char(flags) + data;
+}
+
+QByteArray latin1Text(const char* text)
+{
+    return QByteArray(1, 0) + text;
+}
+
+QByteArray tagOf(uint8_t version, uint8_t flags, const QByteArray& body, int64_t declared)
+{
+    return QByteArray("ID3", 3) + char(version) + char(0) + char(flags) +
+           syncsafe(uint32_t(declared < 0 ? body.size() : declared)) + body;
+}
+
 TagLibReading readWithTagLib(const QString& path)
 {
     TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
