@@ -83,10 +83,12 @@ struct ReopenHost : WorkspaceHost {
 
 // Decodes a compressed file into a short WAV, as the real decoders leave one in the working file.
 struct FakeDecoder : SourceDecoder {
+    QByteArray decoded = pcmWave(makePcmFormat(8000, 16, 1), sampleBytes(800, 7));
+
     int64_t bitsPerSecond(const QString&, SourceKind) override { return 128'000; }
     int convert(const QString&, SourceKind, const QString& target) override
     {
-        writeFile(target, pcmWave(makePcmFormat(8000, 16, 1), sampleBytes(800, 7)));
+        writeFile(target, decoded);
         return 0;
     }
 };
@@ -291,7 +293,7 @@ TEST_F(SaveCommandsTest, RevertRoads)
         ASSERT_EQ(workspace.documents().count(), 1);
         const TDocumentRecord& shown = *workspace.documents().current();
         if (c.kind == SourceKind::Mp3) {
-            EXPECT_NE(&shown, &document) << "a new document of the same file";
+            EXPECT_EQ(testsupport::readFile(shown.workingFile), decoder.decoded) << "decoded again";
             EXPECT_EQ(shown.documentFile, folder + "/song.mp3");
             EXPECT_EQ(shown.saveState, SaveState::Unchanged);
         } else {
