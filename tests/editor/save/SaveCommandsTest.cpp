@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <functional>
@@ -57,7 +58,10 @@ struct FakeWindow : SaveCommandsHost, SavedViews {
     bool playingOrPaused() const override { return playing; }
     void showCurrentDocument() override { calls << "show current"; }
     void updateDocumentControls() override { calls << "controls"; }
-    void reportWorkspace(const WorkspaceResult& result) override { calls << QStringLiteral("report %1").arg(result.code); }
+    void reportWorkspace(const WorkspaceResult& result) override
+    {
+        calls << QStringLiteral("report %1").arg(result.code);
+    }
     void documentRenamed(const TDocumentRecord& document) override { calls << "renamed " + document.displayName; }
     void addRecentFile(const QString& path) override { calls << "recent " + QFileInfo(path).fileName(); }
 
@@ -306,21 +310,26 @@ TEST_F(SaveCommandsTest, RevertRoads)
 }
 
 // Save does nothing while busy or recording, nor when the working file cannot be read (its copy
-// was cancelled); a save leaves nothing to undo and shows the document as saved.
+// was cancelled); a save leaves nothing to undo and shows the document as saved, and one under
+// another name names the document, its button and the recent files after the new file.
 TEST_F(SaveCommandsTest, SaveRoads)
 {
     struct Case {
         const char* name;
+        SaveMode mode;
         bool busy;
         bool recording;
         bool ready;
+        QString savedAs; // the file written, in the folder; empty: none
         QStringList calls;
     };
     const std::vector<Case> cases = {
-        {"busy", true, false, true, {}},
-        {"recording", false, true, true, {}},
-        {"the working file not ready", false, false, false, {}},
-        {"saved", false, false, true, {"busy", "emptied song.wav", "show current", "idle"}},
+        {"busy", SaveMode::Save, true, false, true, {}, {}},
+        {"recording", SaveMode::Save, false, true, true, {}, {}},
+        {"the working file not ready", SaveMode::Save, false, false, false, {}, {}},
+        {"saved", SaveMode::Save, false, false, true, "song.wav", {"busy", "emptied song.wav", "show current", "idle"}},
+        {"saved as another file", SaveMode::SaveAs, false, false, true, "other.wav",
+         {"busy", "renamed other.wav", "recent other.wav", "emptied other.wav", "show current", "idle"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,14 +338,27 @@ TEST_F(SaveCommandsTest, SaveRoads)
         window.recordingFlag = c.recording;
         window.ready = c.ready;
         TDocumentRecord& document = add("song.wav", SaveState::Modified);
+        QFile::remove(folder + "/other.wav");
         const QByteArray original = hashOf(document.documentFile);
         const QByteArray working = hashOf(document.workingFile);
         const qint64 undo = QFileInfo(document.undoFile).size();
+        if (c.mode == SaveMode::SaveAs) {
+            platform::FileDialogResult chosen;
+            chosen.accepted = true;
+            chosen.files = {folder + "/" + c.savedAs};
+            chosen.filterIndex = 1;
+            interaction.expectSaveFile(chosen);
+        }
 
-        commands.save(SaveMode::Save);
+        commands.save(c.mode);
+        EXPECT_TRUE(interaction.allConsumed());
         EXPECT_EQ(window.calls, c.calls);
-        const bool saved = !c.calls.isEmpty();
-        EXPECT_EQ(hashOf(document.documentFile), saved ? working : original);
+        const bool saved = !c.savedAs.isEmpty();
+        EXPECT_EQ(document.documentFile, folder + "/" + (saved ? c.savedAs : QStringLiteral("song.wav")));
+        if (saved) {
+            EXPECT_EQ(hashOf(document.documentFile), working);
+        }
+        EXPECT_EQ(hashOf(folder + "/song.wav"), c.savedAs == "song.wav" ? working : original);
         EXPECT_EQ(document.saveState, saved ? SaveState::Unchanged : SaveState::Modified);
         EXPECT_EQ(QFileInfo(document.undoFile).size(), saved ? 0 : undo);
         while (!workspace.documents().isEmpty())
