@@ -2,8 +2,9 @@
 // The background copies of documents' WAV files into their working files. A WAV document is shown
 // and played from its document file at once, while its working file is filled beside the user's
 // work; edits, saves and recordings into it wait for the copy ("Preparing file for editing...").
-// The main window owns one of these, starts and cancels copies for the workspace, and hands the
-// "job ended" message (kJobEndedMessage, wParam = the job id) to handleJobEnded.
+// The main window's document views own one of these and start and cancel copies for the workspace;
+// the window hands the "job ended" message (kJobEndedMessage, wParam = the job id) to
+// handleJobEnded.
 
 #include "common/BackgroundJobs.h"
 #include "common/CopyJob.h"
@@ -36,8 +37,8 @@ public:
     static constexpr std::chrono::milliseconds kCancelTimeout{5000};
 
     // Called on the GUI thread once for each copy that ended by itself (not cancelled), with its
-    // job id and result (0 success, else the copy's message id). The main window passes them to
-    // Workspace::workspaceCopyEnded, then shows a ready document from its working file, or tells
+    // job id and result (0 success, else the copy's message id). The document views pass them to
+    // Workspace::workspaceCopyEnded, then show a ready document from its working file, or tell
     // a failure (its message, then kReadOnlyMessageId, and the caption's read-only suffix).
     using EndedHandler = std::function<void(uint64_t jobId, int result)>;
 

@@ -39,7 +39,7 @@ struct TransportStep {
     friend bool operator==(const TransportStep&, const TransportStep&) = default;
 };
 
-// Record without a document is taken: the window first makes one (see StartStopRecording).
+// Record without a document is taken: the recording first makes one (RecordingControls::startStop).
 TransportStep transportStep(const TransportSituation& situation, TransportCommand command);
 
 // The range Play plays, in frames; end 0 plays to the end of the file. Without a selection from the

@@ -1,37 +1,20 @@
 #include "editor/window/MainForm.h"
 
-#include "editor/window/MainFormParts.h"
-
-#include "editor/ErrCodes.h"
+#include "editor/mixer/MixerControls.h"
+#include "editor/window/LevelMeters.h"
 #include "editor/window/MainFormRules.h"
-#include "editor/documents/WorkspaceFiles.h"
 
-#include "common/EditorMessages.h"
-#include "common/ErrCodes.h"
-#include "common/EditorPreferences.h"
-#include "common/JobRunner.h"
 #include "common/Log.h"
-#include "common/SettingsAccess.h"
-#include "common/Util.h"
-#include "platform/wave/WaveUtil.h"
 #include "controls/Color.h"
 #include "controls/CoolButton.h"
-#include "controls/OViewFrame.h"
-#include "controls/Overview.h"
-#include "controls/PeakDisplay.h"
 #include "controls/RectBtnEx.h"
-#include "controls/Scale.h"
 #include "controls/Waveform.h"
-#include "platform/base/Colors.h"
 #include "platform/base/PostedMessage.h"
-#include "platform/codecs/VXFmtHlp.h"
-#include "platform/files/FileTime.h"
 #include "platform/messaging/ProgramWindows.h"
 #include "platform/ui/Messages.h"
 
-#include <QApplication>
+#include <QAction>
 #include <QCloseEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,36 +23,21 @@
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <utility>
 
 using namespace controls;
-using mainform::setEnabledOf;
-using mainform::setVisibleOf;
 
 namespace {
 
 constexpr QSize kDesignedSize(900, 560);
 constexpr int kButtonPanelHeight = 24;
-const QString kPeaksCaption = QStringLiteral("Building Peaks...");
-const QString kOpenFilter =
-    QStringLiteral("Wave Files (*.wav)|*.wav|MP3 Files (*.mp3)|*.mp3|All Supported Media Types |*.mp3;*.wav");
 
-constexpr char kSampleFormValue[] = "Position Display in Sample Format";
-
-SettingsAccess editorSettings(platform::SettingsStore& store)
+// The format the user chose last in the recording-format dialog; the dialog's defaults before.
+WaveFormatEx recordingFormatOf(const EditorWindowServices& services)
 {
-    return SettingsAccess(store, QString::fromLatin1(kEditorSettingsKey), {185, 186, 187});
-}
-
-// Positions show as sample numbers when the settings say so; a value that cannot be read gives the
-// time form.
-bool storedSampleForm(platform::SettingsStore& store)
-{
-    bool samples = false;
-    return editorSettings(store).readBool({}, kSampleFormValue, samples) == 0 && samples;
+    return services.recordingFormat ? services.recordingFormat() : makePcmFormat(44100, 16, 2);
 }
 
 // The controls this program does not offer: they exist under their names but stay hidden.
@@ -79,6 +47,23 @@ bool notOffered(Control control)
            control == Control::AppRecord;
 }
 
+// A control is a menu item or a widget, switched alike.
+void setEnabledOf(QObject* object, bool on)
+{
+    if (auto* action = qobject_cast<QAction*>(object))
+        action->setEnabled(on);
+    else if (auto* widget = qobject_cast<QWidget*>(object))
+        widget->setEnabled(on);
+}
+
+void setVisibleOf(QObject* object, bool on)
+{
+    if (auto* action = qobject_cast<QAction*>(object))
+        action->setVisible(on);
+    else if (auto* widget = qobject_cast<QWidget*>(object))
+        widget->setVisible(on);
+}
+
 } // namespace
 
 TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
@@ -86,18 +71,27 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
     , m_services(services)
     , m_colorScheme(SchemeProgram::Editor, services.settings, services.messages)
     , m_decoder(services.makeDecoder(this))
-    , m_workspace(*this, *m_decoder, services.tempFolder)
-    , m_copies(
-          this, services.runner.progressHost(), [this](uint64_t id, int result) { workspaceCopyEnded(id, result); },
-          services.copy)
-    , m_edit(*this, services.editLibrary, services.runner, services.messages, m_panel, readWaveFileInformation)
-    , m_view(*this, storedSampleForm(services.settings), recordingFormat())
+    , m_view(*this, PositionFields::storedSampleForm(services.settings), recordingFormatOf(services))
+    , m_documentViews(*this, *this, m_workspace, m_view, m_colorScheme,
+                      {services.messages, services.runner, services.tempFolder, services.copy, this})
+    , m_workspace(m_documentViews, *m_decoder, services.tempFolder)
+    , m_edit(m_documentViews, services.editLibrary, services.runner, services.messages, m_panel,
+             readWaveFileInformation)
     , m_commandLine(*this)
-    , m_saver({services.messages, services.settings, services.runner, services.musicFolder,
-               [this](TDocumentRecord& document) { return readyForEditing(document); }})
+    , m_files(*this, m_documentViews, m_workspace,
+              {services.messages, services.settings, services.runner, services.musicFolder, services.messaging})
+    , m_open(m_workspace, m_view, m_panel, services.messages,
+             {[this] { return busy(); }, [this](bool on) { setBusy(on); }, [this] { return chooseRecordingFormat(); },
+              [this] { showCurrentDocument(); }, [this] { offerPaste(); },
+              [this](const QString& what) { notAvailable(what); }})
+    , m_editDialogs(*this, m_edit, m_view,
+                    {services.settings, services.messages, services.runner, services.help,
+                     [this](const EditRun& run) { runEdit(run); }, [this] { m_open.fileNew(); },
+                     [this] { return busy(); },
+                     [this] { return m_workspace.documents().current(); },
+                     [this] { return m_documentViews.currentView(); }})
 {
     setObjectName(QStringLiteral("MainForm"));
-    m_peakSaves.setMaxThreadCount(1);
     setWindowTitle(::windowCaption(nullptr));
 
     auto* central = new QWidget(this);
@@ -105,7 +99,9 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
     setCentralWidget(central);
     createMenus();
     createButtons(central);
-    createPositionFields(central);
+    m_positionFields =
+        std::make_unique<PositionFields>(*central, *static_cast<QVBoxLayout*>(central->layout()), m_view,
+                                         m_services.settings, m_services.messages, [this] { return currentDisplay(); });
     createTransportControls(central);
     createStatusBar();
     if (m_colorScheme.LoadColorScheme() == ColorSchemeCode::Ok)
@@ -130,7 +126,7 @@ TMainForm::~TMainForm()
     m_registration.reset();
     // The documents' working files belong to this run; the user's files stay.
     while (!m_workspace.documents().isEmpty()) {
-        removeDocumentFiles(*m_workspace.documents().at(0));
+        m_documentViews.removeFiles(*m_workspace.documents().at(0));
         m_workspace.documents().takeAt(0);
     }
 }
@@ -138,6 +134,14 @@ TMainForm::~TMainForm()
 void TMainForm::name(Control control, QObject* object)
 {
     m_controls[size_t(control)].append(object);
+}
+
+QWidget* TMainForm::controlWidget(Control control) const
+{
+    for (QObject* object : m_controls[size_t(control)])
+        if (auto* widget = qobject_cast<QWidget*>(object))
+            return widget;
+    return nullptr;
 }
 
 QAction* TMainForm::menuItem(QMenu* menu, const char* name, const QString& text)
@@ -160,45 +164,41 @@ void TMainForm::createMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
-    const auto later = [this](QAction* action, const QString& what) {
-        connect(action, &QAction::triggered, this, [this, what] { notAvailable(what); });
+    const auto command = [this](QMenu* menu, const char* name, const QString& text, std::function<void()> run) {
+        QAction* action = menuItem(menu, name, text);
+        connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+        return action;
+    };
+    const auto later = [&](QMenu* menu, const char* name, const QString& text, const QString& what) {
+        command(menu, name, text, [this, what] { notAvailable(what); });
     };
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
-    connect(menuItem(file, "FileNewMenu", QStringLiteral("&New...")), &QAction::triggered, this, [this] { fileNew(); });
-    connect(menuItem(file, "FileOpenMenu", QStringLiteral("&Open...")), &QAction::triggered, this,
-            [this] { fileOpen(); });
+    command(file, "FileNewMenu", QStringLiteral("&New..."), [this] { m_open.fileNew(); });
+    command(file, "FileOpenMenu", QStringLiteral("&Open..."), [this] { m_open.fileOpen(); });
     menuItem(file, "FileLoadFromMenu", QStringLiteral("&Load From"));
-    connect(menuItem(file, "FileSaveMenu", QStringLiteral("&Save")), &QAction::triggered, this,
-            [this] { fileSave(SaveMode::Save); });
-    connect(menuItem(file, "FileSaveAsMenu", QStringLiteral("Save &As...")), &QAction::triggered, this,
-            [this] { fileSave(SaveMode::SaveAs); });
-    connect(menuItem(file, "FileRevertMenu", QStringLiteral("&Revert")), &QAction::triggered, this,
-            [this] { fileRevert(); });
-    connect(menuItem(file, "FileCloseMenu", QStringLiteral("&Close")), &QAction::triggered, this,
-            [this] { fileClose(); });
+    command(file, "FileSaveMenu", QStringLiteral("&Save"), [this] { m_files.save(SaveMode::Save); });
+    command(file, "FileSaveAsMenu", QStringLiteral("Save &As..."), [this] { m_files.save(SaveMode::SaveAs); });
+    command(file, "FileRevertMenu", QStringLiteral("&Revert"), [this] { m_files.revert(); });
+    command(file, "FileCloseMenu", QStringLiteral("&Close"), [this] { fileClose(); });
     menuItem(file, "FileCloseAllMenu", QStringLiteral("Close All"));
     file->addSeparator();
-    later(menuItem(file, "FileExportMenu", QStringLiteral("&Export")), QStringLiteral("Exporting"));
+    later(file, "FileExportMenu", QStringLiteral("&Export"), QStringLiteral("Exporting"));
     menuItem(file, "BatchExportMenu", QStringLiteral("&Batch Export"));
-    later(menuItem(file, "SaveAsPodcastMenu", QStringLiteral("Save As Podcast...")),
-          QStringLiteral("Saving as a podcast"));
-    later(menuItem(file, "UploadPodcastMenu", QStringLiteral("Upload Podcast...")),
-          QStringLiteral("Uploading a podcast"));
+    later(file, "SaveAsPodcastMenu", QStringLiteral("Save As Podcast..."), QStringLiteral("Saving as a podcast"));
+    later(file, "UploadPodcastMenu", QStringLiteral("Upload Podcast..."), QStringLiteral("Uploading a podcast"));
     file->addSeparator();
-    later(menuItem(file, "FilePreferencesMenu", QStringLiteral("&Preferences...")), QStringLiteral("Preferences"));
+    later(file, "FilePreferencesMenu", QStringLiteral("&Preferences..."), QStringLiteral("Preferences"));
     file->addSeparator();
-    connect(menuItem(file, "FileExitMenu", QStringLiteral("E&xit")), &QAction::triggered, this, &QWidget::close);
+    command(file, "FileExitMenu", QStringLiteral("E&xit"), [this] { close(); });
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("EditMenu"));
     // The shortcuts act while the window is active, and only when their item is enabled.
     const auto editItem = [&](const char* name, const QString& text, const EditRun& run,
                               const QKeySequence& shortcut = {}) {
-        QAction* action = menuItem(edit, name, text);
-        action->setShortcut(shortcut);
-        connect(action, &QAction::triggered, this, [this, run] { runEdit(run); });
+        command(edit, name, text, [this, run] { runEdit(run); })->setShortcut(shortcut);
     };
     editItem(
         "EditUndoMenu", QStringLiteral("&Undo"), [this](TDocumentRecord& d) { return m_edit.undo(d); },
@@ -223,43 +223,34 @@ void TMainForm::createMenus()
     editItem("EditCopySelectionToFileMenu", QStringLiteral("Cop&y &Selection To File..."),
              [this](TDocumentRecord& d) { return m_edit.copy(d, true); });
     edit->addSeparator();
-    connect(menuItem(edit, "EditSelectAllMenu", QStringLiteral("Select &All")), &QAction::triggered, this,
-            [this] { m_view.selectAll(); });
-    connect(menuItem(edit, "EditSelectNoneMenu", QStringLiteral("Select &None")), &QAction::triggered, this,
-            [this] { m_view.selectNone(); });
+    command(edit, "EditSelectAllMenu", QStringLiteral("Select &All"), [this] { m_view.selectAll(); });
+    command(edit, "EditSelectNoneMenu", QStringLiteral("Select &None"), [this] { m_view.selectNone(); });
     edit->addSeparator();
-    connect(menuItem(edit, "EditMuteMenu", QStringLiteral("&Mute...")), &QAction::triggered, this,
-            [this] { editMute(); });
-    connect(menuItem(edit, "EditTrimSilenceMenu", QStringLiteral("Trim Sil&ence...")), &QAction::triggered, this,
-            [this] { editTrimSilence(); });
-    connect(menuItem(edit, "EditInsertSilenceMenu", QStringLiteral("&Insert Silence...")), &QAction::triggered,
-            this, [this] { editInsertSilence(); });
+    command(edit, "EditMuteMenu", QStringLiteral("&Mute..."), [this] { m_editDialogs.mute(); });
+    command(edit, "EditTrimSilenceMenu", QStringLiteral("Trim Sil&ence..."), [this] { m_editDialogs.trimSilence(); });
+    command(edit, "EditInsertSilenceMenu", QStringLiteral("&Insert Silence..."),
+            [this] { m_editDialogs.insertSilence(); });
     m_changeFormatSeparator = edit->addSeparator();
-    connect(menuItem(edit, "EditChangeFormatMenu", QStringLiteral("Change &Format...")), &QAction::triggered, this,
-            [this] { editChangeFormat(); });
+    command(edit, "EditChangeFormatMenu", QStringLiteral("Change &Format..."), [this] { m_editDialogs.changeFormat(); });
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("ViewMenu"));
-    connect(menuItem(view, "ViewZoomInMenu", QStringLiteral("Zoom &In")), &QAction::triggered, this,
-            [this] { m_view.zoomIn(); });
-    connect(menuItem(view, "ViewZoomOutMenu", QStringLiteral("Zoom &Out")), &QAction::triggered, this,
-            [this] { m_view.zoomOut(); });
-    connect(menuItem(view, "ViewZoomToExtentsMenu", QStringLiteral("Zoom To &Extents")), &QAction::triggered, this,
-            [this] { m_view.zoomToExtents(); });
-    connect(menuItem(view, "ViewZoomToSelectionMenu", QStringLiteral("Zoom To &Selection")), &QAction::triggered,
-            this, [this] { m_view.zoomToSelection(); });
+    command(view, "ViewZoomInMenu", QStringLiteral("Zoom &In"), [this] { m_view.zoomIn(); });
+    command(view, "ViewZoomOutMenu", QStringLiteral("Zoom &Out"), [this] { m_view.zoomOut(); });
+    command(view, "ViewZoomToExtentsMenu", QStringLiteral("Zoom To &Extents"), [this] { m_view.zoomToExtents(); });
+    command(view, "ViewZoomToSelectionMenu", QStringLiteral("Zoom To &Selection"),
+            [this] { m_view.zoomToSelection(); });
     view->addSeparator();
-    m_minSecItem = menuItem(view, "ViewPositionDisplayMinSecMenu", QStringLiteral("&Minutes / Seconds"));
-    m_samplesItem = menuItem(view, "ViewPositionDisplaySamplesMenu", QStringLiteral("Sample &Number"));
+    m_minSecItem = command(view, "ViewPositionDisplayMinSecMenu", QStringLiteral("&Minutes / Seconds"),
+                           [this] { setPositionForm(false); });
+    m_samplesItem = command(view, "ViewPositionDisplaySamplesMenu", QStringLiteral("Sample &Number"),
+                            [this] { setPositionForm(true); });
     m_minSecItem->setCheckable(true);
     m_samplesItem->setCheckable(true);
     m_minSecItem->setChecked(!m_view.samples());
     m_samplesItem->setChecked(m_view.samples());
-    connect(m_minSecItem, &QAction::triggered, this, [this] { setPositionForm(false); });
-    connect(m_samplesItem, &QAction::triggered, this, [this] { setPositionForm(true); });
     view->addSeparator();
-    connect(menuItem(view, "ViewSetColorsMenu", QStringLiteral("Set &Colors...")), &QAction::triggered, this,
-            [this] { setColors(); });
+    command(view, "ViewSetColorsMenu", QStringLiteral("Set &Colors..."), [this] { setColors(); });
     view->addSeparator();
     QAction* fullScreenItem = menuItem(view, "ViewFillScreenMenu", QStringLiteral("&Full Screen"));
     QAction* minimumSizeItem = menuItem(view, "ViewMinimumSizeMenu", QStringLiteral("&Minimum Size"));
@@ -280,23 +271,19 @@ void TMainForm::createMenus()
     effects->setObjectName(QStringLiteral("EffectsMenu"));
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("ToolsMenu"));
-    connect(menuItem(tools, "RecordCleanerMenu", QStringLiteral("Record &Cleaner...")), &QAction::triggered, this,
-            [this] { recordCleaner(); });
+    command(tools, "RecordCleanerMenu", QStringLiteral("Record &Cleaner..."), [this] { recordCleaner(); });
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
-    later(menuItem(help, "HelpContents1", QStringLiteral("Help &Contents")), QStringLiteral("Help"));
-    later(menuItem(help, "HelpHelpIndexMenu", QStringLiteral("Help &Index")), QStringLiteral("Help"));
-    later(menuItem(help, "HelpAboutMenu", QStringLiteral("About Zuq Editor...")), QStringLiteral("About"));
+    later(help, "HelpContents1", QStringLiteral("Help &Contents"), QStringLiteral("Help"));
+    later(help, "HelpHelpIndexMenu", QStringLiteral("Help &Index"), QStringLiteral("Help"));
+    later(help, "HelpAboutMenu", QStringLiteral("About Zuq Editor..."), QStringLiteral("About"));
 }
 
 void TMainForm::setPositionForm(bool samples)
 {
     m_minSecItem->setChecked(!samples);
     m_samplesItem->setChecked(samples);
-    SettingsAccess access = editorSettings(m_services.settings);
-    if (const int code = access.writeBool({}, kSampleFormValue, samples))
-        m_services.messages.ShowErrorMessage(code);
-    m_view.setPositionForm(samples);
+    m_positionFields->setSampleForm(samples);
 }
 
 void TMainForm::createButtons(QWidget* parent)
@@ -319,27 +306,29 @@ void TMainForm::createButtons(QWidget* parent)
     };
     // The focus goes back to the display, so that the transport keys reach the window rather than
     // the button clicked last.
-    const auto transport = [this](TCoolButton* made, void (TMainForm::*handler)()) {
-        connect(made, &TCoolButton::OnClick, this, [this, handler] {
-            (this->*handler)();
+    const auto transport = [this](TCoolButton* made, std::function<void()> command) {
+        connect(made, &TCoolButton::OnClick, this, [this, command = std::move(command)] {
+            command();
             if (TQzv32WaveDisplay* display = currentDisplay())
                 display->setFocus();
         });
     };
-    transport(button(Control::Play, "PlayButton", QStringLiteral("Play")), &TMainForm::playButtonClick);
+    transport(button(Control::Play, "PlayButton", QStringLiteral("Play")), [this] { m_transport->play(); });
     transport(button(Control::PlayFromStart, "PlayFromStartButton", QStringLiteral("From Start")),
-              &TMainForm::playFromStartButtonClick);
-    transport(button(Control::Pause, "PauseButton", QStringLiteral("Pause")), &TMainForm::pauseButtonClick);
-    transport(button(Control::Stop, "StopButton", QStringLiteral("Stop")), &TMainForm::stopButtonClick);
-    transport(button(Control::Rewind, "RewindButton", QStringLiteral("Rewind")), &TMainForm::rewindButtonClick);
+              [this] { m_transport->playFromStart(); });
+    transport(button(Control::Pause, "PauseButton", QStringLiteral("Pause")), [this] { m_transport->pause(); });
+    transport(button(Control::Stop, "StopButton", QStringLiteral("Stop")), [this] { m_transport->stop(); });
+    transport(button(Control::Rewind, "RewindButton", QStringLiteral("Rewind")), [this] { m_transport->rewind(); });
     transport(button(Control::Forward, "FastForwardButton", QStringLiteral("Forward")),
-              &TMainForm::fastForwardButtonClick);
-    transport(button(Control::SkipBack, "SkipToStartButton", QStringLiteral("|<")), &TMainForm::skipToStartButtonClick);
-    transport(button(Control::SkipForward, "SkipToEndButton", QStringLiteral(">|")), &TMainForm::skipToEndButtonClick);
+              [this] { m_transport->fastForward(); });
+    transport(button(Control::SkipBack, "SkipToStartButton", QStringLiteral("|<")),
+              [this] { m_transport->skipToStart(); });
+    transport(button(Control::SkipForward, "SkipToEndButton", QStringLiteral(">|")),
+              [this] { m_transport->skipToEnd(); });
     transport(button(Control::Record, "StartStopRecordingButton", QStringLiteral("Record")),
-              &TMainForm::startStopRecordingButtonClick);
+              [this] { m_recording->startStop(); });
     transport(button(Control::RecordingFormat, "RecSettingsButton", QStringLiteral("Format")),
-              &TMainForm::recSettingsButtonClick);
+              [this] { m_recording->chooseFormat(); });
     button(Control::AppRecord, "AppRecButton", QStringLiteral("App Rec"));
     row->addStretch();
     connect(button(Control::Count, "ZoomInButton", QStringLiteral("+")), &TCoolButton::OnClick, this,
@@ -362,12 +351,7 @@ void TMainForm::createButtons(QWidget* parent)
     m_buttonPanel->hide();
     column->addWidget(m_buttonPanel);
 
-    m_waveArea = new QStackedWidget(parent);
-    m_waveArea->setObjectName(QStringLiteral("WaveformArea"));
-    m_templateDisplay = new TQzv32WaveDisplay(m_waveArea);
-    m_templateDisplay->setObjectName(QStringLiteral("TemplateWaveform"));
-    m_waveArea->addWidget(m_templateDisplay);
-    column->addWidget(m_waveArea, 1);
+    column->addWidget(m_documentViews.area(), 1);
 
     auto* scroll = new QHBoxLayout;
     row = scroll;
@@ -380,35 +364,6 @@ void TMainForm::createButtons(QWidget* parent)
     m_scrollRepeat.setInterval(100);
     connect(&m_scrollRepeat, &QTimer::timeout, this, [this] { scrollHeld(); });
     column->addLayout(scroll);
-}
-
-void TMainForm::createPositionFields(QWidget* parent)
-{
-    auto* row = new QHBoxLayout;
-    const std::array<const char*, 3> labels{"PositionBox", "StartSelectionBox", "EndSelectionBox"};
-    const std::array<const char*, 3> edits{"PositionMaskEdit", "StartSelectionMaskEdit", "EndSelectionMaskEdit"};
-    const std::array<QString, 3> captions{QStringLiteral("Position:"), QStringLiteral("Selection Start:"),
-                                          QStringLiteral("Selection End:")};
-    for (size_t i = 0; i < 3; ++i) {
-        row->addWidget(new QLabel(captions[i], parent));
-        auto* field = new QWidget(parent);
-        field->setFixedSize(110, 24);
-        m_fieldLabels[i] = new QLabel(field);
-        m_fieldLabels[i]->setObjectName(QString::fromLatin1(labels[i]));
-        m_fieldLabels[i]->setFrameShape(QFrame::Panel);
-        m_fieldLabels[i]->setFrameShadow(QFrame::Sunken);
-        m_fieldLabels[i]->setGeometry(0, 0, 110, 24);
-        m_fieldLabels[i]->installEventFilter(this);
-        m_fieldEdits[i] = new QLineEdit(field);
-        m_fieldEdits[i]->setObjectName(QString::fromLatin1(edits[i]));
-        m_fieldEdits[i]->setGeometry(0, 0, 110, 24);
-        m_fieldEdits[i]->hide();
-        m_fieldEdits[i]->installEventFilter(this);
-        row->addWidget(field);
-        row->addSpacing(12);
-    }
-    row->addStretch();
-    static_cast<QVBoxLayout*>(parent->layout())->addLayout(row);
 }
 
 void TMainForm::createStatusBar()
@@ -445,56 +400,35 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
             m_scrollRepeat.stop();
         }
     }
-    for (size_t i = 0; i < 3; ++i) {
-        QLineEdit* edit = m_fieldEdits[i];
-        if (watched == m_fieldLabels[i] && event->type() == QEvent::MouseButtonPress && currentDisplay()) {
-            if (i == 0)
-                m_view.beginCaretEdit();
-            edit->setText(m_fieldLabels[i]->text());
-            edit->show();
-            edit->setFocus();
-            return true;
-        }
-        // A hidden field is not being edited: hiding it below takes its focus away, which must not
-        // end the edit a second time.
-        if (watched != edit || edit->isHidden())
-            continue;
-        std::optional<std::optional<QString>> ended;
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                ended = std::optional<QString>(edit->text());
-            else if (key == Qt::Key_Escape)
-                ended = std::optional<QString>();
-        } else if (event->type() == QEvent::FocusOut) {
-            ended = std::optional<QString>(edit->text());
-        }
-        if (!ended)
-            continue;
-        edit->hide();
-        if (i == 0)
-            m_view.endCaretEdit(*ended);
-        else
-            m_view.endSelectionEdit(PositionField(i), *ended);
-        if (TQzv32WaveDisplay* display = currentDisplay())
-            display->setFocus();
-        return event->type() == QEvent::KeyPress;
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
-TQzv32WaveDisplay* TMainForm::currentDisplay() const
+void TMainForm::createTransportControls(QWidget* parent)
 {
-    DocumentViews* views = viewsOf(m_workspace.documents().current());
-    return views ? views->display : nullptr;
-}
-
-TMainForm::DocumentViews* TMainForm::viewsOf(const TDocumentRecord* document) const
-{
-    if (!document)
-        return nullptr;
-    const auto found = m_views.find(document->id);
-    return found == m_views.end() ? nullptr : found->second.get();
+    auto* row = new QHBoxLayout;
+    m_recordingLabel = new QLabel(QStringLiteral("Recording"), parent);
+    m_recordingLabel->setObjectName(QStringLiteral("RecordingLabel"));
+    m_recordingLabel->hide();
+    row->addWidget(m_recordingLabel);
+    row->addStretch();
+    m_levelMeters = std::make_unique<LevelMeters>(*parent, *row, m_services.messages.interaction());
+    TransportHost& transportHost = *this;
+    m_transport = std::make_unique<TransportControls>(transportHost, *m_levelMeters, m_view, m_panel,
+                                                      TransportServices{m_services.engine, this, m_services.messages});
+    RecordingHost& recordingHost = *this;
+    m_recording = std::make_unique<RecordingControls>(
+        recordingHost, m_documentViews, *m_transport, m_edit, m_view, m_panel,
+        RecordingServices{m_services.engine, this, m_services.messages,
+                          [this] { return recordingFormatOf(m_services); }, m_services.alwaysTestLevels});
+    m_mixer = std::make_unique<MixerControls>(
+        *parent, *row,
+        MixerServices{m_services.mixer, this, m_services.messages,
+                      [this] {
+                          if (TQzv32WaveDisplay* display = currentDisplay())
+                              display->setFocus();
+                      },
+                      [this] { notAvailable(QStringLiteral("Preferences")); }});
+    static_cast<QVBoxLayout*>(parent->layout())->addLayout(row);
 }
 
 void TMainForm::applyPanel()
@@ -515,6 +449,12 @@ void TMainForm::applyControlState(ControlState state)
     applyPanel();
 }
 
+void TMainForm::setButtonDown(Control control, bool down)
+{
+    if (auto* button = qobject_cast<TCoolButton*>(controlWidget(control)))
+        button->setDown(down);
+}
+
 void TMainForm::updateDocumentControls()
 {
     DocumentControlsInput input;
@@ -533,9 +473,9 @@ void TMainForm::updateDocumentControls()
 void TMainForm::showCurrentDocument()
 {
     const TDocumentRecord* current = m_workspace.documents().current();
-    DocumentViews* shown = viewsOf(current);
-    for (auto& [id, views] : m_views) {
-        const bool isCurrent = views.get() == shown;
+    DocumentViews* shown = m_documentViews.of(current);
+    for (DocumentViews* views : m_documentViews.all()) {
+        const bool isCurrent = views == shown;
         QFont font = views->button->font();
         font.setBold(isCurrent);
         views->button->setFont(font);
@@ -543,7 +483,7 @@ void TMainForm::showCurrentDocument()
         views->button->setCanChangeState(!isCurrent);
         views->button->show();
     }
-    m_waveArea->setCurrentWidget(shown ? shown->page : static_cast<QWidget*>(m_templateDisplay));
+    m_documentViews.showPage(shown);
     setWindowTitle(::windowCaption(current));
     layOutDocumentButtons();
     if (shown) {
@@ -560,15 +500,98 @@ void TMainForm::showCurrentDocument()
     updateDocumentControls();
 }
 
+void TMainForm::showCaption(const TDocumentRecord* document)
+{
+    setWindowTitle(::windowCaption(document));
+}
+
+void TMainForm::showDocumentState(const TDocumentRecord& document)
+{
+    setWindowTitle(::windowCaption(&document));
+    updateDocumentControls();
+}
+
+void TMainForm::controlsChanged(const TDocumentRecord& document)
+{
+    applyPanel();
+    setWindowTitle(::windowCaption(&document));
+    m_view.updateStatusBar();
+}
+
+void TMainForm::showRecordingLabel(const std::optional<QString>& text)
+{
+    if (text) {
+        m_recordingLabel->setText(*text);
+        m_recordingLabel->show();
+    } else {
+        m_recordingLabel->hide();
+    }
+}
+
+// --- The document buttons ---
+
+TQzv32RectBtnEx* TMainForm::createDocumentButton(const TDocumentRecord& document)
+{
+    auto* button = new TQzv32RectBtnEx(m_buttonPanel);
+    button->setObjectName(QStringLiteral("DocumentButton"));
+    button->setCaption(document.displayName);
+    button->setToolTip(documentHint(document));
+    button->setToggleButton(true);
+    button->setDrawBorder(true);
+    button->hide();
+    const int32_t id = document.id;
+    connect(button, &TQzv32RectBtnEx::OnClick, this, [this, id] { documentButtonClicked(id); });
+    auto* popup = new QMenu(button);
+    popup->setObjectName(QStringLiteral("WavefilePopupMenu"));
+    QAction* select = popup->addAction(QStringLiteral("Select"));
+    select->setObjectName(QStringLiteral("SelectWavefilePopupMenu"));
+    connect(select, &QAction::triggered, this, [this, id] { documentButtonClicked(id); });
+    QAction* close = popup->addAction(QStringLiteral("Close"));
+    close->setObjectName(QStringLiteral("CloseWavefilePopupMenu"));
+    connect(close, &QAction::triggered, this, [this, id] {
+        if (busy())
+            return;
+        setBusy(true);
+        closeDocumentAt(m_workspace.documents().indexOfId(id));
+        setBusy(false);
+    });
+    button->setPopupMenu(popup);
+    return button;
+}
+
+void TMainForm::documentRenamed(const TDocumentRecord& document)
+{
+    if (DocumentViews* views = m_documentViews.of(&document)) {
+        views->button->setCaption(document.displayName);
+        views->button->setToolTip(documentHint(document));
+    }
+}
+
 void TMainForm::layOutDocumentButtons()
 {
     const DocumentList& documents = m_workspace.documents();
     const std::vector<QRect> rects =
         documentButtonRects(documents.count(), m_buttonPanel->width(), m_buttonPanel->height());
     for (int i = 0; i < documents.count(); ++i)
-        if (DocumentViews* views = viewsOf(documents.at(i)))
+        if (DocumentViews* views = m_documentViews.of(documents.at(i)))
             views->button->setGeometry(rects[size_t(i)]);
 }
+
+void TMainForm::documentButtonClicked(int32_t id)
+{
+    const int index = m_workspace.documents().indexOfId(id);
+    if (!documentClickSelects(index, m_workspace.documents().currentIndex(), recording())) {
+        showCurrentDocument();
+        return;
+    }
+    if (const int code = m_workspace.selectDocument(index))
+        m_services.messages.ShowErrorMessage(code);
+    showCurrentDocument();
+    afterDocumentButtonSelect(m_panel, *m_workspace.documents().current());
+    applyPanel();
+}
+
+// --- Events ---
 
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
@@ -584,7 +607,7 @@ void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     layOutDocumentButtons();
-    testLevelsWhenAlwaysWanted();
+    m_recording->testLevelsWhenAlwaysWanted();
     if (m_shownOnce)
         return;
     m_shownOnce = true;
@@ -605,202 +628,32 @@ bool TMainForm::event(QEvent* event)
     if (event->type() == platform::PostedMessage::eventType()) {
         const auto* message = static_cast<const platform::PostedMessage*>(event);
         if (message->message() == kJobEndedMessage) {
-            m_copies.handleJobEnded(uint64_t(message->wParam()));
+            m_documentViews.handleJobEnded(uint64_t(message->wParam()));
             return true;
         }
-        if (transportMessage(*message))
+        if (m_transport->handle(*message) || m_recording->handle(*message) || m_mixer->handle(*message))
             return true;
     }
     return QMainWindow::event(event);
 }
 
-void TMainForm::reportWorkspace(const WorkspaceResult& result)
+void TMainForm::keyReleaseEvent(QKeyEvent* event)
 {
-    const platform::Messages& messages = m_services.messages;
-    switch (result.report) {
-    case WorkspaceResult::Report::None:
-        return;
-    case WorkspaceResult::Report::Message:
-        if (result.code == kMp3NotConvertible)
-            offerMp3Component();
-        else
-            messages.ShowErrorMessage(result.code, {result.argument});
-        return;
-    case WorkspaceResult::Report::NoTempSpace:
-        messages.ShowMessageBox(QString::fromLatin1(kNoTempSpaceText), {}, platform::MB_OK | platform::MB_ICONERROR);
-        return;
-    case WorkspaceResult::Report::FileInformation:
-        messages.ShowErrorMessage(editor::WaveReadErrorToMessageId(result.code));
+    // A position field being edited takes its own keys.
+    if (event->isAutoRepeat() || qobject_cast<QLineEdit*>(focusWidget())) {
+        QMainWindow::keyReleaseEvent(event);
         return;
     }
-}
-
-bool sameAudio(const platform::FileStamp& a, const platform::FileStamp& b)
-{
-    return a.exists && a.regular && a.device == b.device && a.inode == b.inode && a.size == b.size &&
-           a.modifiedNs == b.modifiedNs && b.exists;
-}
-
-bool PeaksOfFiles::fits(const platform::FileStamp& file) const
-{
-    return std::any_of(files.begin(), files.end(), [&](const platform::FileStamp& own) { return sameAudio(own, file); });
-}
-
-int TMainForm::openDisplay(DocumentViews& views, const QString& file, bool usePeakCache, bool cancelShown)
-{
-    const platform::Messages& messages = m_services.messages;
-    PeakDisplayRequest request;
-    request.wavFile = file;
-    request.caption = kPeaksCaption;
-    request.usePeakCache = usePeakCache;
-    request.tempFolder = m_services.tempFolder();
-    request.cancelShown = cancelShown;
-    TQzv32WaveDisplay& display = *views.display;
-    views.shownFits.clear();
-    display.CloseWave();
-    if (const int code = OpenPeakDisplay(display, request, m_services.runner, messages))
-        return code;
-    if (const int code = display.DrawView(display.MaxZoomLevel(), 0)) {
-        ShowMappedError(messages, code, WaveDisplayErrorToMessageId);
-        return code;
-    }
-    views.shownFits = {platform::FileStamp::ofPath(file)};
-    openOverview(views, file);
-    return 0;
-}
-
-void TMainForm::openOverview(DocumentViews& views, const QString& file)
-{
-    // The overview draws the display's peaks; they are never changed in place, only replaced.
-    TQzv32Overview& overview = *views.overview;
-    overview.CloseWave();
-    if (overview.OpenWaveFile(file) == 0 && overview.UsePeaks(views.display->sharedPeaks()) == 0)
-        overview.DrawView(overview.MaxZoomLevel(), 0);
-}
-
-std::optional<int> TMainForm::showKeptPeaks(DocumentViews& views, const QString& workingFile)
-{
-    const platform::FileStamp working = platform::FileStamp::ofPath(workingFile);
-    const auto found =
-        std::find_if(views.kept.begin(), views.kept.end(), [&](const PeaksOfFiles& kept) { return kept.fits(working); });
-    if (found == views.kept.end())
-        return std::nullopt;
-    std::shared_ptr<const PeakCache> peaks = found->peaks;
-    views.kept.erase(found);
-    TQzv32WaveDisplay& display = *views.display;
-    views.shownFits.clear();
-    display.CloseWave();
-    // A file that cannot be opened is left to the build, which tells why.
-    if (display.OpenWaveFile(workingFile) != 0 || display.UsePeaks(std::move(peaks)) != 0)
-        return std::nullopt;
-    const platform::Messages& messages = m_services.messages;
-    if (const int code = display.DrawView(display.MaxZoomLevel(), 0)) {
-        ShowMappedError(messages, code, WaveDisplayErrorToMessageId);
-        return code;
-    }
-    // The cache beside the working file held the state it replaced.
-    savePeaksInBackground(views, workingFile, false);
-    views.shownFits = {working};
-    openOverview(views, workingFile);
-    return 0;
-}
-
-void TMainForm::savePeaksInBackground(DocumentViews& views, const QString& file, bool stampTime)
-{
-    const TQzv32WaveDisplay& display = *views.display;
-    std::optional<int64_t> time;
-    if (stampTime) {
-        time = platform::fileWriteTimeNs(file);
-        if (!time)
-            qCWarning(lcCommon) << "the time of" << file << "cannot be read for its peak cache";
-    }
-    m_peakSaves.start([peaks = display.sharedPeaks(), channels = display.format().channels,
-                       peakFile = GetPeakFileName(file, m_services.tempFolder()), file, time] {
-        static const PeakCache none;
-        if (const int code = writePeakFile(peakFile, peaks ? *peaks : none, channels)) {
-            qCWarning(lcCommon) << "saving the peak file" << peakFile << "failed with code" << code;
-            return;
-        }
-        if (time && !platform::setFileWriteTimeNs(peakFile, *time))
-            qCWarning(lcCommon) << "the peak cache" << peakFile << "could not take the time of" << file;
-    });
-}
-
-void TMainForm::keepShownPeaks(DocumentViews& views)
-{
-    const TQzv32WaveDisplay& display = *views.display;
-    if (!views.shownFits.empty() && display.peakState() == PeakState::Built && display.sharedPeaks())
-        views.kept.push_back({views.shownFits, display.sharedPeaks()});
-    views.shownFits.clear();
-}
-
-void TMainForm::dropStalePeaks(DocumentViews& views, const TDocumentRecord& document)
-{
-    const platform::FileStamp undo = platform::FileStamp::ofPath(document.undoFile);
-    const platform::FileStamp redo = platform::FileStamp::ofPath(document.redoFile);
-    std::erase_if(views.kept, [&](const PeaksOfFiles& kept) { return !kept.fits(undo) && !kept.fits(redo); });
-}
-
-int TMainForm::removePeakRange(DocumentViews& views, const QString& workingFile, const EditRefresh& refresh,
-                               std::shared_ptr<const PeakCache> ahead)
-{
-    const platform::Messages& messages = m_services.messages;
-    TQzv32WaveDisplay& display = *views.display;
-    if (const int code = display.DeletePeakRange(uint32_t(refresh.removedStart), uint32_t(refresh.removedEnd),
-                                                 std::move(ahead))) {
-        ShowMappedError(messages, code, WaveDisplayErrorToMessageId);
-        return code;
-    }
-    // A display still on the user's file goes over to the working file, which holds that audio
-    // less the range.
-    if (display.WaveFileName() != workingFile) {
-        std::shared_ptr<const PeakCache> peaks = display.sharedPeaks();
-        display.CloseWave();
-        if (display.OpenWaveFile(workingFile) != 0 || display.UsePeaks(std::move(peaks)) != 0)
-            return openDisplay(views, workingFile, false);
-    }
-    // The saved peaks count as current for the working file: their time is the file's own.
-    savePeaksInBackground(views, workingFile, true);
-    views.shownFits = {platform::FileStamp::ofPath(workingFile)};
-    openOverview(views, workingFile);
-    return 0;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const TransportKey key{event->key(), modifiers.testFlag(Qt::AltModifier),
+                           bool(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier))};
+    if (m_transport->keyReleased(key))
+        event->accept();
+    else
+        QMainWindow::keyReleaseEvent(event);
 }
 
 // --- Commands ---
-
-void TMainForm::fileNew()
-{
-    if (busy())
-        return;
-    setBusy(true);
-    if (const std::optional<WaveFormatEx> format = m_services.chooseFormat(this)) {
-        m_view.setRecordingFormat(*format);
-        reportWorkspace(m_workspace.newDocument(*format));
-        showCurrentDocument();
-    }
-    setBusy(false);
-}
-
-void TMainForm::fileOpen()
-{
-    if (busy())
-        return;
-    setBusy(true);
-    platform::FileDialogRequest request;
-    request.title = QStringLiteral("Open");
-    request.filter = kOpenFilter;
-    request.fileMustExist = true;
-    const platform::FileDialogResult chosen = m_services.messages.interaction().openFile(request);
-    if (chosen.accepted && !chosen.files.isEmpty()) {
-        m_panel.setEnabled(Control::UploadPodcast, false);
-        const WorkspaceResult result = m_workspace.openFileFromMenu(chosen.files.front());
-        reportWorkspace(result);
-        showCurrentDocument();
-        if (result.code == 0)
-            offerPaste();
-    }
-    setBusy(false);
-}
 
 void TMainForm::offerPaste()
 {
@@ -827,20 +680,6 @@ void TMainForm::fileClose()
     setBusy(false);
 }
 
-void TMainForm::documentButtonClicked(int32_t id)
-{
-    const int index = m_workspace.documents().indexOfId(id);
-    if (!documentClickSelects(index, m_workspace.documents().currentIndex(), recording())) {
-        showCurrentDocument();
-        return;
-    }
-    if (const int code = m_workspace.selectDocument(index))
-        m_services.messages.ShowErrorMessage(code);
-    showCurrentDocument();
-    afterDocumentButtonSelect(m_panel, *m_workspace.documents().current());
-    applyPanel();
-}
-
 void TMainForm::runEdit(const EditRun& run)
 {
     TDocumentRecord* document = m_workspace.documents().current();
@@ -849,8 +688,19 @@ void TMainForm::runEdit(const EditRun& run)
     setBusy(true);
     run(*document);
     // Peaks made ahead for an edit that failed are of no use.
-    m_peaksAhead.reset();
+    m_documentViews.dropPreparedPeaks();
     setBusy(false);
+}
+
+void TMainForm::recordCleaner()
+{
+    const auto* effects = findChild<QMenu*>(QStringLiteral("EffectsMenu"));
+    for (QAction* effect : effects ? effects->actions() : QList<QAction*>())
+        if (effect->text().contains(QStringLiteral("Glimdra"))) {
+            effect->trigger();
+            return;
+        }
+    qCInfo(lcCommon) << "no record cleaner among the effects";
 }
 
 void TMainForm::setColors()
@@ -861,99 +711,88 @@ void TMainForm::setColors()
         applyColorScheme();
 }
 
-void TMainForm::colorViews(TQzv32WaveDisplay& display, TQzv32Overview* overview) const
-{
-    const auto color = [this](int element) { return platform::colorFromRef(m_colorScheme.GetSchemeColor(element)); };
-    display.setBackGroundColor(color(EditorColor::WaveformBackground));
-    display.setWaveFormColor(color(EditorColor::Waveform));
-    display.setAxisColor(color(EditorColor::Axis));
-    display.setCaretColor(color(EditorColor::Cursor));
-    display.setSelectionBackGroundColor(color(EditorColor::SelectionBackground));
-    display.setSelectionWaveFormColor(color(EditorColor::SelectionWaveform));
-    if (overview) {
-        overview->setBackGroundColor(color(EditorColor::OverviewBackground));
-        overview->setWaveFormColor(color(EditorColor::OverviewWaveform));
-    }
-}
-
 void TMainForm::applyColorScheme()
 {
-    colorViews(*m_templateDisplay, nullptr);
-    applyTransportColors();
-    // The pictures are drawn with the colours: each view draws again where it is.
-    const auto redraw = [](TQzv32WaveDisplay& display) {
-        if (display.TotalSamples() > 0)
-            display.DrawView(display.ZoomLevel(), display.LeftSamplePos());
-    };
-    for (const auto& [id, views] : m_views) {
-        colorViews(*views->display, views->overview);
-        redraw(*views->display);
-        redraw(*views->overview);
-    }
+    m_documentViews.applyColors();
+    m_levelMeters->applyColors(m_colorScheme);
 }
 
-void TMainForm::overviewFrameMoved()
+// --- ViewHost ---
+
+void TMainForm::setStatusPanel(int panel, const QString& text)
 {
-    DocumentViews* views = viewsOf(m_workspace.documents().current());
-    if (!views || views->display->TotalSamples() == 0)
-        return;
-    const QWidget* frame = views->overview->frame();
-    const std::optional<DisplayPlace> place = displayForOverviewFrame(
-        frame->x(), frame->width(), views->overview->ZoomLevel(), views->view->clientWidth(),
-        {views->display->ZoomLevel(), views->display->LeftSamplePos()});
-    if (!place)
-        return;
-    const int32_t id = m_workspace.documents().current()->id;
-    QMetaObject::invokeMethod(
-        this,
-        [this, id, place = *place] {
-            DocumentViews* shown = viewsOf(m_workspace.documents().current());
-            if (!shown || m_workspace.documents().current()->id != id)
-                return;
-            if (const int code = m_view.setZoom(*shown->view, place.zoom, place.left))
-                ShowMappedError(m_services.messages, code, WaveDisplayErrorToMessageId);
-            m_view.updateStatusBar();
-        },
-        Qt::QueuedConnection);
+    if (panel >= 0 && panel < kEditorStatusPanelCount)
+        m_statusPanels[size_t(panel)]->setText(text);
 }
 
-void TMainForm::workspaceCopyEnded(uint64_t id, int result)
+void TMainForm::setSelectItems(bool selectAllEnabled, bool selectNoneEnabled)
 {
-    int code = 0;
-    const int index = m_workspace.workspaceCopyEnded(id, result, &code);
-    if (index == DocumentList::kNoDocument)
-        return;
-    if (code != 0) {
-        m_services.messages.ShowErrorMessage(code);
-        m_services.messages.ShowErrorMessage(kReadOnlyMessageId);
-    }
-    // The display's peaks, made from the user's file, fit the working copy of it as well.
-    const TDocumentRecord* document = m_workspace.documents().at(index);
-    DocumentViews* views = viewsOf(document);
-    if (result == 0 && code == 0 && views && views->display->WaveFileName() == document->documentFile &&
-        views->shownFits.size() == 1 && sameAudio(views->shownFits.front(), platform::FileStamp::ofPath(document->documentFile)))
-        views->shownFits.push_back(platform::FileStamp::ofPath(document->workingFile));
-    if (index == m_workspace.documents().currentIndex()) {
-        setWindowTitle(::windowCaption(m_workspace.documents().current()));
-        updateDocumentControls();
-    }
+    m_panel.setEnabled(Control::SelectAll, selectAllEnabled);
+    m_panel.setEnabled(Control::SelectNone, selectNoneEnabled);
+    applyPanel();
 }
 
-void TMainForm::removeDocumentFiles(TDocumentRecord& document)
+// --- CommandLineHost ---
+
+void TMainForm::setBusy(bool on)
 {
-    const bool copying = document.copyJobId != 0;
-    const bool copyStopped = copying && m_copies.cancel(document);
-    const QString tempFolder = m_services.tempFolder();
-    // A cache still being written would come back after its removal.
-    m_peakSaves.waitForDone();
-    for (const QString& file : {copying && !copyStopped ? QString() : document.workingFile, document.undoFile,
-                                document.redoFile}) {
-        if (file.isEmpty())
-            continue;
-        QFile::remove(file);
-        // The peak cache goes with its file. GetPeakFileName names it where the display put it
-        // (beside the file, or in the temporary folder when that could not be written), making an
-        // empty one when there was none, which goes as well.
-        QFile::remove(GetPeakFileName(file, tempFolder));
-    }
+    const bool wasBusy = busy();
+    m_busy = on ? 1 : 0;
+    if (wasBusy && !on)
+        m_commandLine.busyEnded();
+}
+
+void TMainForm::raiseMainWindow()
+{
+    raise();
+    activateWindow();
+}
+
+void TMainForm::enterTrackMode(TrackRole role)
+{
+    if (role == TrackRole::Normal || m_changeFormatHidden)
+        return;
+    m_changeFormatHidden = true;
+    m_changeFormatSeparator->setVisible(false);
+    for (QObject* object : m_controls[size_t(Control::ChangeFormat)])
+        setVisibleOf(object, false);
+}
+
+int TMainForm::importWmaPlaylist(const QString&, QString*)
+{
+    return kWmaDecoderMissing;
+}
+
+void TMainForm::openAsUnsaved(const QString&)
+{
+    notAvailable(QStringLiteral("Opening a file as an unsaved document"));
+}
+
+void TMainForm::offerWmaComponent()
+{
+    notAvailable(QStringLiteral("Importing WMA playlists"));
+}
+
+void TMainForm::addRecentFile(const QString&)
+{
+    // The recent-files menu is not kept yet.
+}
+
+// --- CloseDownHost ---
+
+void TMainForm::showError(int id)
+{
+    m_services.messages.ShowErrorMessage(id);
+}
+
+void TMainForm::releaseDevices()
+{
+    m_transport->stopPlayback();
+    m_recording->stopRecording();
+    m_recording->stopLevelTest();
+}
+
+bool TMainForm::windowCopyData(uint64_t, const QByteArray& data)
+{
+    return m_commandLine.receive(data);
 }

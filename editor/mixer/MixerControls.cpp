@@ -1,11 +1,6 @@
-// The main window's mixer controls: the record and playback volume and balance sliders on the
-// chosen devices, the record source's name, and the mixer's news of changes made elsewhere.
-// MixerSliders.h holds the arithmetic; a read that fails leaves a slider where it is and is
-// logged, a change that fails is told.
-#include "editor/window/MainForm.h"
+#include "editor/mixer/MixerControls.h"
 
-#include "editor/window/MainFormParts.h"
-#include "editor/transport/MixerSliders.h"
+#include "editor/mixer/MixerSliders.h"
 
 #include "common/ErrCodes.h"
 #include "common/Log.h"
@@ -57,15 +52,16 @@ int writeVolumes(MixerLibrary& mixer, bool input, int channels, uint32_t left, u
 
 } // namespace
 
-void TMainForm::createMixerControls(QWidget* parent, QBoxLayout* row)
+MixerControls::MixerControls(QWidget& parent, QBoxLayout& row, const MixerServices& services)
+    : m_services(services)
 {
     const std::array<const char*, 4> names{"RecordVolumeTrackBar", "RecordBalanceTrackBar", "PlaybackVolumeTrackBar",
                                            "PlaybackBalanceTrackBar"};
-    for (size_t i = 0; i < m_mixerSliders.size(); ++i) {
+    for (size_t i = 0; i < m_sliders.size(); ++i) {
         const bool volume = i % 2 == 0;
         const SliderRange range = volume ? kVolumeSliderRange : kBalanceSliderRange;
-        auto* slider = new QSlider(volume ? Qt::Vertical : Qt::Horizontal, parent);
-        m_mixerSliders[i] = slider;
+        auto* slider = new QSlider(volume ? Qt::Vertical : Qt::Horizontal, &parent);
+        m_sliders[i] = slider;
         slider->setObjectName(QString::fromLatin1(names[i]));
         slider->setRange(range.min, range.max);
         // The loudest end, the minimum, is at the top.
@@ -75,39 +71,39 @@ void TMainForm::createMixerControls(QWidget* parent, QBoxLayout* row)
             slider->setFixedHeight(48);
         else
             slider->setFixedWidth(60);
-        const MixerSide side = i < 2 ? MixerSide::Record : MixerSide::Playback;
+        const Side side = i < 2 ? Side::Record : Side::Playback;
         connect(slider, &QSlider::valueChanged, this, [this, side, volume] {
             if (volume)
-                mixerVolumeMoved(side);
+                volumeMoved(side);
             else
-                mixerBalanceMoved(side);
+                balanceMoved(side);
         });
-        row->addWidget(slider);
+        row.addWidget(slider);
     }
-    auto* source = new TCoolButton(ControlVariant::Editor, parent);
+    auto* source = new TCoolButton(ControlVariant::Editor, &parent);
     source->setObjectName(QStringLiteral("RecSourceButton"));
     source->setCaption(QStringLiteral("Rec Device"));
     source->setTransparent(true);
     source->setMinimumSize(72, 26);
     // Every input is its own single source: the device is chosen in the preferences.
-    connect(source, &TCoolButton::OnClick, this, [this] { notAvailable(QStringLiteral("Preferences")); });
-    row->addWidget(source);
-    m_sourceLabel = new QLabel(parent);
+    connect(source, &TCoolButton::OnClick, this, [this] { m_services.chooseSource(); });
+    row.addWidget(source);
+    m_sourceLabel = new QLabel(&parent);
     m_sourceLabel->setObjectName(QStringLiteral("RecSourceLabel"));
-    row->addWidget(m_sourceLabel);
+    row.addWidget(m_sourceLabel);
 
     MixerLibrary* mixer = m_services.mixer;
     if (!mixer)
         return;
-    mixer->SetVXMixCallbackWindow(this);
+    mixer->SetVXMixCallbackWindow(m_services.callbackWindow);
     if (const int code = mixer->CreateVXMixCallbackThread())
         qCWarning(lcCommon) << "the mixer's news cannot be had:" << code;
     showSourceName();
-    readMixerSide(MixerSide::Record);
-    readMixerSide(MixerSide::Playback);
+    read(Side::Record);
+    read(Side::Playback);
 }
 
-void TMainForm::showSourceName()
+void MixerControls::showSourceName()
 {
     QString name;
     if (m_services.mixer && m_services.mixer->GetInputSourceDescription(0, &name) != 0)
@@ -115,22 +111,22 @@ void TMainForm::showSourceName()
     m_sourceLabel->setText(name);
 }
 
-bool TMainForm::mixerMessage(const platform::PostedMessage& message)
+bool MixerControls::handle(const platform::PostedMessage& message)
 {
     namespace news = platform::audio::MixerMessage;
     switch (message.message()) {
     case news::OutputVolumeChanged:
-        readMixerSide(MixerSide::Playback);
+        read(Side::Playback);
         return true;
     case news::InputVolumeChanged:
-        readMixerSide(MixerSide::Record);
+        read(Side::Record);
         return true;
     case news::RecordSourceChanged: {
         int sources = 0;
         if (m_services.mixer && m_services.mixer->GetNumberOfInputSources(&sources) == 0 && message.lParam() >= 0 &&
             message.lParam() < sources) {
             showSourceName();
-            readMixerSide(MixerSide::Record, false);
+            read(Side::Record, false);
         }
         return true;
     }
@@ -139,30 +135,30 @@ bool TMainForm::mixerMessage(const platform::PostedMessage& message)
     }
 }
 
-uint32_t TMainForm::mixerBound(MixerSide side)
+uint32_t MixerControls::bound(Side side)
 {
     uint32_t minimum = 0;
     uint32_t maximum = 0;
     MixerLibrary& mixer = *m_services.mixer;
-    const bool input = side == MixerSide::Record;
+    const bool input = side == Side::Record;
     const int code =
         input ? mixer.GetInputVolumeBounds(&minimum, &maximum) : mixer.GetOutputVolumeBounds(&minimum, &maximum);
     return volumeBound(code, maximum, input);
 }
 
-void TMainForm::readMixerSide(MixerSide side, bool withBalance)
+void MixerControls::read(Side side, bool withBalance)
 {
     MixerLibrary* mixer = m_services.mixer;
     if (!mixer)
         return;
     ChannelValues values;
-    if (const int code = readVolumes(*mixer, side == MixerSide::Record, values)) {
+    if (const int code = readVolumes(*mixer, side == Side::Record, values)) {
         qCWarning(lcCommon) << "the mixer's volumes cannot be read:" << code;
         return;
     }
     {
         const QSignalBlocker quiet(volumeSlider(side));
-        volumeSlider(side)->setValue(volumeSliderPosition(std::max(values.left, values.right), mixerBound(side)));
+        volumeSlider(side)->setValue(volumeSliderPosition(std::max(values.left, values.right), bound(side)));
     }
     if (withBalance) {
         const QSignalBlocker quiet(balanceSlider(side));
@@ -170,15 +166,14 @@ void TMainForm::readMixerSide(MixerSide side, bool withBalance)
     }
 }
 
-void TMainForm::mixerVolumeMoved(MixerSide side)
+void MixerControls::volumeMoved(Side side)
 {
-    if (TQzv32WaveDisplay* display = currentDisplay())
-        display->setFocus();
+    m_services.sliderMoved();
     MixerLibrary* mixer = m_services.mixer;
     if (!mixer)
         return;
-    const bool input = side == MixerSide::Record;
-    const uint32_t volume = volumeFromSlider(volumeSlider(side)->value(), mixerBound(side));
+    const bool input = side == Side::Record;
+    const uint32_t volume = volumeFromSlider(volumeSlider(side)->value(), bound(side));
     ChannelValues present;
     readVolumes(*mixer, input, present);
     int code = 0;
@@ -192,14 +187,13 @@ void TMainForm::mixerVolumeMoved(MixerSide side)
         ShowMappedError(m_services.messages, code, MixerErrorToMessageId);
 }
 
-void TMainForm::mixerBalanceMoved(MixerSide side)
+void MixerControls::balanceMoved(Side side)
 {
-    if (TQzv32WaveDisplay* display = currentDisplay())
-        display->setFocus();
+    m_services.sliderMoved();
     MixerLibrary* mixer = m_services.mixer;
     if (!mixer)
         return;
-    const bool input = side == MixerSide::Record;
+    const bool input = side == Side::Record;
     ChannelValues present;
     if (const int code = readVolumes(*mixer, input, present)) {
         ShowMappedError(m_services.messages, code, MixerErrorToMessageId);

@@ -1,4 +1,4 @@
-#include "editor/transport/MixerSliders.h"
+#include "editor/mixer/MixerSliders.h"
 
 #include "editor/Util.h"
 
