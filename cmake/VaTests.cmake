@@ -95,8 +95,11 @@ function(va_test name)
     list(JOIN labels "," labels)
     # Plain names for typed and parameterised tests, as the test program lists them: printed
     # parameter values hold addresses, which would change the names from run to run.
+    # Listing a sanitizer build's tests takes a second on an idle machine; a busy one must not make
+    # the listing fail.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
         NO_PRETTY_TYPES NO_PRETTY_VALUES
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
         PROPERTIES LABELS "${labels}" TIMEOUT 300 ${pulse} ${environment_property})

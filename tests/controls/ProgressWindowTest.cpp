@@ -311,12 +311,18 @@ TEST_F(ProgressWindowJobTest, ACopyOnAWorker)
 // The window closes when the worker returns, not at the next tick of its timer.
 TEST_F(ProgressWindowJobTest, AJobThatEndsAtOnceClosesTheWindowBeforeTheFirstTick)
 {
+    // With a tick a minute away, a window that waited for its tick to see the end would stay open
+    // that long; the bound leaves a busy machine all the time it needs to start the worker.
+    form.ProgressStatusTimer->setInterval(60000);
+    int ticks = 0;
+    QObject::connect(form.ProgressStatusTimer, &QTimer::timeout, [&ticks] { ++ticks; });
     TJobRecord job(JobKind::CancelOnly);
     QElapsedTimer elapsed;
     elapsed.start();
     ASSERT_EQ(runner.runOnWorker(job, "Opening file...", false, [](TJobRecord& running) { running.finish(JobState::Done); }),
               0);
-    EXPECT_LT(elapsed.elapsed(), kProgressTickMs * 9 / 10);
+    EXPECT_LT(elapsed.elapsed(), 30000);
+    EXPECT_EQ(ticks, 0);
     EXPECT_FALSE(form.isVisible());
 }
 
