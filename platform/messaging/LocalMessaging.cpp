@@ -132,7 +132,7 @@ std::optional<WindowInfo> LocalMessaging::queryWindow(const WindowHandle& window
     if (LocalEndpoint* own = LocalEndpoint::ownedByThisThread(window.id))
         return own->info();
     QByteArray reply;
-    if (exchange(window.id, wire::queryFrame(), wire::FrameType::QueryReply, &reply) != SendStatus::Answered)
+    if (requestReply(window.id, wire::queryFrame(), wire::FrameType::QueryReply, &reply) != SendStatus::Answered)
         return std::nullopt;
     std::optional<WindowInfo> info = wire::parseQueryReply(reply);
     if (!info)
@@ -162,7 +162,8 @@ SendResult LocalMessaging::sendCopyData(const WindowHandle& window, uint64_t dwD
     if (LocalEndpoint* own = LocalEndpoint::ownedByThisThread(window.id))
         return {SendStatus::Answered, own->copyData(dwData, data)};
     QByteArray reply;
-    const SendStatus status = exchange(window.id, wire::copyDataFrame(dwData, data), wire::FrameType::CopyDataReply, &reply);
+    const SendStatus status =
+        requestReply(window.id, wire::copyDataFrame(dwData, data), wire::FrameType::CopyDataReply, &reply);
     if (status != SendStatus::Answered)
         return {status, false};
     const std::optional<bool> answer = wire::parseCopyDataReply(reply);
@@ -178,7 +179,7 @@ std::unique_ptr<InstanceClaim> LocalMessaging::claimInstance(const QString& name
     return std::make_unique<InstanceLock>(m_folder.path(), name);
 }
 
-SendStatus LocalMessaging::exchange(const QString& socketPath, const QByteArray& request, wire::FrameType replyType,
+SendStatus LocalMessaging::requestReply(const QString& socketPath, const QByteArray& request, wire::FrameType replyType,
                                     QByteArray* replyBody) const
 {
     SocketExchange exchange{QDeadlineTimer(m_options.replyTimeout)};

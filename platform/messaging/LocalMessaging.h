@@ -43,8 +43,8 @@ public:
 
 private:
     // One request and its reply over a fresh connection, within the reply timeout.
-    SendStatus exchange(const QString& socketPath, const QByteArray& request, wire::FrameType replyType,
-                        QByteArray* replyBody) const;
+    SendStatus requestReply(const QString& socketPath, const QByteArray& request, wire::FrameType replyType,
+                            QByteArray* replyBody) const;
     bool postOnce(const QString& socketPath, const QByteArray& frame) const;
 
     LocalMessagingOptions m_options;
