@@ -180,7 +180,7 @@ std::unique_ptr<InstanceClaim> LocalMessaging::claimInstance(const QString& name
 }
 
 SendStatus LocalMessaging::requestReply(const QString& socketPath, const QByteArray& request, wire::FrameType replyType,
-                                    QByteArray* replyBody) const
+                                        QByteArray* replyBody) const
 {
     SocketExchange exchange{QDeadlineTimer(m_options.replyTimeout)};
     QString why;
