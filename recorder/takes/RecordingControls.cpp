@@ -121,6 +121,7 @@ void RecordingControls::voiceAndMusicClicked()
     }
     TrackRoads& roads = m_form.trackRoads();
     m_insert = false;
+    bool clear = false;
     if (roads.track(TrackSide::Voice) || roads.track(TrackSide::Music)) {
         popUp();
         const platform::Messages& messages = m_services.messages;
@@ -137,14 +138,10 @@ void RecordingControls::voiceAndMusicClicked()
                                         vendor, platform::MB_YESNO | platform::MB_ICONQUESTION)
                 != platform::IDYES)
                 return;
-            roads.dropTrack(TrackSide::Voice);
-            roads.dropTrack(TrackSide::Music);
-            roads.forgetMixedFile();
-            m_form.SetControlState(ControlState::NoTrack);
+            clear = true;
         }
     }
-    if (m_insert || !roads.track(TrackSide::Voice))
-        startTake();
+    startTake(clear);
 }
 
 bool RecordingControls::readyToRecord()
@@ -170,9 +167,9 @@ bool RecordingControls::readyToRecord()
         == platform::IDYES;
 }
 
-void RecordingControls::startTake()
+void RecordingControls::startTake(bool clearTracks)
 {
-    // A take that does not start leaves the tracks of an insert where they are.
+    // A take that does not start leaves the loaded tracks where they are.
     if (!readyToRecord()) {
         m_insert = false;
         popUp();
@@ -205,6 +202,13 @@ void RecordingControls::startTake()
         QFile::remove(music);
         m_insert = false;
         return;
+    }
+    // The tracks a new take clears go only now that it runs: a take refused by a check or by the
+    // engine leaves them as they were.
+    if (clearTracks) {
+        roads.dropTrack(TrackSide::Voice);
+        roads.dropTrack(TrackSide::Music);
+        m_form.SetControlState(ControlState::NoTrack);
     }
     m_form.ShowStatusFormat(0, format.samplesPerSec, false, format.channels, format.bitsPerSample);
     // The take goes into new working WAVs; an insert's tracks wait for it untouched.

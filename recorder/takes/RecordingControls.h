@@ -48,7 +48,8 @@ protected:
 
 private:
     template <class T> T* control(Control c) const;
-    void startTake();
+    // clearTracks: the loaded tracks are dropped once the take runs.
+    void startTake(bool clearTracks);
     // musicEnded: the music take ended by itself, which the caller reports.
     void stopTake(bool musicEnded = false);
     // The free-space check and, when no recording format is set, the format question and the

@@ -648,6 +648,41 @@ TEST_F(InsertInWindow, InsertTakeThatDoesNotStartKeepsTheTracks)
     EXPECT_EQ(read(TrackSide::Music).frames, 1500);
 }
 
+// A take that is to clear the tracks but does not start (too little free space, the input busy)
+// leaves both tracks loaded, shown and with their working WAVs, and the window's controls for them.
+TEST_F(InsertInWindow, ClearingTakeThatDoesNotStartKeepsTheTracks)
+{
+    loadTracks();
+    const QString voicePath = working(TrackSide::Voice);
+    const QString musicPath = working(TrackSide::Music);
+    const std::function<void(bool)> refusals[] = {
+        [&](bool on) { freeBytes = on ? kLowSpaceBytes : int64_t(1) << 40; },
+        [&](bool on) { backend.setInputOpenFailure(on ? StreamError::DeviceBusy : StreamError::None); },
+    };
+    for (std::size_t i = 0; i < std::size(refusals); ++i) {
+        SCOPED_TRACE(i);
+        refusals[i](true);
+        interaction.expectMessageBox(platform::IDNO, QStringLiteral("Insert Recording"));
+        interaction.expectMessageBox(platform::IDYES, QStringLiteral("Clear Existing Recording"));
+        interaction.expectMessageBox(platform::IDOK);
+        click(Control::StartStopRecordingButton);
+        refusals[i](false);
+        EXPECT_TRUE(interaction.allConsumed());
+        EXPECT_FALSE(window->recording().take().running());
+        EXPECT_FALSE(window->busyFlag().isBusy());
+        ASSERT_TRUE(window->trackRoads().track(TrackSide::Voice));
+        ASSERT_TRUE(window->trackRoads().track(TrackSide::Music));
+        EXPECT_EQ(working(TrackSide::Voice), voicePath);
+        EXPECT_EQ(working(TrackSide::Music), musicPath);
+        EXPECT_EQ(read(TrackSide::Voice).samples, voiceTrack);
+        EXPECT_EQ(read(TrackSide::Music).samples, musicTrack);
+        EXPECT_EQ(display(Control::PreRecordedWaveDisplay).TotalSamples(), 1000u);
+        EXPECT_EQ(display(Control::RecordingWaveDisplay).TotalSamples(), 1000u);
+        EXPECT_TRUE(named<QWidget>(Control::MixedPlayBtn)->isEnabled());
+        EXPECT_FALSE(named<TCoolButton>(Control::StartStopRecordingButton)->Down());
+    }
+}
+
 // Clearing the tracks for a new take drops them with their working WAVs.
 TEST_F(InsertInWindow, ClearingTheTracksStartsAFreshTake)
 {
