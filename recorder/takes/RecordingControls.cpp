@@ -18,6 +18,8 @@
 #include "platform/base/PostedMessage.h"
 #include "platform/ui/Messages.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 
@@ -363,6 +365,8 @@ void RecordingControls::insertTakes()
             break;
         }
     }
+    const QDateTime recorded = QDateTime::currentDateTime();
+    QStringList kept;
     for (TrackSide side : {TrackSide::Voice, TrackSide::Music}) {
         std::optional<TrackRecord>& parked = m_parked[std::size_t(side)];
         std::optional<TrackRecord>& live = roads.track(side);
@@ -370,10 +374,15 @@ void RecordingControls::insertTakes()
         if (!parked)
             continue;
         if (!pasted) {
-            // Both tracks stay as they were before the take, and the take goes.
+            // Both tracks stay as they were before the take, and the take stays as a file of its own.
             QFile::remove(result);
-            if (live)
-                QFile::remove(live->workingPath);
+            if (live) {
+                const QString take = keepTake(live->workingPath,
+                                              side == TrackSide::Voice ? QStringLiteral("Voice") : QStringLiteral("Music"),
+                                              recorded);
+                if (!take.isEmpty())
+                    kept << QDir::toNativeSeparators(take);
+            }
             live = parked;
         } else if (live) {
             QFile::remove(parked->workingPath);
@@ -386,6 +395,12 @@ void RecordingControls::insertTakes()
         }
         parked.reset();
     }
+    if (!kept.isEmpty())
+        m_services.messages.ShowMessageBox(
+            QStringLiteral("The recording could not be inserted into the tracks, which stay as they were. It is kept "
+                           "in these files:\n%1")
+                .arg(kept.join(QLatin1Char('\n'))),
+            {}, platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 void RecordingControls::showCaptions(bool voice, bool music)

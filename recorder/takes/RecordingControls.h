@@ -82,7 +82,8 @@ private:
     void tick();
     void checkFreeSpace();
     // Pastes the take of each side into the parked track at the insert position. Either both
-    // tracks take the insert or, after a failure (shown), both stay as they were without the take.
+    // tracks take the insert or, after a failure (shown), both stay as they were and the take is
+    // kept in files of its own, which the user is told about.
     void insertTakes();
     // The displays' captions: "Recording ..." on each side that records, the empty track's caption
     // on the others; the recording label shows while either records.

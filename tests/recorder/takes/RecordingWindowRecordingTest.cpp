@@ -558,58 +558,64 @@ TEST_F(InsertInWindow, TakeIsInsertedAtTheCaret)
     EXPECT_EQ(display(Control::RecordingWaveDisplay).TotalSamples(), 1500u);
 }
 
-// An insert whose result cannot be written says so and leaves both tracks as they were.
-TEST_F(InsertInWindow, FailedInsertLeavesTheTracks)
+// An insert that fails says why and leaves both tracks as they were; the take is never thrown away:
+// it stays in the temporary folder under a name that says what it is, and the user is told where.
+// A paste whose result cannot be written fails on the voice track; one whose music take is gone
+// fails on the music track after the voice went in, and only the voice take is left to keep.
+TEST_F(InsertInWindow, FailedInsertKeepsTheTracksAndTheTake)
 {
+    enum class Failure { ResultCannotBeWritten, MusicTakeGone };
+    const Failure failures[] = {Failure::ResultCannotBeWritten, Failure::MusicTakeGone};
     loadTracks();
     const QString voicePath = working(TrackSide::Voice);
     const QString musicPath = working(TrackSide::Music);
     const QByteArray voiceHash = testsupport::hashOf(voicePath);
     const QByteArray musicHash = testsupport::hashOf(musicPath);
-    interaction.expectMessageBox(platform::IDYES, QStringLiteral("Insert Recording"));
-    click(Control::StartStopRecordingButton);
-    ASSERT_TRUE(window->recording().take().running());
-    backend.advance(500);
-    interaction.expectMessageBox(platform::IDOK);
-    {
-        // Room for the take's files, not for a track with the take in it.
-        const wavefixtures::FileSizeLimit limit(3000);
+    for (const Failure failure : failures) {
+        SCOPED_TRACE(int(failure));
+        const QStringList before = QDir(temp).entryList({QStringLiteral("*.wav")}, QDir::Files);
+        interaction.expectMessageBox(platform::IDYES, QStringLiteral("Insert Recording"));
         click(Control::StartStopRecordingButton);
-    }
-    EXPECT_TRUE(interaction.allConsumed());
-    EXPECT_EQ(working(TrackSide::Voice), voicePath);
-    EXPECT_EQ(working(TrackSide::Music), musicPath);
-    EXPECT_EQ(testsupport::hashOf(voicePath), voiceHash);
-    EXPECT_EQ(testsupport::hashOf(musicPath), musicHash);
-    EXPECT_EQ(display(Control::PreRecordedWaveDisplay).TotalSamples(), 1000u);
-}
+        ASSERT_TRUE(window->recording().take().running());
+        backend.advance(500);
+        if (failure == Failure::MusicTakeGone)
+            ASSERT_TRUE(QFile::remove(working(TrackSide::Music)));
+        interaction.expectMessageBox(platform::IDOK); // the paste's own message
+        interaction.expectMessageBox(platform::IDOK, QStringLiteral("could not be inserted into the tracks"));
+        {
+            // Room for the take's files, not for a track with the take in it.
+            std::optional<wavefixtures::FileSizeLimit> limit;
+            if (failure == Failure::ResultCannotBeWritten)
+                limit.emplace(3000);
+            click(Control::StartStopRecordingButton);
+        }
+        ASSERT_TRUE(interaction.allConsumed());
+        EXPECT_EQ(working(TrackSide::Voice), voicePath);
+        EXPECT_EQ(working(TrackSide::Music), musicPath);
+        EXPECT_EQ(testsupport::hashOf(voicePath), voiceHash);
+        EXPECT_EQ(testsupport::hashOf(musicPath), musicHash);
+        EXPECT_EQ(display(Control::PreRecordedWaveDisplay).TotalSamples(), 1000u);
+        EXPECT_EQ(display(Control::RecordingWaveDisplay).TotalSamples(), 1000u);
 
-// A paste that fails on the music track after the voice went in leaves both tracks as they were,
-// so they stay in line, and nothing of the take stays in the temporary folder.
-TEST_F(InsertInWindow, TakeWhoseMusicInsertFailsLeavesBothTracks)
-{
-    loadTracks();
-    const QString voicePath = working(TrackSide::Voice);
-    const QString musicPath = working(TrackSide::Music);
-    const QByteArray voiceHash = testsupport::hashOf(voicePath);
-    const QByteArray musicHash = testsupport::hashOf(musicPath);
-    const QStringList before = QDir(temp).entryList({QStringLiteral("*.wav")}, QDir::Files);
-    interaction.expectMessageBox(platform::IDYES, QStringLiteral("Insert Recording"));
-    click(Control::StartStopRecordingButton);
-    ASSERT_TRUE(window->recording().take().running());
-    backend.advance(500);
-    // The music take cannot be read when it is pasted.
-    ASSERT_TRUE(QFile::remove(working(TrackSide::Music)));
-    interaction.expectMessageBox(platform::IDOK);
-    click(Control::StartStopRecordingButton);
-    EXPECT_TRUE(interaction.allConsumed());
-    EXPECT_EQ(working(TrackSide::Voice), voicePath);
-    EXPECT_EQ(working(TrackSide::Music), musicPath);
-    EXPECT_EQ(testsupport::hashOf(voicePath), voiceHash);
-    EXPECT_EQ(testsupport::hashOf(musicPath), musicHash);
-    EXPECT_EQ(display(Control::PreRecordedWaveDisplay).TotalSamples(), 1000u);
-    EXPECT_EQ(display(Control::RecordingWaveDisplay).TotalSamples(), 1000u);
-    EXPECT_EQ(QDir(temp).entryList({QStringLiteral("*.wav")}, QDir::Files), before);
+        // The message names the kept files, which hold what was recorded.
+        const QString told = interaction.prompts().back().text;
+        QStringList kept = QDir(temp).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
+        for (const QString& file : before)
+            kept.removeOne(file);
+        ASSERT_EQ(kept.size(), failure == Failure::MusicTakeGone ? 1 : 2) << kept.join(' ').toStdString();
+        for (const QString& file : kept) {
+            EXPECT_TRUE(file.startsWith("Recording ")) << file.toStdString();
+            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(QDir(temp).filePath(file)))) << told.toStdString();
+            const wavefixtures::WaveInfo take = wavefixtures::pythonWaveInfo(QDir(temp).filePath(file));
+            EXPECT_EQ(take.frames, 500);
+            if (file.endsWith(" Voice.wav")) {
+                EXPECT_EQ(take.samples, frames(microphone, kFrameBytes, 0, 500));
+            } else {
+                EXPECT_TRUE(file.endsWith(" Music.wav")) << file.toStdString();
+            }
+            ASSERT_TRUE(QFile::remove(QDir(temp).filePath(file)));
+        }
+    }
 }
 
 // An insert whose take does not start (too little free space, the input busy) leaves both tracks
