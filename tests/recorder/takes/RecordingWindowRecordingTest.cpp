@@ -3,8 +3,10 @@
 // two tracks of one length, the recording label blinks; a nearly full disk refuses or stops a take
 // (the take stays a valid WAV); a music take that ends by itself ends its take with message 123; a
 // take over loaded tracks is inserted at the caret, or the tracks are cleared; an insert that
-// fails, or a take that does not start, leaves the tracks as they were; a take whose input goes
-// away ends and keeps what it recorded; Voice and Music takes hear and record the fader.
+// fails, or a take that does not start, leaves the tracks as they were, and a failed insert keeps
+// the take as files of its own; a take whose input goes away ends and keeps what it recorded;
+// Voice and Music takes hear and record the fader; minimising the window keeps its take running.
+#include "recorder/welcome/ModalRun.h"
 #include "recorder/window/FileSaveDialog.h"
 #include "recorder/transport/PlaybackControls.h"
 #include "recorder/wizard/PodcastWizard.h"
@@ -780,6 +782,65 @@ TEST_F(OverdubInWindow, StopDuringATakeEndsOnlyThePlayedTrack)
         EXPECT_FALSE(window->playback().transport().playing()) << int(command);
     }
     click(Control::StartStopRecordingButton);
+}
+
+// Minimising the recording window while a Voice take records over an unsaved music track, and
+// restoring it, keep the window in its modal run with the take recording and the track loaded; the
+// program's other windows in sight go down and come back with it. Only the window's close ends the
+// run, through the question about the unsaved tracks, and the window's placement is saved.
+TEST_F(OverdubInWindow, MinimiseAndRestoreKeepTheTakeAndTheTracks)
+{
+    importTrack(TrackSide::Music, writeWave(folder + "/music.wav", kStereo8k, musicTrack));
+    ASSERT_EQ(window->trackRoads().track(TrackSide::Music)->state, kTrackChanged);
+    QWidget builder; // another window of the program in sight
+    builder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&builder));
+    window->hide(); // shown again by the modal run, as the welcome window shows it
+    bool returned = false;
+    bool asked = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<TFileSaveDlg*>(QApplication::activeModalWidget())) {
+            answer.stop();
+            asked = true;
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("NoButton")), Qt::LeftButton);
+        }
+    });
+    QTimer::singleShot(0, window.get(), [&] {
+        click(Control::VoiceRecordButton);
+        ASSERT_TRUE(window->recording().overdub().running());
+        backend.advance(400);
+        window->showMinimized();
+        QTimer::singleShot(20, window.get(), [&] {
+            EXPECT_FALSE(returned) << "minimising ended the recording window";
+            EXPECT_TRUE(window->isMinimized());
+            EXPECT_TRUE(builder.isMinimized());
+            EXPECT_TRUE(window->recording().overdub().running());
+            backend.advance(400);
+            window->showNormal();
+            QTimer::singleShot(20, window.get(), [&] {
+                EXPECT_FALSE(returned) << "restoring ended the recording window";
+                EXPECT_FALSE(window->isMinimized());
+                EXPECT_FALSE(builder.isMinimized());
+                ASSERT_TRUE(window->recording().overdub().running());
+                backend.advance(400);
+                click(Control::VoiceRecordButton);
+                EXPECT_EQ(read(TrackSide::Voice).frames, 1200);
+                EXPECT_EQ(read(TrackSide::Music).frames, 1200);
+                answer.start();
+                window->close();
+            });
+        });
+    });
+    runModally(*window);
+    returned = true;
+    EXPECT_TRUE(asked) << "the unsaved tracks went without the save question";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(store.readString(QStringLiteral("\\Software\\Vexal Audio\\Wexo Ravadur\\SizeAndPos"),
+                               QStringLiteral("State"))
+                  .value,
+              QStringLiteral("Normal"));
 }
 
 // With output and input latency, a click of the music that the microphone hears again lands in
