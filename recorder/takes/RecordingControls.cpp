@@ -299,7 +299,8 @@ void RecordingControls::equalizeTracks()
     const std::optional<TrackRecord>& voice = roads.track(TrackSide::Voice);
     const std::optional<TrackRecord>& music = roads.track(TrackSide::Music);
     if (voice && music
-        && !EqualizeTrackLengths(voice->workingPath, music->workingPath, roads.recordingFormat().bitsPerSample == 8))
+        && !EqualizeTrackLengths(m_services.runner, voice->workingPath, music->workingPath,
+                                 roads.recordingFormat().bitsPerSample == 8))
         qCWarning(lcRecorder) << "the tracks keep different lengths: the shorter of" << voice->workingPath << "and"
                               << music->workingPath << "could not be padded";
 }
@@ -618,7 +619,8 @@ void RecordingControls::placeOverdub(TrackSide side, int64_t frame)
     const QString placed = takeFileName(folder);
     const bool made = !silence.isEmpty() && !placed.isEmpty()
                       && CreateEmptyWaveFile(silence, format.samplesPerSec, format.bitsPerSample, format.channels) == 0
-                      && AppendSilenceToWave(silence, frame * format.blockAlign, format.bitsPerSample == 8);
+                      && AppendSilenceOnWorker(m_services.runner, silence, frame * format.blockAlign,
+                                               format.bitsPerSample == 8, QStringLiteral("Inserting Recording"));
     if (!made)
         qCWarning(lcRecorder) << "the overdub take stays at frame 0: no silence of" << frame << "frames could be made in"
                               << folder;
