@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 
 #include <memory>
 #include <unistd.h>
@@ -31,7 +32,27 @@ constexpr int kMsgCannotAscendRiff = 176;
 
 constexpr int64_t kBlockSize = 1 << 20;
 
-bool writeFill(RiffFile& file, int64_t count, uint8_t value)
+// The share of an append's bytes written so far, stored in the caller's percent word when it gave one.
+class WriteProgress {
+public:
+    WriteProgress(std::atomic<int32_t>* percent, int64_t total)
+        : m_percent(percent), m_total(total)
+    {
+    }
+    void add(int64_t bytes)
+    {
+        m_done += bytes;
+        if (m_percent && m_total > 0)
+            m_percent->store(int32_t(std::min<int64_t>(m_done * 100 / m_total, 100)), std::memory_order_relaxed);
+    }
+
+private:
+    std::atomic<int32_t>* m_percent;
+    int64_t m_total;
+    int64_t m_done = 0;
+};
+
+bool writeFill(RiffFile& file, int64_t count, uint8_t value, WriteProgress& progress)
 {
     const std::vector<uint8_t> block(std::size_t(std::min(count, kBlockSize)), value);
     for (int64_t left = count; left > 0;) {
@@ -39,12 +60,13 @@ bool writeFill(RiffFile& file, int64_t count, uint8_t value)
         if (file.write(block.data(), n) != n)
             return false;
         left -= n;
+        progress.add(n);
     }
     return true;
 }
 
 // Copies the bytes [from, to) of source to the current position of target.
-bool copyRange(RiffFile& source, int64_t from, int64_t to, RiffFile& target)
+bool copyRange(RiffFile& source, int64_t from, int64_t to, RiffFile& target, WriteProgress& progress)
 {
     if (source.seek(from) < 0)
         return false;
@@ -54,6 +76,7 @@ bool copyRange(RiffFile& source, int64_t from, int64_t to, RiffFile& target)
         if (source.read(block.data(), n) != n || target.write(block.data(), n) != n)
             return false;
         left -= n;
+        progress.add(n);
     }
     return true;
 }
@@ -72,10 +95,12 @@ struct SilencePlan {
 
 // In place: the silence overwrites an old pad byte, a new one follows when the size becomes odd,
 // and the sizes are written last, so a failure before them leaves the old WAV readable.
-bool appendInPlace(RiffFile& file, const SilencePlan& plan, int64_t count, uint8_t silence)
+bool appendInPlace(RiffFile& file, const SilencePlan& plan, int64_t count, uint8_t silence,
+                   std::atomic<int32_t>* percent)
 {
-    const bool ok = file.seek(plan.dataEnd) >= 0 && writeFill(file, count, silence)
-                 && writeFill(file, plan.newDataSize & 1, 0)
+    WriteProgress progress(percent, count);
+    const bool ok = file.seek(plan.dataEnd) >= 0 && writeFill(file, count, silence, progress)
+                 && writeFill(file, plan.newDataSize & 1, 0, progress)
                  && file.writeChunkSize(plan.data, uint32_t(plan.newDataSize))
                  && file.writeChunkSize(plan.riff, uint32_t(plan.newRiffSize));
     if (!ok) {
@@ -89,14 +114,17 @@ bool appendInPlace(RiffFile& file, const SilencePlan& plan, int64_t count, uint8
 
 // With chunks after "data": header and data, the silence and its pad byte, then the later chunks
 // unchanged, written beside the original and put in its place only when complete.
-bool appendByCopy(RiffFile& source, const SilencePlan& plan, int64_t count, uint8_t silence)
+bool appendByCopy(RiffFile& source, const SilencePlan& plan, int64_t count, uint8_t silence,
+                  std::atomic<int32_t>* percent)
 {
     platform::PendingFile pending(source.path());
     if (!pending.isValid())
         return false;
+    WriteProgress progress(percent, plan.dataEnd + count + (plan.fileSize - plan.tailStart));
     auto copy = RiffFile::open(pending.path(), RiffFile::Mode::ReadWrite);
-    bool ok = copy && copyRange(source, 0, plan.dataEnd, *copy) && writeFill(*copy, count, silence)
-           && writeFill(*copy, plan.newDataSize & 1, 0) && copyRange(source, plan.tailStart, plan.fileSize, *copy)
+    bool ok = copy && copyRange(source, 0, plan.dataEnd, *copy, progress) && writeFill(*copy, count, silence, progress)
+           && writeFill(*copy, plan.newDataSize & 1, 0, progress)
+           && copyRange(source, plan.tailStart, plan.fileSize, *copy, progress)
            && copy->writeChunkSize(plan.data, uint32_t(plan.newDataSize))
            && copy->writeChunkSize(plan.riff, uint32_t(plan.newRiffSize));
     ok = copy && copy->close() == RiffCode::Ok && ok;
@@ -164,7 +192,7 @@ int ReadWaveFormat(const QString& fileName, uint32_t* frames, WaveFormatEx* form
     return 0;
 }
 
-bool AppendSilenceToWave(const QString& fileName, int64_t count, bool eightBit)
+bool AppendSilenceToWave(const QString& fileName, int64_t count, bool eightBit, std::atomic<int32_t>* percent)
 {
     if (count < 0)
         return false;
@@ -198,7 +226,8 @@ bool AppendSilenceToWave(const QString& fileName, int64_t count, bool eightBit)
     }
 
     const uint8_t silence = eightBit ? 128 : 0;
-    const bool ok = plan.inPlace ? appendInPlace(*file, plan, count, silence) : appendByCopy(*file, plan, count, silence);
+    const bool ok = plan.inPlace ? appendInPlace(*file, plan, count, silence, percent)
+                                 : appendByCopy(*file, plan, count, silence, percent);
     if (!ok)
         qCWarning(lcPlatform) << "could not append silence to" << fileName;
     return ok;

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 // Writes a complete PCM WAV with an empty "data" chunk (46 bytes). 0 on success, otherwise the
@@ -24,8 +25,10 @@ int ReadWaveFormat(const QString& fileName, uint32_t* frames, WaveFormatEx* form
 // enlarges its sizes. Chunks after "data" are kept: the file is then rewritten under a temporary
 // name beside it and renamed over it, so a failure leaves the original as it was. False when the
 // file is not a readable WAV, when the result would pass 4 GiB, or when writing fails. A count of 0
-// changes nothing and succeeds for a readable WAV.
-bool AppendSilenceToWave(const QString& fileName, int64_t count, bool eightBit);
+// changes nothing and succeeds for a readable WAV. percent, when given, follows the share of the
+// bytes written so far (0..100), so a worker's progress window can show it.
+bool AppendSilenceToWave(const QString& fileName, int64_t count, bool eightBit,
+                         std::atomic<int32_t>* percent = nullptr);
 
 inline constexpr int kPositionMilliseconds = 0;
 inline constexpr int kPositionFrames = 1;

@@ -29,6 +29,10 @@ constexpr char kInvalidName[] =
 constexpr char kSaturated[] = "Mixed data is saturated. To Prevent Saturation, set value in Preferences Dialogbox.";
 // The complete mix could not take the target's place.
 constexpr int kCannotPlaceMix = 150;
+// A copy's codes (CopyFileWithProgress): the copy could not be created or put in place, a write
+// failed (the disk is full).
+constexpr int kCopyCannotCreate = 150;
+constexpr int kCopyDiskFull = 153;
 // How often the window's progress bar follows the worker.
 constexpr int kProgressIntervalMs = 50;
 
@@ -175,6 +179,49 @@ int mixIntoEncoded(const MixDownServices& services, MixDownHost& host, const Mix
     return code;
 }
 
+// Why a kept track's copy failed, in the user's words.
+QString keptTrackFailure(int code)
+{
+    switch (code) {
+    case kCopyDiskFull:
+        return QStringLiteral("The disk is full.");
+    case kCopyCannotCreate:
+        return QStringLiteral("The file could not be created there.");
+    case kJobBusyCode:
+        return QStringLiteral("Another task was running.");
+    default:
+        return QStringLiteral("Error code %1.").arg(code);
+    }
+}
+
+// Copies both working tracks beside the mix under the names the podcast builder looks for; the
+// mix itself stays saved whatever happens here, and each track that could not be kept is named to
+// the user, who still has it in the window.
+void keepTracksBeside(const MixDownServices& services, const MixSources& sources, const QString& target)
+{
+    const KeptTrackNames kept = keptTrackNames(target);
+    const struct {
+        QString source;
+        QString copy;
+        const char* caption;
+        const char* track;
+    } copies[] = {{sources.voiceWav, kept.voice, "Saving Voice Track...", "voice"},
+                  {sources.musicWav, kept.music, "Saving Music Track...", "music"}};
+    for (const auto& c : copies) {
+        const int copied = CopyFileOnWorker(services.runner, c.source, c.copy, QString::fromLatin1(c.caption),
+                                            services.copy);
+        if (copied == 0)
+            continue;
+        qCWarning(lcRecorder) << "cannot keep the track" << c.source << "as" << c.copy << ": code" << copied;
+        services.messages.ShowMessageBox(
+            QStringLiteral("The mix was saved, but the %1 track could not be kept beside it as\n%2\n%3\nThe podcast "
+                           "builder looks for that file to reopen the track. The track is still in the recording "
+                           "window, where it can be saved.")
+                .arg(QString::fromLatin1(c.track), QDir::toNativeSeparators(c.copy), keptTrackFailure(copied)),
+            {}, platform::MB_OK | platform::MB_ICONWARNING);
+    }
+}
+
 } // namespace
 
 MixNameCheck checkMixFileName(const QString& fileName)
@@ -297,15 +344,7 @@ bool MixDownToNewFile(const MixDownServices& services, MixDownHost& host, const 
     record = mix;
     host.mixSaved(MixedFile{target, QLatin1Char('.') + QFileInfo(target).suffix(), GetFileSizeByName(target)});
 
-    const KeptTrackNames kept = keptTrackNames(target);
-    const std::pair<QString, QString> copies[] = {{sources.voiceWav, kept.voice}, {sources.musicWav, kept.music}};
-    const char* captions[] = {"Saving Voice Track...", "Saving Music Track..."};
-    for (int i = 0; i < 2; ++i) {
-        if (const int copied = CopyFileOnWorker(services.runner, copies[i].first, copies[i].second,
-                                                QString::fromLatin1(captions[i]), services.copy))
-            qCWarning(lcRecorder) << "cannot keep the track" << copies[i].first << "as" << copies[i].second
-                                  << ": code" << copied;
-    }
+    keepTracksBeside(services, sources, target);
     return true;
 }
 

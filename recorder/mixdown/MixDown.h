@@ -111,7 +111,8 @@ int MixTracksOnWorker(const MixDownServices& services, MixDownHost& host, const 
                       const QString& targetWav);
 
 // The whole road. On success record is the new mix record (saved), lastName the chosen path, and
-// the result true; otherwise record and the window are as they were.
+// the result true; otherwise record and the window are as they were. A track that could not be
+// kept beside a saved mix is named to the user; the mix stays saved.
 bool MixDownToNewFile(const MixDownServices& services, MixDownHost& host, const MixSources& sources,
                       std::optional<MixRecord>& record, QString& lastName);
 

@@ -100,7 +100,7 @@ int main(int argc, char* argv[])
         recorder::runModally(window);
         progress.setMainWindow(welcome);
     };
-    recorder::XvqBuilderRoads builder(messages, settings, [] { return QDir::tempPath(); }, &engine);
+    recorder::XvqBuilderRoads builder(messages, settings, preferences, &engine);
     const recorder::ProactiveServices welcomeServices{messages,          builder,   runRecordingWindow,
                                                       recorder::askPodcastType, &messaging, start.arguments};
     recorder::TProactiveForm welcome(welcomeServices);

@@ -18,6 +18,8 @@
 #include "platform/base/PostedMessage.h"
 #include "platform/ui/Messages.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 
@@ -121,6 +123,7 @@ void RecordingControls::voiceAndMusicClicked()
     }
     TrackRoads& roads = m_form.trackRoads();
     m_insert = false;
+    bool clear = false;
     if (roads.track(TrackSide::Voice) || roads.track(TrackSide::Music)) {
         popUp();
         const platform::Messages& messages = m_services.messages;
@@ -137,14 +140,10 @@ void RecordingControls::voiceAndMusicClicked()
                                         vendor, platform::MB_YESNO | platform::MB_ICONQUESTION)
                 != platform::IDYES)
                 return;
-            roads.dropTrack(TrackSide::Voice);
-            roads.dropTrack(TrackSide::Music);
-            roads.forgetMixedFile();
-            m_form.SetControlState(ControlState::NoTrack);
+            clear = true;
         }
     }
-    if (m_insert || !roads.track(TrackSide::Voice))
-        startTake();
+    startTake(clear);
 }
 
 bool RecordingControls::readyToRecord()
@@ -170,9 +169,9 @@ bool RecordingControls::readyToRecord()
         == platform::IDYES;
 }
 
-void RecordingControls::startTake()
+void RecordingControls::startTake(bool clearTracks)
 {
-    // A take that does not start leaves the tracks of an insert where they are.
+    // A take that does not start leaves the loaded tracks where they are.
     if (!readyToRecord()) {
         m_insert = false;
         popUp();
@@ -205,6 +204,13 @@ void RecordingControls::startTake()
         QFile::remove(music);
         m_insert = false;
         return;
+    }
+    // The tracks a new take clears go only now that it runs: a take refused by a check or by the
+    // engine leaves them as they were.
+    if (clearTracks) {
+        roads.dropTrack(TrackSide::Voice);
+        roads.dropTrack(TrackSide::Music);
+        m_form.SetControlState(ControlState::NoTrack);
     }
     m_form.ShowStatusFormat(0, format.samplesPerSec, false, format.channels, format.bitsPerSample);
     // The take goes into new working WAVs; an insert's tracks wait for it untouched.
@@ -293,7 +299,8 @@ void RecordingControls::equalizeTracks()
     const std::optional<TrackRecord>& voice = roads.track(TrackSide::Voice);
     const std::optional<TrackRecord>& music = roads.track(TrackSide::Music);
     if (voice && music
-        && !EqualizeTrackLengths(voice->workingPath, music->workingPath, roads.recordingFormat().bitsPerSample == 8))
+        && !EqualizeTrackLengths(m_services.runner, voice->workingPath, music->workingPath,
+                                 roads.recordingFormat().bitsPerSample == 8))
         qCWarning(lcRecorder) << "the tracks keep different lengths: the shorter of" << voice->workingPath << "and"
                               << music->workingPath << "could not be padded";
 }
@@ -359,6 +366,8 @@ void RecordingControls::insertTakes()
             break;
         }
     }
+    const QDateTime recorded = QDateTime::currentDateTime();
+    QStringList kept;
     for (TrackSide side : {TrackSide::Voice, TrackSide::Music}) {
         std::optional<TrackRecord>& parked = m_parked[std::size_t(side)];
         std::optional<TrackRecord>& live = roads.track(side);
@@ -366,10 +375,15 @@ void RecordingControls::insertTakes()
         if (!parked)
             continue;
         if (!pasted) {
-            // Both tracks stay as they were before the take, and the take goes.
+            // Both tracks stay as they were before the take, and the take stays as a file of its own.
             QFile::remove(result);
-            if (live)
-                QFile::remove(live->workingPath);
+            if (live) {
+                const QString take = keepTake(live->workingPath,
+                                              side == TrackSide::Voice ? QStringLiteral("Voice") : QStringLiteral("Music"),
+                                              recorded);
+                if (!take.isEmpty())
+                    kept << QDir::toNativeSeparators(take);
+            }
             live = parked;
         } else if (live) {
             QFile::remove(parked->workingPath);
@@ -382,6 +396,12 @@ void RecordingControls::insertTakes()
         }
         parked.reset();
     }
+    if (!kept.isEmpty())
+        m_services.messages.ShowMessageBox(
+            QStringLiteral("The recording could not be inserted into the tracks, which stay as they were. It is kept "
+                           "in these files:\n%1")
+                .arg(kept.join(QLatin1Char('\n'))),
+            {}, platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 void RecordingControls::showCaptions(bool voice, bool music)
@@ -599,7 +619,8 @@ void RecordingControls::placeOverdub(TrackSide side, int64_t frame)
     const QString placed = takeFileName(folder);
     const bool made = !silence.isEmpty() && !placed.isEmpty()
                       && CreateEmptyWaveFile(silence, format.samplesPerSec, format.bitsPerSample, format.channels) == 0
-                      && AppendSilenceToWave(silence, frame * format.blockAlign, format.bitsPerSample == 8);
+                      && AppendSilenceOnWorker(m_services.runner, silence, frame * format.blockAlign,
+                                               format.bitsPerSample == 8, QStringLiteral("Inserting Recording"));
     if (!made)
         qCWarning(lcRecorder) << "the overdub take stays at frame 0: no silence of" << frame << "frames could be made in"
                               << folder;

@@ -48,7 +48,8 @@ protected:
 
 private:
     template <class T> T* control(Control c) const;
-    void startTake();
+    // clearTracks: the loaded tracks are dropped once the take runs.
+    void startTake(bool clearTracks);
     // musicEnded: the music take ended by itself, which the caller reports.
     void stopTake(bool musicEnded = false);
     // The free-space check and, when no recording format is set, the format question and the
@@ -81,7 +82,8 @@ private:
     void tick();
     void checkFreeSpace();
     // Pastes the take of each side into the parked track at the insert position. Either both
-    // tracks take the insert or, after a failure (shown), both stay as they were without the take.
+    // tracks take the insert or, after a failure (shown), both stay as they were and the take is
+    // kept in files of its own, which the user is told about.
     void insertTakes();
     // The displays' captions: "Recording ..." on each side that records, the empty track's caption
     // on the others; the recording label shows while either records.

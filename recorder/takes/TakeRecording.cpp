@@ -8,7 +8,10 @@
 #include "platform/audio/MusicTrackLibrary.h"
 #include "platform/files/TempName.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace recorder {
 
@@ -34,6 +37,22 @@ QString takeFileName(const QString& folder)
     }
     qCWarning(lcRecorder) << "no free take file name in" << folder << "after" << kAttempts << "attempts";
     return {};
+}
+
+QString keepTake(const QString& take, const QString& what, const QDateTime& recorded)
+{
+    if (!QFileInfo::exists(take)) {
+        qCWarning(lcRecorder) << "the take" << take << "is gone: nothing of it can be kept";
+        return {};
+    }
+    const QFileInfo file(take);
+    const QString kept = file.dir().filePath(
+        QStringLiteral("Recording %1 %2.wav").arg(recorded.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")), what));
+    if (!QFile::rename(take, kept)) {
+        qCWarning(lcRecorder) << "the take" << take << "keeps its name: it cannot be renamed" << kept;
+        return take;
+    }
+    return kept;
 }
 
 uint16_t VoiceAndMusicTake::start(const QString& voiceWav, const QString& musicWav, const WaveFormatEx& format,

@@ -13,6 +13,7 @@
 #include <functional>
 
 class JobRunner;
+class QDateTime;
 
 namespace platform {
 class Messages;
@@ -40,6 +41,12 @@ inline bool roomToRecord(int64_t freeBytes)
 // characters (the empty temporary file itself is removed), created empty so that the name stays
 // the take's. Empty when no such file could be made.
 QString takeFileName(const QString& folder);
+
+// A take that could not be put into its tracks is never thrown away: it stays in its folder, renamed
+// "Recording <date> <time> <what>.wav" (what: "Voice" or "Music") so that the user can find it.
+// The path it has now: the old one when it cannot be renamed (the log says why), empty when the
+// take's file is gone.
+QString keepTake(const QString& take, const QString& what, const QDateTime& recorded);
 
 // The voice and music take of the Voice & Music button. GUI thread only.
 class VoiceAndMusicTake {

@@ -443,7 +443,22 @@ int CopyWaveCanonically(const QString& source, const QString& target, std::atomi
     return waveCopyCode(platform::codecs::decodeToWave(source, target, request, environment).status);
 }
 
-bool EqualizeTrackLengths(const QString& voiceWav, const QString& musicWav, bool eightBit, QString* padded)
+bool AppendSilenceOnWorker(JobRunner& runner, const QString& wav, int64_t bytes, bool eightBit, const QString& caption)
+{
+    TJobRecord job(JobKind::CancelOnly);
+    const int started = runner.runOnWorker(job, caption, false, [&](TJobRecord& running) {
+        const bool appended = AppendSilenceToWave(wav, bytes, eightBit, &running.progress);
+        running.finish(appended ? JobState::Done : JobState::Failed);
+    });
+    if (started != 0) {
+        qCWarning(lcRecorder) << "no worker could append silence to" << wav << ": code" << started;
+        return false;
+    }
+    return job.currentState() == JobState::Done;
+}
+
+bool EqualizeTrackLengths(JobRunner& runner, const QString& voiceWav, const QString& musicWav, bool eightBit,
+                          QString* padded)
 {
     uint32_t voiceFrames = 0;
     uint32_t musicFrames = 0;
@@ -456,7 +471,9 @@ bool EqualizeTrackLengths(const QString& voiceWav, const QString& musicWav, bool
     const int64_t musicBytes = int64_t(musicFrames) * musicFormat.blockAlign;
     const bool padMusic = musicBytes < voiceBytes;
     const QString& shorter = padMusic ? musicWav : voiceWav;
-    if (!AppendSilenceToWave(shorter, padMusic ? voiceBytes - musicBytes : musicBytes - voiceBytes, eightBit))
+    const int64_t missing = padMusic ? voiceBytes - musicBytes : musicBytes - voiceBytes;
+    if (missing > 0
+        && !AppendSilenceOnWorker(runner, shorter, missing, eightBit, QStringLiteral("Equalizing Track Lengths...")))
         return false;
     if (padded)
         *padded = shorter;

@@ -101,9 +101,17 @@ int LoadMusicFile(const QString& path, TrackLoadServices& services, BusyFlag& bu
 int CopyWaveCanonically(const QString& source, const QString& target, std::atomic<int32_t>& percent,
                         const std::atomic<int32_t>& cancelWord, const platform::codecs::DecodeEnvironment& environment);
 
-// Pads the shorter of the two working WAVs with silence (128 for eight-bit samples) to the other's
-// data size; with equal sizes the voice WAV is padded by nothing. False when either is no readable
-// WAV or the padding fails. On success *padded (when given) names the file that was padded.
-bool EqualizeTrackLengths(const QString& voiceWav, const QString& musicWav, bool eightBit, QString* padded = nullptr);
+// Appends bytes of silence (128 for eight-bit samples) to a working WAV on a worker under the
+// progress window showing caption, without Cancel: an hour of silence is gigabytes written, which
+// the window must not wait for. False, with the reason in the log, when the append failed or no
+// worker could run it (another job runs, no thread).
+bool AppendSilenceOnWorker(JobRunner& runner, const QString& wav, int64_t bytes, bool eightBit, const QString& caption);
+
+// Pads the shorter of the two working WAVs with silence to the other's data size, on a worker
+// (AppendSilenceOnWorker); with equal sizes the voice WAV is padded by nothing. False when either
+// is no readable WAV or the padding fails. On success *padded (when given) names the file that was
+// padded.
+bool EqualizeTrackLengths(JobRunner& runner, const QString& voiceWav, const QString& musicWav, bool eightBit,
+                          QString* padded = nullptr);
 
 } // namespace recorder

@@ -145,8 +145,8 @@ void TrackRoads::showTracks(TrackSide side)
     const TrackSide other = otherSide(side);
     if (std::optional<TrackRecord>& otherTrack = slot(other)) {
         QString padded;
-        if (EqualizeTrackLengths(m_voice->workingPath, m_music->workingPath, m_recordingFormat.bitsPerSample == 8,
-                                 &padded))
+        if (EqualizeTrackLengths(m_services.runner, m_voice->workingPath, m_music->workingPath,
+                                 m_recordingFormat.bitsPerSample == 8, &padded))
             m_host.padded(padded == m_voice->workingPath ? TrackSide::Voice : TrackSide::Music);
         for (TrackSide each : {TrackSide::Voice, TrackSide::Music}) {
             platform::audio::AudioFileInfo info;

@@ -8,22 +8,25 @@ namespace recorder {
 
 namespace {
 
-// Ends the loop when the window hides, which a modal window only does when it closes.
-class HideWatcher : public QObject {
+// Ends the loop when the window is no longer shown: it closed. A minimised window is hidden from
+// the screen too, but stays visible to Qt, and its work goes on; restoring it shows it again.
+class CloseWatcher : public QObject {
 public:
-    explicit HideWatcher(QEventLoop& loop)
-        : m_loop(loop)
+    CloseWatcher(QWidget& window, QEventLoop& loop)
+        : m_window(window)
+        , m_loop(loop)
     {
     }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide)
+        if (event->type() == QEvent::Hide && !m_window.isVisible())
             m_loop.quit();
         return false;
     }
 
 private:
+    QWidget& m_window;
     QEventLoop& m_loop;
 };
 
@@ -32,7 +35,7 @@ private:
 void runModally(QWidget& window)
 {
     QEventLoop loop;
-    HideWatcher watcher(loop);
+    CloseWatcher watcher(window, loop);
     window.installEventFilter(&watcher);
     window.setWindowModality(Qt::ApplicationModal);
     window.show();

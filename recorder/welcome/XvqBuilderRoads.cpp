@@ -1,19 +1,20 @@
 #include "recorder/welcome/XvqBuilderRoads.h"
 
+#include "common/RecorderPreferences.h"
 #include "podcast/builder/XvqMain.h"
 #include "recorder/export/ID3Information.h"
 
 namespace recorder {
 
 XvqBuilderRoads::XvqBuilderRoads(const platform::Messages& messages, platform::SettingsStore& settings,
-                                 std::function<QString()> tempFolder, platform::audio::AudioEngine* engine)
-    : m_messages(messages), m_settings(settings), m_tempFolder(std::move(tempFolder)), m_engine(engine)
+                                 RecorderPreferences& preferences, platform::audio::AudioEngine* engine)
+    : m_messages(messages), m_settings(settings), m_preferences(preferences), m_engine(engine)
 {
 }
 
 podcast::XvqServices XvqBuilderRoads::services()
 {
-    podcast::XvqServices services{m_messages, m_settings, m_tempFolder};
+    podcast::XvqServices services{m_messages, m_settings, [this] { return m_preferences.GetTempPath(); }};
     services.editSongInformation = [this](QWidget* parent, TID3InfoRecord& info, bool& autofill) {
         TID3InfoForm form(m_messages, m_urls, parent);
         form.SetTagTarget(&info, true, autofill);

@@ -5,7 +5,7 @@
 #include "platform/ui/UrlOpener.h"
 #include "recorder/welcome/BuilderRoads.h"
 
-#include <functional>
+class RecorderPreferences;
 
 namespace platform {
 class Messages;
@@ -23,9 +23,10 @@ namespace recorder {
 
 class XvqBuilderRoads : public BuilderRoads {
 public:
-    // engine: what the builder's audio page previews on (none: no preview).
+    // The builder keeps a new podcast's project in the temporary folder of the preferences, read
+    // each time it is needed; engine: what the builder's audio page previews on (none: no preview).
     XvqBuilderRoads(const platform::Messages& messages, platform::SettingsStore& settings,
-                    std::function<QString()> tempFolder, platform::audio::AudioEngine* engine);
+                    RecorderPreferences& preferences, platform::audio::AudioEngine* engine);
 
     void ShowXvq(QWidget* parent) override;
     void ShowXvqForNewPodcast(QWidget* parent, const QString& audioFile, int podcastType) override;
@@ -37,7 +38,7 @@ private:
 
     const platform::Messages& m_messages;
     platform::SettingsStore& m_settings;
-    std::function<QString()> m_tempFolder;
+    RecorderPreferences& m_preferences;
     platform::audio::AudioEngine* m_engine;
     platform::DesktopUrlOpener m_urls;
 };

@@ -280,16 +280,11 @@ void TLiveOvedubbingForm::createMenus()
     m_fullScreenMenu->setObjectName(QStringLiteral("ViewFullScreenMenu"));
     m_minimumSizeMenu = view->addAction(QStringLiteral("&Minimum Size"));
     m_minimumSizeMenu->setObjectName(QStringLiteral("ViewMinimumSizeMenu"));
-    connect(m_fullScreenMenu, &QAction::triggered, this, [this] {
-        showMaximized();
-        m_fullScreenMenu->setEnabled(false);
-        m_minimumSizeMenu->setEnabled(true);
-    });
+    // The items follow the window's state (changeEvent), however the window got it.
+    connect(m_fullScreenMenu, &QAction::triggered, this, &QWidget::showMaximized);
     connect(m_minimumSizeMenu, &QAction::triggered, this, [this] {
         showNormal();
         resize(designedSize());
-        m_fullScreenMenu->setEnabled(true);
-        m_minimumSizeMenu->setEnabled(false);
     });
 
     QMenu* playback = m_menuBar->addMenu(QStringLiteral("&Playback"));
@@ -957,6 +952,18 @@ void TLiveOvedubbingForm::applyColorScheme()
         QPalette palette = lamp->palette();
         palette.setColor(QPalette::Window, color(RecorderColor::ClippingLightOff));
         lamp->setPalette(palette);
+    }
+}
+
+void TLiveOvedubbingForm::changeEvent(QEvent* event)
+{
+    TCoolForm::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    m_programMinimiser.windowStateChanged(static_cast<const QWindowStateChangeEvent*>(event)->oldState());
+    if (!isMinimized()) {
+        m_fullScreenMenu->setEnabled(!isMaximized());
+        m_minimumSizeMenu->setEnabled(isMaximized());
     }
 }
 

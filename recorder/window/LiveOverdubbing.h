@@ -15,6 +15,7 @@
 
 #include "recorder/window/ApplyTrackLayout.h"
 #include "recorder/window/BusyFlag.h"
+#include "recorder/window/ProgramMinimiser.h"
 #include "recorder/fader/FaderController.h"
 #include "recorder/mixdown/MixDown.h"
 #include "recorder/devices/MixerVolumes.h"
@@ -220,6 +221,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Minimising the window minimises the program with it; maximising and restoring it set View >
+    // Full Screen and Minimum Size as those items would.
+    void changeEvent(QEvent* event) override;
 
 private:
     // How a control follows a resize: down with the bottom edge, across with the right one, or both.
@@ -347,6 +351,7 @@ private:
     std::function<void()> m_mixStopRequest;
     std::vector<QPointer<QWidget>> m_disabledWidgets; // what DisableWindowControls turned off
     std::vector<QPointer<QAction>> m_disabledMenus;
+    ProgramMinimiser m_programMinimiser{*this};
 };
 
 } // namespace recorder

@@ -99,7 +99,10 @@ TEST(WaveUtil, AppendSilenceExtendsTheDataAndKeepsLaterChunks)
         writeFile(path, original);
         ASSERT_TRUE(QFile::setPermissions(path, kOwnerReadWriteOthersRead));
 
-        ASSERT_TRUE(AppendSilenceToWave(path, c.count, eightBit));
+        std::atomic<int32_t> percent{-1};
+        ASSERT_TRUE(AppendSilenceToWave(path, c.count, eightBit, &percent));
+        // A worker's progress window sees the append end, in place or through a copy.
+        EXPECT_EQ(percent.load(), 100);
 
         const QByteArray extended = samples + silence(c.count, eightBit);
         const QByteArray result = readFile(path);

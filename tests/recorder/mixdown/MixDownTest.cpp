@@ -21,6 +21,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
+
 using namespace recorder;
 using namespace testsupport;
 using namespace wavefixtures;
@@ -54,6 +59,40 @@ public:
     int64_t lastDone = -1;
     int64_t lastTotal = -1;
     std::vector<MixedFile> saved;
+};
+
+// A small file system of its own (tmpfs) mounted over a folder for this test process alone: the
+// process first takes a mount namespace of its own, so the mount never shows outside it and goes
+// with it whatever happens. Needs root (CI runs as root).
+class SmallFileSystem {
+public:
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    SmallFileSystem() = default;
+    ~SmallFileSystem()
+    {
+        if (!m_folder.isEmpty())
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+
+    // Empty when bytes of tmpfs are mounted over the folder, else why not.
+    QString mount(const QString& folder, int64_t bytes)
+    {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return QStringLiteral("no mount namespace of its own: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return QStringLiteral("the mounts cannot be made private: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    options.constData())
+            != 0)
+            return QStringLiteral("tmpfs cannot be mounted: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        m_folder = folder;
+        return {};
+    }
+
+private:
+    QString m_folder;
 };
 
 class MixDownTest : public ::testing::Test {
@@ -471,6 +510,68 @@ TEST_F(MixDownTest, AFailedOrStoppedMixLeavesNothingBehind)
         EXPECT_EQ(hashOf(voice), voiceHash);
         EXPECT_EQ(hashOf(music), musicHash);
         EXPECT_FALSE(busy.isBusy());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A mix saved to a nearly full disk (a real tmpfs) stays saved, but a track that cannot be kept
+// beside it is named to the user with the reason, and no part of it is left under its name: the
+// podcast builder would take a partial track for the whole one.
+TEST_F(MixDownTest, TrackThatCannotBeKeptBesideTheMixIsNamed)
+{
+    constexpr int64_t kPage = 4096;
+    const auto pages = [](const QString& file) { return (QFileInfo(file).size() + kPage - 1) / kPage; };
+    const int64_t mixPages = (2 * kBlockFrames + 50) * 4 / kPage + 1;
+    struct Case {
+        const char* name;
+        int64_t bytes; // of the file system
+        bool voiceKept;
+        bool musicKept;
+    };
+    const Case cases[] = {
+        {"room for the mix alone", (mixPages + 4) * kPage, false, false},
+        {"room for the mix and the voice track", (mixPages + pages(voice) + 4) * kPage, true, false},
+        {"room for everything", (mixPages + pages(voice) + pages(music) + 4) * kPage, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString small = folder + "/small-" + QString::number(c.bytes);
+        ASSERT_TRUE(QDir().mkpath(small));
+        SmallFileSystem disk;
+        if (const QString why = disk.mount(small, c.bytes); !why.isEmpty())
+            GTEST_SKIP() << "a small file system is needed to fill: " << why.toStdString();
+        const QString target = small + "/show.wav";
+        const KeptTrackNames kept = keptTrackNames(target);
+        chooseTarget(target, 2);
+        if (!c.voiceKept)
+            ui.expectMessageBox(platform::IDOK, "the voice track could not be kept beside it as\n"
+                                                    + QDir::toNativeSeparators(kept.voice) + "\nThe disk is full.");
+        if (!c.musicKept)
+            ui.expectMessageBox(platform::IDOK, "the music track could not be kept beside it as\n"
+                                                    + QDir::toNativeSeparators(kept.music) + "\nThe disk is full.");
+        std::optional<MixRecord> record;
+        QString lastName;
+        EXPECT_TRUE(MixDownToNewFile(services, host, sources(), record, lastName));
+        EXPECT_TRUE(ui.allConsumed());
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->savedPath, target);
+        EXPECT_EQ(soxWaveInfo(target, false).frames, 2 * kBlockFrames + 50);
+        QStringList expected{"show.wav"};
+        if (c.voiceKept) {
+            EXPECT_EQ(hashOf(kept.voice), hashOf(voice));
+            expected << QFileInfo(kept.voice).fileName();
+        }
+        if (c.musicKept) {
+            EXPECT_EQ(hashOf(kept.music), hashOf(music));
+            expected << QFileInfo(kept.music).fileName();
+        }
+        QStringList files = filesIn(small);
+        files.sort();
+        expected.sort();
+        EXPECT_EQ(files, expected);
     }
 }
 

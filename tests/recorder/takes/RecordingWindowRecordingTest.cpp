@@ -3,8 +3,10 @@
 // two tracks of one length, the recording label blinks; a nearly full disk refuses or stops a take
 // (the take stays a valid WAV); a music take that ends by itself ends its take with message 123; a
 // take over loaded tracks is inserted at the caret, or the tracks are cleared; an insert that
-// fails, or a take that does not start, leaves the tracks as they were; a take whose input goes
-// away ends and keeps what it recorded; Voice and Music takes hear and record the fader.
+// fails, or a take that does not start, leaves the tracks as they were, and a failed insert keeps
+// the take as files of its own; a take whose input goes away ends and keeps what it recorded;
+// Voice and Music takes hear and record the fader; minimising the window keeps its take running.
+#include "recorder/welcome/ModalRun.h"
 #include "recorder/window/FileSaveDialog.h"
 #include "recorder/transport/PlaybackControls.h"
 #include "recorder/wizard/PodcastWizard.h"
@@ -558,58 +560,64 @@ TEST_F(InsertInWindow, TakeIsInsertedAtTheCaret)
     EXPECT_EQ(display(Control::RecordingWaveDisplay).TotalSamples(), 1500u);
 }
 
-// An insert whose result cannot be written says so and leaves both tracks as they were.
-TEST_F(InsertInWindow, FailedInsertLeavesTheTracks)
+// An insert that fails says why and leaves both tracks as they were; the take is never thrown away:
+// it stays in the temporary folder under a name that says what it is, and the user is told where.
+// A paste whose result cannot be written fails on the voice track; one whose music take is gone
+// fails on the music track after the voice went in, and only the voice take is left to keep.
+TEST_F(InsertInWindow, FailedInsertKeepsTheTracksAndTheTake)
 {
+    enum class Failure { ResultCannotBeWritten, MusicTakeGone };
+    const Failure failures[] = {Failure::ResultCannotBeWritten, Failure::MusicTakeGone};
     loadTracks();
     const QString voicePath = working(TrackSide::Voice);
     const QString musicPath = working(TrackSide::Music);
     const QByteArray voiceHash = testsupport::hashOf(voicePath);
     const QByteArray musicHash = testsupport::hashOf(musicPath);
-    interaction.expectMessageBox(platform::IDYES, QStringLiteral("Insert Recording"));
-    click(Control::StartStopRecordingButton);
-    ASSERT_TRUE(window->recording().take().running());
-    backend.advance(500);
-    interaction.expectMessageBox(platform::IDOK);
-    {
-        // Room for the take's files, not for a track with the take in it.
-        const wavefixtures::FileSizeLimit limit(3000);
+    for (const Failure failure : failures) {
+        SCOPED_TRACE(int(failure));
+        const QStringList before = QDir(temp).entryList({QStringLiteral("*.wav")}, QDir::Files);
+        interaction.expectMessageBox(platform::IDYES, QStringLiteral("Insert Recording"));
         click(Control::StartStopRecordingButton);
-    }
-    EXPECT_TRUE(interaction.allConsumed());
-    EXPECT_EQ(working(TrackSide::Voice), voicePath);
-    EXPECT_EQ(working(TrackSide::Music), musicPath);
-    EXPECT_EQ(testsupport::hashOf(voicePath), voiceHash);
-    EXPECT_EQ(testsupport::hashOf(musicPath), musicHash);
-    EXPECT_EQ(display(Control::PreRecordedWaveDisplay).TotalSamples(), 1000u);
-}
+        ASSERT_TRUE(window->recording().take().running());
+        backend.advance(500);
+        if (failure == Failure::MusicTakeGone)
+            ASSERT_TRUE(QFile::remove(working(TrackSide::Music)));
+        interaction.expectMessageBox(platform::IDOK); // the paste's own message
+        interaction.expectMessageBox(platform::IDOK, QStringLiteral("could not be inserted into the tracks"));
+        {
+            // Room for the take's files, not for a track with the take in it.
+            std::optional<wavefixtures::FileSizeLimit> limit;
+            if (failure == Failure::ResultCannotBeWritten)
+                limit.emplace(3000);
+            click(Control::StartStopRecordingButton);
+        }
+        ASSERT_TRUE(interaction.allConsumed());
+        EXPECT_EQ(working(TrackSide::Voice), voicePath);
+        EXPECT_EQ(working(TrackSide::Music), musicPath);
+        EXPECT_EQ(testsupport::hashOf(voicePath), voiceHash);
+        EXPECT_EQ(testsupport::hashOf(musicPath), musicHash);
+        EXPECT_EQ(display(Control::PreRecordedWaveDisplay).TotalSamples(), 1000u);
+        EXPECT_EQ(display(Control::RecordingWaveDisplay).TotalSamples(), 1000u);
 
-// A paste that fails on the music track after the voice went in leaves both tracks as they were,
-// so they stay in line, and nothing of the take stays in the temporary folder.
-TEST_F(InsertInWindow, TakeWhoseMusicInsertFailsLeavesBothTracks)
-{
-    loadTracks();
-    const QString voicePath = working(TrackSide::Voice);
-    const QString musicPath = working(TrackSide::Music);
-    const QByteArray voiceHash = testsupport::hashOf(voicePath);
-    const QByteArray musicHash = testsupport::hashOf(musicPath);
-    const QStringList before = QDir(temp).entryList({QStringLiteral("*.wav")}, QDir::Files);
-    interaction.expectMessageBox(platform::IDYES, QStringLiteral("Insert Recording"));
-    click(Control::StartStopRecordingButton);
-    ASSERT_TRUE(window->recording().take().running());
-    backend.advance(500);
-    // The music take cannot be read when it is pasted.
-    ASSERT_TRUE(QFile::remove(working(TrackSide::Music)));
-    interaction.expectMessageBox(platform::IDOK);
-    click(Control::StartStopRecordingButton);
-    EXPECT_TRUE(interaction.allConsumed());
-    EXPECT_EQ(working(TrackSide::Voice), voicePath);
-    EXPECT_EQ(working(TrackSide::Music), musicPath);
-    EXPECT_EQ(testsupport::hashOf(voicePath), voiceHash);
-    EXPECT_EQ(testsupport::hashOf(musicPath), musicHash);
-    EXPECT_EQ(display(Control::PreRecordedWaveDisplay).TotalSamples(), 1000u);
-    EXPECT_EQ(display(Control::RecordingWaveDisplay).TotalSamples(), 1000u);
-    EXPECT_EQ(QDir(temp).entryList({QStringLiteral("*.wav")}, QDir::Files), before);
+        // The message names the kept files, which hold what was recorded.
+        const QString told = interaction.prompts().back().text;
+        QStringList kept = QDir(temp).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
+        for (const QString& file : before)
+            kept.removeOne(file);
+        ASSERT_EQ(kept.size(), failure == Failure::MusicTakeGone ? 1 : 2) << kept.join(' ').toStdString();
+        for (const QString& file : kept) {
+            EXPECT_TRUE(file.startsWith("Recording ")) << file.toStdString();
+            EXPECT_TRUE(told.contains(QDir::toNativeSeparators(QDir(temp).filePath(file)))) << told.toStdString();
+            const wavefixtures::WaveInfo take = wavefixtures::pythonWaveInfo(QDir(temp).filePath(file));
+            EXPECT_EQ(take.frames, 500);
+            if (file.endsWith(" Voice.wav")) {
+                EXPECT_EQ(take.samples, frames(microphone, kFrameBytes, 0, 500));
+            } else {
+                EXPECT_TRUE(file.endsWith(" Music.wav")) << file.toStdString();
+            }
+            ASSERT_TRUE(QFile::remove(QDir(temp).filePath(file)));
+        }
+    }
 }
 
 // An insert whose take does not start (too little free space, the input busy) leaves both tracks
@@ -646,6 +654,41 @@ TEST_F(InsertInWindow, InsertTakeThatDoesNotStartKeepsTheTracks)
     EXPECT_EQ(voice.frames, 1500);
     EXPECT_EQ(frames(voice.samples, kFrameBytes, 0, 1000), voiceTrack);
     EXPECT_EQ(read(TrackSide::Music).frames, 1500);
+}
+
+// A take that is to clear the tracks but does not start (too little free space, the input busy)
+// leaves both tracks loaded, shown and with their working WAVs, and the window's controls for them.
+TEST_F(InsertInWindow, ClearingTakeThatDoesNotStartKeepsTheTracks)
+{
+    loadTracks();
+    const QString voicePath = working(TrackSide::Voice);
+    const QString musicPath = working(TrackSide::Music);
+    const std::function<void(bool)> refusals[] = {
+        [&](bool on) { freeBytes = on ? kLowSpaceBytes : int64_t(1) << 40; },
+        [&](bool on) { backend.setInputOpenFailure(on ? StreamError::DeviceBusy : StreamError::None); },
+    };
+    for (std::size_t i = 0; i < std::size(refusals); ++i) {
+        SCOPED_TRACE(i);
+        refusals[i](true);
+        interaction.expectMessageBox(platform::IDNO, QStringLiteral("Insert Recording"));
+        interaction.expectMessageBox(platform::IDYES, QStringLiteral("Clear Existing Recording"));
+        interaction.expectMessageBox(platform::IDOK);
+        click(Control::StartStopRecordingButton);
+        refusals[i](false);
+        EXPECT_TRUE(interaction.allConsumed());
+        EXPECT_FALSE(window->recording().take().running());
+        EXPECT_FALSE(window->busyFlag().isBusy());
+        ASSERT_TRUE(window->trackRoads().track(TrackSide::Voice));
+        ASSERT_TRUE(window->trackRoads().track(TrackSide::Music));
+        EXPECT_EQ(working(TrackSide::Voice), voicePath);
+        EXPECT_EQ(working(TrackSide::Music), musicPath);
+        EXPECT_EQ(read(TrackSide::Voice).samples, voiceTrack);
+        EXPECT_EQ(read(TrackSide::Music).samples, musicTrack);
+        EXPECT_EQ(display(Control::PreRecordedWaveDisplay).TotalSamples(), 1000u);
+        EXPECT_EQ(display(Control::RecordingWaveDisplay).TotalSamples(), 1000u);
+        EXPECT_TRUE(named<QWidget>(Control::MixedPlayBtn)->isEnabled());
+        EXPECT_FALSE(named<TCoolButton>(Control::StartStopRecordingButton)->Down());
+    }
 }
 
 // Clearing the tracks for a new take drops them with their working WAVs.
@@ -739,6 +782,65 @@ TEST_F(OverdubInWindow, StopDuringATakeEndsOnlyThePlayedTrack)
         EXPECT_FALSE(window->playback().transport().playing()) << int(command);
     }
     click(Control::StartStopRecordingButton);
+}
+
+// Minimising the recording window while a Voice take records over an unsaved music track, and
+// restoring it, keep the window in its modal run with the take recording and the track loaded; the
+// program's other windows in sight go down and come back with it. Only the window's close ends the
+// run, through the question about the unsaved tracks, and the window's placement is saved.
+TEST_F(OverdubInWindow, MinimiseAndRestoreKeepTheTakeAndTheTracks)
+{
+    importTrack(TrackSide::Music, writeWave(folder + "/music.wav", kStereo8k, musicTrack));
+    ASSERT_EQ(window->trackRoads().track(TrackSide::Music)->state, kTrackChanged);
+    QWidget builder; // another window of the program in sight
+    builder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&builder));
+    window->hide(); // shown again by the modal run, as the welcome window shows it
+    bool returned = false;
+    bool asked = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<TFileSaveDlg*>(QApplication::activeModalWidget())) {
+            answer.stop();
+            asked = true;
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("NoButton")), Qt::LeftButton);
+        }
+    });
+    QTimer::singleShot(0, window.get(), [&] {
+        click(Control::VoiceRecordButton);
+        ASSERT_TRUE(window->recording().overdub().running());
+        backend.advance(400);
+        window->showMinimized();
+        QTimer::singleShot(20, window.get(), [&] {
+            EXPECT_FALSE(returned) << "minimising ended the recording window";
+            EXPECT_TRUE(window->isMinimized());
+            EXPECT_TRUE(builder.isMinimized());
+            EXPECT_TRUE(window->recording().overdub().running());
+            backend.advance(400);
+            window->showNormal();
+            QTimer::singleShot(20, window.get(), [&] {
+                EXPECT_FALSE(returned) << "restoring ended the recording window";
+                EXPECT_FALSE(window->isMinimized());
+                EXPECT_FALSE(builder.isMinimized());
+                ASSERT_TRUE(window->recording().overdub().running());
+                backend.advance(400);
+                click(Control::VoiceRecordButton);
+                EXPECT_EQ(read(TrackSide::Voice).frames, 1200);
+                EXPECT_EQ(read(TrackSide::Music).frames, 1200);
+                answer.start();
+                window->close();
+            });
+        });
+    });
+    runModally(*window);
+    returned = true;
+    EXPECT_TRUE(asked) << "the unsaved tracks went without the save question";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(store.readString(QStringLiteral("\\Software\\Vexal Audio\\Wexo Ravadur\\SizeAndPos"),
+                               QStringLiteral("State"))
+                  .value,
+              QStringLiteral("Normal"));
 }
 
 // With output and input latency, a click of the music that the microphone hears again lands in

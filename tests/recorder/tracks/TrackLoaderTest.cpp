@@ -5,6 +5,7 @@
 #include "controls/PeakDisplay.h"
 
 #include "tests/common/JobTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
@@ -183,7 +184,7 @@ TEST_F(TrackLoaderTest, ChunksAfterTheDataNeverReachTheWorkingFile)
     TrackRecord musicTrack;
     ASSERT_EQ(LoadMusicFile(music, services, busy, musicTrack), 0);
     QString padded;
-    ASSERT_TRUE(EqualizeTrackLengths(track.workingPath, musicTrack.workingPath, true, &padded));
+    ASSERT_TRUE(EqualizeTrackLengths(runner, track.workingPath, musicTrack.workingPath, true, &padded));
     EXPECT_EQ(padded, track.workingPath);
     EXPECT_EQ(canonicalData(track.workingPath), samples + QByteArray(999, char(0x80)));
     EXPECT_EQ(probedFrames(track.workingPath), 9000);
@@ -409,13 +410,27 @@ TEST_F(TrackLoaderTest, FailedLoadsKeepThePreviousTrackAndLeaveNoWorkingFile)
     }
 }
 
+// The padding is written on a worker under the progress window: the window goes on ticking while
+// the worker has not yet begun, and the file is padded once it has.
 TEST_F(TrackLoaderTest, EqualizingPadsTheShorterTrackWithDigitalSilence)
 {
     const QString voice = tone("voice.wav", {"-b", "16"}, 2.0, 2);
     const QString music = tone("music.wav", {"-b", "16"}, 1.0, 2);
     const QByteArray musicBefore = canonicalData(music);
+    jobtest::Gate gate;
+    runner.setThreadStarter(jobtest::heldStarter(gate));
+    progress.beforeTick = [&](int tick) {
+        if (tick == 3) {
+            EXPECT_EQ(canonicalData(music), musicBefore);
+            gate.open();
+        }
+    };
     QString padded;
-    ASSERT_TRUE(EqualizeTrackLengths(voice, music, false, &padded));
+    ASSERT_TRUE(EqualizeTrackLengths(runner, voice, music, false, &padded));
+    ASSERT_EQ(progress.shown.size(), 1u);
+    EXPECT_EQ(progress.shown[0].caption, QStringLiteral("Equalizing Track Lengths..."));
+    EXPECT_FALSE(progress.shown[0].cancelShown);
+    EXPECT_GE(progress.shown[0].percents.size(), 2u);
     EXPECT_EQ(padded, music);
     const QByteArray after = canonicalData(music);
     ASSERT_EQ(after.size(), canonicalData(voice).size());
@@ -425,9 +440,17 @@ TEST_F(TrackLoaderTest, EqualizingPadsTheShorterTrackWithDigitalSilence)
     EXPECT_TRUE(stats.err.contains("Maximum amplitude:     0.000000")) << stats.err.toStdString();
 
     // Equal lengths: nothing to pad, the voice file is the one named.
-    ASSERT_TRUE(EqualizeTrackLengths(voice, music, false, &padded));
+    ASSERT_TRUE(EqualizeTrackLengths(runner, voice, music, false, &padded));
     EXPECT_EQ(padded, voice);
-    EXPECT_FALSE(EqualizeTrackLengths(voice, folder + "/missing.wav", false));
+    EXPECT_FALSE(EqualizeTrackLengths(runner, voice, folder + "/missing.wav", false));
+    // No worker, no padding: the tracks stay as they are and the log says why.
+    runner.setThreadStarter(jobtest::failingStarter());
+    const QString shorter = tone("short.wav", {"-b", "16"}, 0.5, 2);
+    const QByteArray shorterBefore = testsupport::readFile(shorter);
+    testsupport::LogCapture log;
+    EXPECT_FALSE(EqualizeTrackLengths(runner, voice, shorter, false));
+    EXPECT_EQ(testsupport::readFile(shorter), shorterBefore);
+    EXPECT_TRUE(log.contains("no worker could append silence", "va.recorder"));
 }
 
 } // namespace

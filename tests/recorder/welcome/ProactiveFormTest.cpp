@@ -522,6 +522,32 @@ TEST(ModalRun, AWindowRunsModallyUntilItReallyCloses)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// Minimising hides the window from the screen (Qt sends it a Hide event) but does not close it:
+// the modal run goes on, also through a restore, until the window really closes.
+TEST(ModalRun, MinimisingAndRestoringDoNotEndTheRun)
+{
+    RefusingWindow window;
+    window.closes = 1; // its next close is taken
+    bool returned = false;
+    QTimer::singleShot(0, &window, [&] {
+        window.showMinimized();
+        QTimer::singleShot(10, &window, [&] {
+            EXPECT_FALSE(returned) << "minimising ended the modal run";
+            EXPECT_TRUE(window.isMinimized());
+            window.showNormal();
+            QTimer::singleShot(10, &window, [&] {
+                EXPECT_FALSE(returned) << "restoring ended the modal run";
+                EXPECT_FALSE(window.isMinimized());
+                EXPECT_TRUE(window.close());
+            });
+        });
+    });
+    runModally(window);
+    returned = true;
+    EXPECT_EQ(window.closes, 2);
+    EXPECT_FALSE(window.isVisible());
+}
+
 // Pictures for a person to look at: the window at rest and with the mouse over the first road.
 TEST_F(WelcomeWindowTest, ScreenshotsAtRestAndLit)
 {
