@@ -3,6 +3,7 @@
 #include "common/RegEntry.h"
 #include "platform/ui/Messages.h"
 #include "podcast/feed/FeedProject.h"
+#include "podcast/feed/HtmlPage.h"
 #include "podcast/Log.h"
 #include "podcast/project/ProjectFile.h"
 #include "podcast/feed/ProjectOpen.h"
@@ -341,10 +342,16 @@ void TXvqForm::DeleteItemClick()
         m_services.messages.ShowErrorMessage(result);
         return;
     }
+    // The published feed and its page both lose the episode; the page is named after the feed.
     QString feedPath;
     if (ReadPDIFeedPath(m_projectPath, feedPath) == PdiOk && !feedPath.isEmpty() && QFileInfo(feedPath).isFile()) {
-        if (const int result = GenerateFeed(m_projectPath, feedPath); result != PdiOk)
+        if (const int result = GenerateFeed(m_projectPath, feedPath); result != PdiOk) {
             m_services.messages.ShowErrorMessage(result);
+        } else if (const HtmlPageResult page =
+                       CreateHTMLFile(feedPath, ReplaceLastThree(feedPath, QStringLiteral("html")));
+                   !page.ok()) {
+            m_services.messages.ShowErrorMessage(page.message, page.args);
+        }
     }
     ShowPodcastItemsFromPDI();
     m_typePage->grid->selectRow(0);

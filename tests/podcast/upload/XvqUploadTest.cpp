@@ -4,6 +4,8 @@
 
 #include "podcast/project/ProjectFile.h"
 
+#include <QTableWidget>
+
 
 using namespace podcast;
 
@@ -150,6 +152,39 @@ TEST_F(XvqUploadTest, UnsavedChangesAreSavedBeforeAnythingIsWritten)
     EXPECT_EQ(sentFiles, (QStringList{audio(1), path(QStringLiteral("weekly.xml")), path(QStringLiteral("weekly.html"))}));
     EXPECT_TRUE(uploadedMark(project, 1));
     EXPECT_FALSE(window->changed());
+}
+
+} // namespace
+
+namespace {
+
+// Deleting an episode of a published podcast writes its feed and its page again, both without it.
+TEST_F(XvqUploadTest, DeletingAnEpisodeRewritesTheFeedAndThePage)
+{
+    const QString project = makeUploadProject(0);
+    auto window = makeUploadWindow();
+    window->prepareForExistingPodcast(project);
+    window->show();
+    chooser = ChosenEpisodes{{QStringLiteral("01")}, {audio(1)}};
+    click(*window, QStringLiteral("UploadItem"));
+    const QString feed = path(QStringLiteral("weekly.xml"));
+    const QString page = path(QStringLiteral("weekly.html"));
+    ASSERT_TRUE(testsupport::readFile(page).contains("Episode 2"));
+
+    auto* grid = named<QTableWidget>(*window, QStringLiteral("ItemsGrid"));
+    ASSERT_NE(grid, nullptr);
+    grid->selectRow(1);
+    interaction.expectMessageBox(platform::IDYES, QStringLiteral("remove it permanently"));
+    click(*window, QStringLiteral("DeleteItem"));
+    EXPECT_TRUE(interaction.allConsumed());
+
+    for (const QString& written : {feed, page}) {
+        SCOPED_TRACE(written.toStdString());
+        const QByteArray text = testsupport::readFile(written);
+        EXPECT_TRUE(text.contains("Episode 1"));
+        EXPECT_FALSE(text.contains("Episode 2"));
+        EXPECT_TRUE(text.contains("Episode 3"));
+    }
 }
 
 } // namespace
