@@ -3,8 +3,9 @@
 #include "common/FeedText.h"
 #include "platform/settings/TextDecoding.h"
 #include "podcast/feed/FeedWriter.h"
+#include "podcast/Log.h"
+#include "podcast/project/RegularFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -362,12 +363,12 @@ FeedReadResult readFeedBytes(const QByteArray& bytes, Feed& feed)
 
 FeedReadResult readFeedFile(const QString& feedPath, Feed& feed)
 {
-    QFile file(feedPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFeedFileSize)
+    QByteArray bytes;
+    QString why;
+    if (readRegularFile(feedPath, maxFeedFileSize, bytes, &why) != RegularFileRead::Ok) {
+        qCWarning(lcPodcast) << "feed" << feedPath << "cannot be read:" << why;
         return FeedReadResult::CannotOpen;
-    const QByteArray bytes = file.read(maxFeedFileSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maxFeedFileSize)
-        return FeedReadResult::CannotOpen;
+    }
     return readFeedBytes(bytes, feed);
 }
 

@@ -6,9 +6,8 @@
 #include "podcast/Log.h"
 #include "podcast/project/ProjectFileKeys.h"
 #include "podcast/project/ProjectText.h"
+#include "podcast/project/RegularFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <functional>
 
@@ -30,30 +29,25 @@ int loadDocument(const QString& path, IniDocument& document, bool missingIsEmpty
 {
     if (path.isEmpty())
         return missingIsEmpty ? PdiInvalidFileName : PdiCannotOpen;
-    QFile file(path);
-    if (!file.exists()) {
+    QByteArray bytes;
+    QString why;
+    switch (readRegularFile(path, platform::IniFile::maxFileSize, bytes, &why)) {
+    case RegularFileRead::Ok:
+        document = IniDocument::fromBytes(bytes);
+        return PdiOk;
+    case RegularFileRead::Missing:
         if (missingIsEmpty) {
             document = IniDocument();
             return PdiOk;
         }
-        qCWarning(lcPodcast) << "project file" << path << "does not exist";
-        return PdiCannotOpen;
+        break;
+    case RegularFileRead::NotRegular:
+    case RegularFileRead::TooLarge:
+    case RegularFileRead::Unreadable:
+        break;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcPodcast) << "cannot open project file" << path << ":" << file.errorString();
-        return PdiCannotOpen;
-    }
-    if (file.size() > platform::IniFile::maxFileSize) {
-        qCWarning(lcPodcast) << "project file" << path << "is larger than" << platform::IniFile::maxFileSize << "bytes";
-        return PdiCannotOpen;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        qCWarning(lcPodcast) << "cannot read project file" << path << ":" << file.errorString();
-        return PdiCannotOpen;
-    }
-    document = IniDocument::fromBytes(bytes);
-    return PdiOk;
+    qCWarning(lcPodcast) << "cannot read project file" << path << ":" << why;
+    return PdiCannotOpen;
 }
 
 int saveDocument(const QString& path, const IniDocument& document)
@@ -118,15 +112,10 @@ private:
     bool m_ok = true;
 };
 
-// Bytes of the local audio file; 0 when it cannot be opened.
+// Bytes of the local audio file, learnt without opening it; 0 for anything but a regular file.
 qint64 audioFileSize(const QString& path)
 {
-    if (path.isEmpty())
-        return 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.size();
+    return regularFileSize(path).value_or(0);
 }
 
 quint8 podcastTypeOf(qint32 value)
