@@ -2,6 +2,7 @@
 // episode grid.
 #include "common/RegEntry.h"
 #include "platform/ui/Messages.h"
+#include "podcast/BuilderMessages.h"
 #include "podcast/feed/FeedProject.h"
 #include "podcast/feed/HtmlPage.h"
 #include "podcast/Log.h"
@@ -60,13 +61,13 @@ StepVerdict TXvqForm::GatherPodcastTypeInfo(XvqPage entering)
         } else {
             const QString path = CreateTemporaryProjectPath(m_services.tempFolder());
             if (path.isEmpty()) {
-                m_services.messages.ShowErrorMessage(PdiCannotCreate);
+                ShowBuilderError(m_services.messages, PdiCannotCreate);
                 return StepVerdict::StayOnLeftPage;
             }
             m_episode = 1;
             if (const int result = CreateNewPDIFile(path, m_record); result != PdiOk) {
                 QFile::remove(path);
-                m_services.messages.ShowErrorMessage(result);
+                ShowBuilderError(m_services.messages, result);
                 return StepVerdict::StayOnLeftPage;
             }
             setProjectPath(path);
@@ -82,13 +83,13 @@ StepVerdict TXvqForm::GatherPodcastTypeInfo(XvqPage entering)
         return StepVerdict::Proceed;
     }
     if (m_projectPath.isEmpty()) {
-        m_services.messages.ShowErrorMessage(1006);
+        ShowBuilderError(m_services.messages, 1006);
         m_typePage->feedFileEdit->setFocus();
         return StepVerdict::StayOnLeftPage;
     }
     if (!QFileInfo(m_projectPath).isFile()) {
         qCWarning(lcPodcast) << "project" << m_projectPath << "no longer exists";
-        m_services.messages.ShowErrorMessage(PdiCannotOpen);
+        ShowBuilderError(m_services.messages, PdiCannotOpen);
         m_typePage->feedFileEdit->setFocus();
         return StepVerdict::StayOnLeftPage;
     }
@@ -194,7 +195,7 @@ bool TXvqForm::openProject(const QString& path)
     m_typePage->mruCombo->setEditText(path);
     const OpenedProject opened = OpenProjectOrFeed(path);
     if (opened.result != PdiOk) {
-        m_services.messages.ShowErrorMessage(opened.result);
+        ShowBuilderError(m_services.messages, opened.result);
         return false;
     }
     setProjectPath(opened.projectPath);
@@ -219,7 +220,7 @@ bool TXvqForm::readProjectEpisode(int episode)
     if (result == PdiOk)
         result = ReadPDIItem(m_projectPath, episode, m_record);
     if (result != PdiOk) {
-        m_services.messages.ShowErrorMessage(result);
+        ShowBuilderError(m_services.messages, result);
         return false;
     }
     m_record.FeedChoice = 2;
@@ -301,12 +302,12 @@ void TXvqForm::AddItemClick()
 {
     int episode = 0;
     if (const int result = AddPDIItem(m_projectPath, m_record, episode); result != PdiOk) {
-        m_services.messages.ShowErrorMessage(result);
+        ShowBuilderError(m_services.messages, result);
         return;
     }
     m_episode = episode;
     if (const int result = ReadPDISettings(m_projectPath, m_record); result != PdiOk)
-        m_services.messages.ShowErrorMessage(result);
+        ShowBuilderError(m_services.messages, result);
     updateEveryPage();
     ShowPodcastItemsFromPDI();
     m_typePage->grid->selectRow(episode - 1);
@@ -339,18 +340,18 @@ void TXvqForm::DeleteItemClick()
     if (answer != platform::IDYES)
         return;
     if (const int result = DeletePDIItem(m_projectPath, episode); result != PdiOk) {
-        m_services.messages.ShowErrorMessage(result);
+        ShowBuilderError(m_services.messages, result);
         return;
     }
     // The published feed and its page both lose the episode; the page is named after the feed.
     QString feedPath;
     if (ReadPDIFeedPath(m_projectPath, feedPath) == PdiOk && !feedPath.isEmpty() && QFileInfo(feedPath).isFile()) {
         if (const int result = GenerateFeed(m_projectPath, feedPath); result != PdiOk) {
-            m_services.messages.ShowErrorMessage(result);
+            ShowBuilderError(m_services.messages, result);
         } else if (const HtmlPageResult page =
                        CreateHTMLFile(feedPath, ReplaceLastThree(feedPath, QStringLiteral("html")));
                    !page.ok()) {
-            m_services.messages.ShowErrorMessage(page.message, page.args);
+            ShowBuilderError(m_services.messages, page.message, page.args);
         }
     }
     ShowPodcastItemsFromPDI();

@@ -81,7 +81,7 @@ int openProjectFile(const QString& projectPath)
 {
     int version = 2;
     if (const int result = GetPDIVersion(projectPath, version); result != PdiOk)
-        return PdiCannotOpen;
+        return result;
     if (version == 1)
         return openLinkFile(projectPath);
     if (version == 2)

@@ -3,6 +3,7 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/settings/IniDocument.h"
 #include "platform/settings/IniFile.h"
+#include "podcast/BuilderMessages.h"
 #include "podcast/Log.h"
 #include "podcast/project/ProjectFileKeys.h"
 #include "podcast/project/ProjectText.h"
@@ -23,6 +24,27 @@ QString name(const char* text)
     return QString::fromLatin1(text);
 }
 
+// What is wrong with the file's counts, empty when nothing is. A count larger than what the file
+// holds would make a reader walk millions of absent episodes, and the next episode's number
+// overflow.
+QString countDamage(const IniDocument& document)
+{
+    const auto count = [&](const char* section, const char* key) -> std::optional<qint64> {
+        const std::optional<QString> value = document.value(name(section), name(key));
+        if (!value)
+            return std::nullopt;
+        return IniDocument::parseInteger(*value);
+    };
+    const qint64 sections = document.sectionNames().size();
+    if (const std::optional<qint64> items = count(kItemsInformation, kTotalItems); items && (*items < 0 || *items > sections))
+        return QStringLiteral("%1 episodes counted, %2 sections held").arg(*items).arg(sections);
+    const qint64 keys = document.keyNames(name(kFeedItunesInfo)).size();
+    if (const std::optional<qint64> categories = count(kFeedItunesInfo, kFeedTotalCategories);
+        categories && *categories > keys)
+        return QStringLiteral("%1 categories counted, %2 keys held").arg(*categories).arg(keys);
+    return {};
+}
+
 // The project's text. Missing gives an empty document when allowed (a save creates the file);
 // anything that cannot be read, or is too large to be a project, is a failure.
 int loadDocument(const QString& path, IniDocument& document, bool missingIsEmpty)
@@ -32,9 +54,15 @@ int loadDocument(const QString& path, IniDocument& document, bool missingIsEmpty
     QByteArray bytes;
     QString why;
     switch (readRegularFile(path, platform::IniFile::maxFileSize, bytes, &why)) {
-    case RegularFileRead::Ok:
-        document = IniDocument::fromBytes(bytes);
+    case RegularFileRead::Ok: {
+        IniDocument read = IniDocument::fromBytes(bytes);
+        if (const QString damage = countDamage(read); !damage.isEmpty()) {
+            qCWarning(lcPodcast) << "project file" << path << "is damaged:" << damage;
+            return PdiDamagedCount;
+        }
+        document = read;
         return PdiOk;
+    }
     case RegularFileRead::Missing:
         if (missingIsEmpty) {
             document = IniDocument();
@@ -163,10 +191,9 @@ void readSettings(const Reader& in, PodcastRecord& record)
     record.FeedSummary = in.escaped(itunes, kFeedSummary);
     record.FeedBlock = in.text(itunes, kFeedBlock);
     record.FeedExplicit = in.text(itunes, kFeedExplicit);
-    const qint32 categories = in.integer(itunes, kFeedTotalCategories, 0);
-    if (categories != 0) {
-        // A damaged count cannot make us read more pairs than the section has keys.
-        const qint32 count = qBound<qint32>(0, categories, qint32(in.document().keyNames(itunes).size()));
+    // The file's counts were checked when it was loaded; a count below 1 is no list.
+    const qint32 count = in.integer(itunes, kFeedTotalCategories, 0);
+    if (count > 0) {
         QStringList main;
         QStringList sub;
         for (qint32 k = 0; k < count; ++k) {
@@ -348,6 +375,8 @@ QString pdiMessageText(int result)
         return QStringLiteral("Please Specify a Valid File name.");
     case PdiCannotOpen:
         return QStringLiteral("Cannot open the specified file.");
+    case PdiDamagedCount:
+        return builderMessageText(kDamagedCountMessage);
     }
     return QStringLiteral("Error %1").arg(result);
 }
@@ -378,8 +407,7 @@ int ReadPDIProject(const QString& path, PodcastRecord& record, QList<PodcastReco
     const Reader in(document);
     PodcastRecord read = record;
     readSettings(in, read);
-    // A damaged count must not make us read millions of missing episodes.
-    const qint32 count = qBound<qint32>(0, read.TotalItems, qint32(document.sectionNames().size()));
+    const qint32 count = read.TotalItems;
     QList<PodcastRecord> all;
     all.reserve(count);
     PodcastRecord episode = read;
@@ -532,7 +560,7 @@ int AddPDIItem(const QString& path, PodcastRecord& record, int& episode)
         return result;
     PodcastRecord added = record;
     readSettings(Reader(document), added);
-    const int number = qMax(added.TotalItems, 0) + 1;
+    const int number = added.TotalItems + 1;
     added.TotalItems = number;
     Writer out(document);
     writeSettings(out, added);

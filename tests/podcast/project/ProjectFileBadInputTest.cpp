@@ -135,17 +135,26 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         BadInput{"NumbersOutOfRange",
                  bytes("[Settings]\r\nPodcastType=255\r\nLastActivePage=-3\r\n[HostSelection]\r\nPortNo=70000\r\n"
-                       "[FeedItunesInfo]\r\nFeedTotalCategories=2000000000\r\nFeedCategory00=Arts\r\n"),
+                       "[FeedItunesInfo]\r\nFeedTotalCategories=1\r\nFeedCategory00=Arts\r\n"),
                  PdiOk, 1,
                  [](const PodcastRecord& s, const PodcastRecord&) {
                      EXPECT_EQ(s.PodcastType, 0);
                      EXPECT_EQ(s.LastActivePage, 0);
                      EXPECT_EQ(s.PortNo, 21);
-                     ASSERT_TRUE(s.Categories.has_value());
-                     ASSERT_FALSE(s.Categories->isEmpty());
-                     EXPECT_LE(s.Categories->size(), 2);
-                     EXPECT_EQ(s.Categories->first(), u8("Arts"));
+                     EXPECT_EQ(s.Categories, QStringList{u8("Arts")});
+                     EXPECT_EQ(s.SubCategories, QStringList{QString()});
                  }},
+        // Counts the file cannot hold: reading them would walk millions of absent episodes, and the
+        // next episode's number would overflow.
+        BadInput{"EpisodeCountPastTheSections",
+                 bytes("[Settings]\r\nPDIVersion=3\r\n[ItemsInformation]\r\nTotalItems=2147483647\r\n"
+                       "[PodcastItem01]\r\nItemTitle=One\r\n"),
+                 PdiDamagedCount, 1, nullptr},
+        BadInput{"NegativeEpisodeCount", bytes("[ItemsInformation]\r\nTotalItems=-1\r\n"), PdiDamagedCount, 1,
+                 nullptr},
+        BadInput{"CategoryCountPastTheKeys",
+                 bytes("[FeedItunesInfo]\r\nFeedTotalCategories=2000000000\r\nFeedCategory00=Arts\r\n"),
+                 PdiDamagedCount, 1, nullptr},
         BadInput{"EpisodeAudioMissing",
                  bytes("[PodcastItem01]\r\nAudioFilePath=/nowhere/at all/take.wav\r\n"
                        "ItemTitle=\"Quoted\" title ‏עברית 😀\r\n"),
@@ -217,6 +226,63 @@ TEST(ProjectTexts, ComeBackExactly)
         EXPECT_EQ(read.ItemSummary, text) << raw;
         EXPECT_EQ(read.ItemDuration, text + " next") << raw;
     }
+}
+
+// A damaged count is refused by every function that reads or changes the project, and the file is
+// left as it was.
+TEST(ProjectDamagedCounts, RefusedEverywhere)
+{
+    const QString path = testsupport::testFolder() + "/damaged.pdi";
+    writeFile(path, "[Settings]\r\nPDIVersion=3\r\n[ItemsInformation]\r\nTotalItems=2147483647\r\n"
+                    "[PodcastItem01]\r\nItemTitle=One\r\n");
+    const QByteArray before = hashOf(path);
+    PodcastRecord record;
+    QList<PodcastRecord> episodes;
+    qint32 count = 0;
+    int episode = 0;
+    int version = 0;
+    QString text;
+    const struct {
+        const char* name;
+        std::function<int()> call;
+    } calls[] = {
+        {"ReadPDISettings", [&] { return ReadPDISettings(path, record); }},
+        {"ReadPDIProject", [&] { return ReadPDIProject(path, record, episodes); }},
+        {"AddPDIItem", [&] { return AddPDIItem(path, record, episode); }},
+        {"DeletePDIItem", [&] { return DeletePDIItem(path, 1); }},
+        {"GetPDIItemCount", [&] { return GetPDIItemCount(path, count); }},
+        {"GetPDIVersion", [&] { return GetPDIVersion(path, version); }},
+        {"ReadPDIItemString", [&] { return ReadPDIItemString(path, "ItemTitle", 1, text); }},
+        {"MarkPDIItemsUploaded", [&] { return MarkPDIItemsUploaded(path, {"01"}); }},
+        {"WritePDISettings", [&] { return WritePDISettings(path, record); }},
+    };
+    for (const auto& c : calls) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(c.call(), PdiDamagedCount) << c.name;
+        EXPECT_TRUE(log.contains("2147483647 episodes counted", "va.podcast")) << c.name;
+        EXPECT_EQ(hashOf(path), before) << c.name;
+    }
+    EXPECT_EQ(episode, 0);
+    EXPECT_TRUE(episodes.isEmpty());
+}
+
+// A negative category count is no list: it reads as none and a project saved twice is the same file
+// both times.
+TEST(ProjectDamagedCounts, NegativeCategoryCountIsNoList)
+{
+    const QString path = testsupport::testFolder() + "/negative.pdi";
+    writeFile(path, "[Settings]\r\nPDIVersion=3\r\n[FeedItunesInfo]\r\nFeedTotalCategories=-3\r\n"
+                    "FeedCategory00=Arts\r\n[ItemsInformation]\r\nTotalItems=0\r\n");
+    QByteArray saved[2];
+    for (QByteArray& bytes : saved) {
+        PodcastRecord record;
+        ASSERT_EQ(ReadPDISettings(path, record), PdiOk);
+        EXPECT_FALSE(record.Categories.has_value());
+        EXPECT_FALSE(record.SubCategories.has_value());
+        ASSERT_EQ(WritePDISettings(path, record), PdiOk);
+        bytes = testsupport::readFile(path);
+    }
+    EXPECT_EQ(saved[0], saved[1]);
 }
 
 } // namespace
