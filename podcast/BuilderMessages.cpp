@@ -6,8 +6,8 @@ QString builderMessageText(int id)
 {
     switch (id) {
     case kFeedNameNotPlainMessage:
-        return QStringLiteral("The feed file name \"%s\" is not a plain file name. Please give a name without a "
-                              "folder, such as show.xml.");
+        return QStringLiteral("The feed file name is not a plain file name. The feed is written beside the project: "
+                              "please give a name without a folder, such as show.xml.");
     case kDamagedCountMessage:
         return QStringLiteral("The project file is damaged: it counts more podcast episodes or categories than it "
                               "holds. Cannot open the specified file.");

@@ -9,7 +9,7 @@
 namespace podcast {
 
 enum BuilderMessage : int {
-    kFeedNameNotPlainMessage = 1041, // %s: the feed name
+    kFeedNameNotPlainMessage = 1041,
     kDamagedCountMessage = 1042,
     kUnreadableDateMessage = 1043, // %s: the date, %d: the episode
 };

@@ -343,9 +343,16 @@ void TXvqForm::DeleteItemClick()
         ShowBuilderError(m_services.messages, result);
         return;
     }
-    // The published feed and its page both lose the episode; the page is named after the feed.
-    QString feedPath;
-    if (ReadPDIFeedPath(m_projectPath, feedPath) == PdiOk && !feedPath.isEmpty() && QFileInfo(feedPath).isFile()) {
+    // The published feed and its page both lose the episode. They are where the upload writes them,
+    // beside the project under its feed name: a path stored in the project is not trusted to name
+    // a file that may be replaced.
+    PodcastRecord settings;
+    const QString feedPath = ReadPDISettings(m_projectPath, settings) == PdiOk
+                                 ? FeedPathsFor(FeedFolder(m_projectPath, m_record.AudioFilePath), settings.FeedName,
+                                                QString())
+                                       .FeedFilePath
+                                 : QString();
+    if (!feedPath.isEmpty() && QFileInfo(feedPath).isFile()) {
         if (const int result = GenerateFeed(m_projectPath, feedPath); result != PdiOk) {
             ShowBuilderError(m_services.messages, result);
         } else if (const HtmlPageResult page =

@@ -24,10 +24,10 @@ QString name(const char* text)
     return QString::fromLatin1(text);
 }
 
-// What is wrong with the file's counts, empty when nothing is. A count larger than what the file
-// holds would make a reader walk millions of absent episodes, and the next episode's number
-// overflow.
-QString countDamage(const IniDocument& document)
+// PdiOk, or what makes the project damaged (logged). A count larger than what the file holds would
+// make a reader walk millions of absent episodes, and the next episode's number overflow; a feed
+// name with a folder in it would have the feed written outside the project's folder.
+int projectDamage(const QString& path, const IniDocument& document)
 {
     const auto count = [&](const char* section, const char* key) -> std::optional<qint64> {
         const std::optional<QString> value = document.value(name(section), name(key));
@@ -36,13 +36,24 @@ QString countDamage(const IniDocument& document)
         return IniDocument::parseInteger(*value);
     };
     const qint64 sections = document.sectionNames().size();
-    if (const std::optional<qint64> items = count(kItemsInformation, kTotalItems); items && (*items < 0 || *items > sections))
-        return QStringLiteral("%1 episodes counted, %2 sections held").arg(*items).arg(sections);
+    if (const std::optional<qint64> items = count(kItemsInformation, kTotalItems); items && (*items < 0 || *items > sections)) {
+        qCWarning(lcPodcast) << "project file" << path << "is damaged:" << *items << "episodes counted," << sections
+                             << "sections held";
+        return PdiDamagedCount;
+    }
     const qint64 keys = document.keyNames(name(kFeedItunesInfo)).size();
     if (const std::optional<qint64> categories = count(kFeedItunesInfo, kFeedTotalCategories);
-        categories && *categories > keys)
-        return QStringLiteral("%1 categories counted, %2 keys held").arg(*categories).arg(keys);
-    return {};
+        categories && *categories > keys) {
+        qCWarning(lcPodcast) << "project file" << path << "is damaged:" << *categories << "categories counted," << keys
+                             << "keys held";
+        return PdiDamagedCount;
+    }
+    const QString feedName = document.value(name(kSettings), name(kFeedName)).value_or(QString());
+    if (!feedName.isEmpty() && !IsPlainFileName(feedName)) {
+        qCWarning(lcPodcast) << "project file" << path << "names the feed" << feedName << ", which is no plain file name";
+        return PdiFeedNameNotPlain;
+    }
+    return PdiOk;
 }
 
 // The project's text. Missing gives an empty document when allowed (a save creates the file);
@@ -56,10 +67,8 @@ int loadDocument(const QString& path, IniDocument& document, bool missingIsEmpty
     switch (readRegularFile(path, platform::IniFile::maxFileSize, bytes, &why)) {
     case RegularFileRead::Ok: {
         IniDocument read = IniDocument::fromBytes(bytes);
-        if (const QString damage = countDamage(read); !damage.isEmpty()) {
-            qCWarning(lcPodcast) << "project file" << path << "is damaged:" << damage;
-            return PdiDamagedCount;
-        }
+        if (const int damage = projectDamage(path, read); damage != PdiOk)
+            return damage;
         document = read;
         return PdiOk;
     }
@@ -376,7 +385,8 @@ QString pdiMessageText(int result)
     case PdiCannotOpen:
         return QStringLiteral("Cannot open the specified file.");
     case PdiDamagedCount:
-        return builderMessageText(kDamagedCountMessage);
+    case PdiFeedNameNotPlain:
+        return builderMessageText(result);
     }
     return QStringLiteral("Error %1").arg(result);
 }

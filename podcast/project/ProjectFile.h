@@ -21,6 +21,7 @@ enum PdiResult : int {
     PdiInvalidFileName = 1022, // "Please Specify a Valid File name."
     PdiCannotOpen = 1028, // "Cannot open the specified file."
     PdiDamagedCount = kDamagedCountMessage, // a count of episodes or categories the file cannot hold
+    PdiFeedNameNotPlain = kFeedNameNotPlainMessage, // a feed name with a folder in it
 };
 
 // The message of a result; empty for PdiOk.

@@ -257,6 +257,37 @@ TEST_F(XvqContentPagesTest, FeedNameIsNormalisedWhenLeftAndGivesThePathsAndLinks
     }
 }
 
+// A feed name that names a folder too would put the feed and its page elsewhere than beside the
+// project: it is refused when the field is left and when the page is.
+TEST_F(XvqContentPagesTest, FeedNameWithAFolderIsRefused)
+{
+    for (const char* typed : {"../../somewhere/x.xml", "/tmp/x.xml", "sub/show", "..\\..\\show.xml"}) {
+        SCOPED_TRACE(typed);
+        auto page = makePage(XvqPage::FeedInfo);
+        ASSERT_NE(page, nullptr);
+        showActive(*page);
+        PodcastRecord record;
+        record.FeedName = QStringLiteral("kept.xml");
+        page->UIUpdate(record, context(QStringLiteral("xvq1.tmp")));
+        auto* name = control<QLineEdit>(*page, "FeedNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        name->clear();
+        QTest::keyClicks(name, QString::fromUtf8(typed));
+        interaction.expectMessageBox(IDOK, QStringLiteral("is not a plain file name"));
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(interaction.allConsumed());
+        EXPECT_TRUE(name->hasFocus());
+
+        interaction.expectMessageBox(IDOK, QStringLiteral("is not a plain file name"));
+        EXPECT_EQ(page->Gather(record, context(QStringLiteral("xvq1.tmp"))), StepVerdict::StayOnLeftPage);
+        EXPECT_TRUE(interaction.allConsumed());
+        EXPECT_EQ(record.FeedName, QStringLiteral("kept.xml"));
+        EXPECT_TRUE(record.FeedFilePath.isEmpty());
+        window.hide();
+    }
+}
+
 TEST_F(XvqContentPagesTest, SavedProjectKeepsItsFeedNameAndAnEmptyNameEmptiesThePaths)
 {
     auto page = makePage(XvqPage::FeedInfo);

@@ -165,6 +165,15 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(e.FileSize, 0);
                      EXPECT_EQ(e.ItemTitle, u8("\"Quoted\" title ‏עברית 😀"));
                  }},
+        // A feed name with a folder in it would have the feed written outside the project's folder.
+        BadInput{"FeedNameLeavingTheFolder", bytes("[Settings]\r\nFeedName=../../somewhere/x.xml\r\n"),
+                 PdiFeedNameNotPlain, 1, nullptr},
+        BadInput{"FeedNameAbsolute", bytes("[Settings]\r\nFeedName=/home/anna/.profile\r\n"), PdiFeedNameNotPlain,
+                 1, nullptr},
+        BadInput{"FeedNameWindowsFolder", bytes("[Settings]\r\nFeedName=..\\feeds\\x.xml\r\n"),
+                 PdiFeedNameNotPlain, 1, nullptr},
+        BadInput{"FeedNameControlCharacter", bytes("[Settings]\r\nFeedName=show\x1b.xml\r\n"), PdiFeedNameNotPlain,
+                 1, nullptr},
         BadInput{"Missing", nullptr, PdiCannotOpen, 1, nullptr},
         BadInput{"AFolder", [](const QString& path) { QDir().mkpath(path); }, PdiCannotOpen, 1, nullptr},
         BadInput{"TooLarge",

@@ -188,3 +188,30 @@ TEST_F(XvqUploadTest, DeletingAnEpisodeRewritesTheFeedAndThePage)
 }
 
 } // namespace
+
+namespace {
+
+// A project whose feed name leads out of its folder is refused as it is opened: the upload can
+// never replace the file it names, nor write a page beside it.
+TEST_F(XvqUploadTest, FeedNameLeavingTheProjectsFolderWritesNothing)
+{
+    const QString outside = QFileInfo(folder).absolutePath() + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    testsupport::writeFile(outside + QStringLiteral("/x.xml"), "someone else's file");
+    const QString project =
+        makeUploadProject(0, [](PodcastRecord& r) { r.FeedName = QStringLiteral("../outside/x.xml"); });
+    auto window = makeUploadWindow();
+    interaction.expectMessageBox(platform::IDOK, QStringLiteral("is not a plain file name"));
+    window->prepareForExistingPodcast(project);
+    window->show();
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_FALSE(named<QWidget>(*window, QStringLiteral("UploadItem"))->isEnabled());
+    click(*window, QStringLiteral("UploadItem"));
+
+    EXPECT_EQ(testsupport::readFile(outside + QStringLiteral("/x.xml")), "someone else's file");
+    EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/x.html")));
+    EXPECT_TRUE(sentFiles.isEmpty());
+    QDir(outside).removeRecursively();
+}
+
+} // namespace
