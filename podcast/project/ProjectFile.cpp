@@ -97,15 +97,47 @@ int saveDocument(const QString& path, const IniDocument& document)
     return PdiOk;
 }
 
+// The form of the file's multi-line texts: the first layout's unless the file says otherwise.
+TextEscapes textEscapesOf(const IniDocument& document)
+{
+    return document.value(name(kSettings), name(kBackslashEscapes)) == QStringLiteral("1") ? TextEscapes::Backslashes
+                                                                                             : TextEscapes::Original;
+}
+
+// Before a file of the first layout is changed, its multi-line texts are rewritten into the form
+// this writer uses, so that the file holds one form throughout; the file then says so.
+void adoptBackslashEscapes(IniDocument& document)
+{
+    if (textEscapesOf(document) == TextEscapes::Original) {
+        const auto convert = [&](const QString& section, const char* key) {
+            if (const std::optional<QString> value = document.value(section, name(key)))
+                document.setValue(section, name(key),
+                                  escapeText(unescapeText(*value, TextEscapes::Original), TextEscapes::Backslashes));
+        };
+        convert(name(kFeedInfo), kFeedDescription);
+        convert(name(kFeedItunesInfo), kFeedSummary);
+        for (const QString& section : document.sectionNames()) {
+            if (section.startsWith(name(kPodcastItem), Qt::CaseInsensitive))
+                convert(section, kItemDescription);
+            else if (section.startsWith(name(kItemItunesInfo), Qt::CaseInsensitive))
+                convert(section, kItemSummary);
+        }
+    }
+    document.setValue(name(kSettings), name(kBackslashEscapes), QStringLiteral("1"));
+}
+
 class Reader {
 public:
-    explicit Reader(const IniDocument& document) : m_document(document) {}
+    explicit Reader(const IniDocument& document) : m_document(document), m_escapes(textEscapesOf(document)) {}
 
     QString text(const QString& section, const QString& key, const QString& fallback = {}) const
     {
         return m_document.value(section, key).value_or(fallback);
     }
-    QString escaped(const QString& section, const QString& key) const { return unescapeText(text(section, key)); }
+    QString escaped(const QString& section, const QString& key) const
+    {
+        return unescapeText(text(section, key), m_escapes);
+    }
     qint32 integer(const QString& section, const QString& key, qint32 fallback) const
     {
         const std::optional<QString> value = m_document.value(section, key);
@@ -121,6 +153,7 @@ public:
 
 private:
     const IniDocument& m_document;
+    TextEscapes m_escapes;
 };
 
 class Writer {
@@ -130,7 +163,10 @@ public:
     // One-line values: a line end typed into them cannot be stored and becomes a blank.
     void text(const QString& section, const char* key, const QString& value) { put(section, name(key), singleLine(value)); }
     void text(const QString& section, const QString& key, const QString& value) { put(section, key, singleLine(value)); }
-    void escaped(const QString& section, const char* key, const QString& value) { put(section, name(key), escapeText(value)); }
+    void escaped(const QString& section, const char* key, const QString& value)
+    {
+        put(section, name(key), escapeText(value, TextEscapes::Backslashes));
+    }
     void integer(const QString& section, const char* key, qint64 value) { put(section, name(key), QString::number(value)); }
     void boolean(const QString& section, const char* key, bool value) { put(section, name(key), value ? QStringLiteral("1") : QStringLiteral("0")); }
     bool ok() const { return m_ok; }
@@ -272,6 +308,7 @@ void writeSettings(Writer& out, const PodcastRecord& record)
     out.text(settings, kAudioFileName, record.AudioFileName);
     out.text(settings, kHTMLFileName, record.HTMLFileName);
     out.integer(settings, kPDIVersion, kCurrentVersion);
+    out.integer(settings, kBackslashEscapes, 1);
 
     out.boolean(name(kID3Tag), kUseID3Tag, record.UseID3Tag);
 
@@ -355,6 +392,7 @@ int changeProject(const QString& path, const std::function<void(Writer&)>& chang
     IniDocument document;
     if (const int result = loadDocument(path, document, true); result != PdiOk)
         return result;
+    adoptBackslashEscapes(document);
     Writer out(document);
     change(out);
     if (!out.ok())
@@ -490,6 +528,7 @@ int SavePDIProjectAs(const QString& sourcePath, const QString& targetPath, const
     IniDocument document;
     if (const int result = loadDocument(sourcePath, document, true); result != PdiOk)
         return result;
+    adoptBackslashEscapes(document);
     Writer out(document);
     writeSettings(out, record);
     writeItem(out, record, episode);
@@ -572,6 +611,7 @@ int AddPDIItem(const QString& path, PodcastRecord& record, int& episode)
     readSettings(Reader(document), added);
     const int number = added.TotalItems + 1;
     added.TotalItems = number;
+    adoptBackslashEscapes(document);
     Writer out(document);
     writeSettings(out, added);
     ClearItemFields(added);

@@ -4,7 +4,9 @@
 //
 // Every function reads the file afresh and, when it changes it, writes the whole new text at once
 // through a temporary file renamed over the old one: a save that fails leaves the old file as it
-// was. Files are written in UTF-8; older files in Windows-1252 are read as such. A file that exists
+// was. Files are written in UTF-8; older files in Windows-1252 are read as such. The multi-line
+// texts of a file of the first layout are read as that layout wrote them; the first change of such
+// a file rewrites them into the form that keeps every text (ProjectText.h). A file that exists
 // but cannot be read is never written over. Failures are returned as the builder's message ids.
 #include "podcast/BuilderMessages.h"
 #include "podcast/project/PodcastRecord.h"

@@ -294,4 +294,32 @@ TEST(ProjectDamagedCounts, NegativeCategoryCountIsNoList)
     EXPECT_EQ(saved[0], saved[1]);
 }
 
+// A project of the first layout, whose texts hold single backslashes (Windows paths, a share), reads
+// exactly as that layout wrote it; once saved here it says which form its texts are in, and every
+// text, of the episodes the save did not touch as well, reads back the same.
+TEST(ProjectTexts, FirstLayoutReadsUnchangedAndKeepsItsTextsThroughASave)
+{
+    const QString path = testsupport::testFolder() + "/first.pdi";
+    writeFile(path, "[Settings]\r\nPDIVersion=3\r\n[FeedInfo]\r\n"
+                    "FeedDescription=Kept on \\\\studio\\share and C:\\Podcasts\\nSecond line\r\n"
+                    "[ItemsInformation]\r\nTotalItems=2\r\n"
+                    "[PodcastItem01]\r\nItemDescription=From C:\\Podcasts\\show.mp3 where a\\eb\r\n"
+                    "[ItemItunesInfo02]\r\nItemSummary=\\\\server\\show\\ntwo\r\n");
+    const QString feed = u8("Kept on \\\\studio\\share and C:\\Podcasts\r\nSecond line");
+    const QString first = u8("From C:\\Podcasts\\show.mp3 where a=b");
+    const QString second = u8("\\\\server\\show\r\ntwo");
+    for (const char* stage : {"as the first layout wrote it", "after a save"}) {
+        SCOPED_TRACE(stage);
+        PodcastRecord settings;
+        QList<PodcastRecord> episodes;
+        ASSERT_EQ(ReadPDIProject(path, settings, episodes), PdiOk);
+        ASSERT_EQ(episodes.size(), 2);
+        EXPECT_EQ(settings.FeedDescription, feed);
+        EXPECT_EQ(episodes[0].ItemDescription, first);
+        EXPECT_EQ(episodes[1].ItemSummary, second);
+        ASSERT_EQ(WritePDISettings(path, settings), PdiOk);
+    }
+    EXPECT_TRUE(testsupport::readFile(path).contains("BackslashEscapes=1"));
+}
+
 } // namespace
