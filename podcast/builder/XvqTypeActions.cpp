@@ -1,5 +1,6 @@
 // TXvqForm: the podcast-type page's choices, the project it opens, the recent projects and the
 // episode grid.
+#include "common/FeedText.h"
 #include "common/RegEntry.h"
 #include "platform/ui/Messages.h"
 #include "podcast/BuilderMessages.h"
@@ -250,7 +251,7 @@ void TXvqForm::ShowPodcastItemsFromPDI()
     for (int row = 0; row < count; ++row) {
         const PodcastRecord& episode = episodes[row];
         // Dates are kept in UTC and shown in local time, as the episode page shows them.
-        const QDateTime stored = ParseStoredDateTime(episode.ItemDateTime);
+        const QDateTime stored = common::ReadFeedDate(episode.ItemDateTime);
         const QString date = stored.isValid() ? stored.toLocalTime().toString(QString::fromLatin1(kStoredDateFormat))
                                               : episode.ItemDateTime;
         const QStringList texts{EpisodeGridText(episode.ItemTitle), EpisodeGridText(episode.ItemDescription), date};
@@ -353,8 +354,8 @@ void TXvqForm::DeleteItemClick()
                                        .FeedFilePath
                                  : QString();
     if (!feedPath.isEmpty() && QFileInfo(feedPath).isFile()) {
-        if (const int result = GenerateFeed(m_projectPath, feedPath); result != PdiOk) {
-            ShowBuilderError(m_services.messages, result);
+        if (const FeedResult feed = GenerateFeed(m_projectPath, feedPath); !feed.ok()) {
+            ShowBuilderError(m_services.messages, feed.message, feed.args);
         } else if (const HtmlPageResult page =
                        CreateHTMLFile(feedPath, ReplaceLastThree(feedPath, QStringLiteral("html")));
                    !page.ok()) {

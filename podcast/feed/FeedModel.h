@@ -39,8 +39,9 @@ struct FeedItem {
     QString title;
     QString description;
     // Written in UTC; an invalid moment is written as now. Read back invalid when the feed's date
-    // is missing or not a date.
+    // is missing or not a date; pubDateText is then the feed's own text.
     QDateTime pubDate;
+    QString pubDateText; // read only
     QString link;
     QString guid; // read only: the writer gives the link as the guid
     qint64 enclosureLength = 0;

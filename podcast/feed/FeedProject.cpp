@@ -47,6 +47,13 @@ QString audioFileName(const QString& link)
     return link.mid(link.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+// A feed's date as the project stores it; one that cannot be read as it stands.
+QString storedDate(const QString& feedDate)
+{
+    const QDateTime moment = common::ReadFeedDate(feedDate);
+    return moment.isValid() ? moment.toString(numericForm) : feedDate.trimmed();
+}
+
 bool hasItunesValues(const Feed& feed)
 {
     const FeedChannel& c = feed.channel;
@@ -96,9 +103,7 @@ FeedItem feedItemOf(const PodcastRecord& r)
     FeedItem item;
     item.title = r.ItemTitle;
     item.description = r.ItemDescription;
-    item.pubDate = common::NumericDateToUtc(r.ItemDateTime);
-    if (!item.pubDate.isValid() && !r.ItemDateTime.isEmpty())
-        qCWarning(lcPodcast) << "episode date" << r.ItemDateTime << "is not a date; the feed gives the current time";
+    item.pubDate = common::ReadFeedDate(r.ItemDateTime);
     item.link = r.ItemURL;
     item.enclosureLength = r.FileSize;
     item.enclosureType = mimeType(r.AudioKind);
@@ -112,23 +117,31 @@ FeedItem feedItemOf(const PodcastRecord& r)
     return item;
 }
 
-int GenerateFeed(const QString& projectPath, const QString& feedPath)
+FeedResult GenerateFeed(const QString& projectPath, const QString& feedPath)
 {
     PodcastRecord record;
     QList<PodcastRecord> episodes;
     if (const int result = ReadPDIProject(projectPath, record, episodes); result != PdiOk)
-        return result;
+        return {result, {}};
     const FeedChannel channel = feedChannelOf(record);
     QList<FeedItem> items;
     items.reserve(episodes.size());
-    for (const PodcastRecord& episode : episodes)
-        items << feedItemOf(episode);
+    for (qsizetype index = 0; index < episodes.size(); ++index) {
+        const PodcastRecord& episode = episodes[index];
+        FeedItem item = feedItemOf(episode);
+        if (!item.pubDate.isValid() && !episode.ItemDateTime.trimmed().isEmpty()) {
+            qCWarning(lcPodcast) << "feed" << feedPath << "not written: the date" << episode.ItemDateTime
+                                 << "of episode" << index + 1 << "cannot be read";
+            return {kUnreadableDateMessage, {episode.ItemDateTime.trimmed(), int(index + 1)}};
+        }
+        items << item;
+    }
     QString error;
     if (!writeFeedFile(feedPath, channel, items, &error)) {
         qCWarning(lcPodcast) << "feed" << feedPath << "cannot be written:" << error;
-        return PdiCannotCreate;
+        return {PdiCannotCreate, {}};
     }
-    return PdiOk;
+    return {};
 }
 
 void ReadFeedChannel(const Feed& feed, const QString& feedPath, PodcastRecord& r)
@@ -141,7 +154,7 @@ void ReadFeedChannel(const Feed& feed, const QString& feedPath, PodcastRecord& r
     r.FeedTitle = c.title;
     r.FeedDescription = c.description;
     r.FeedURL = c.link;
-    r.FeedDateTime = common::ConvertPubDateToNumeric(c.pubDate);
+    r.FeedDateTime = storedDate(c.pubDate);
     r.SeriesWebMaster = c.webMaster;
     r.SeriesEditor = c.managingEditor;
     r.SeriesCopyright = c.copyright;
@@ -172,7 +185,7 @@ void ReadFeedItem(const Feed& feed, const QString& feedPath, qsizetype index, Po
     const FeedItem& item = feed.items.at(index);
     r.ItemDescription = item.description;
     r.ItemTitle = item.title;
-    r.ItemDateTime = item.pubDate.isValid() ? item.pubDate.toUTC().toString(numericForm) : QString();
+    r.ItemDateTime = item.pubDate.isValid() ? item.pubDate.toUTC().toString(numericForm) : item.pubDateText;
     r.ItemURL = item.link;
     r.AudioFilePath = QFileInfo(feedPath).absoluteDir().filePath(audioFileName(item.link));
     r.ItemGuid = item.guid;

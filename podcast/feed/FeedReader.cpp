@@ -13,11 +13,6 @@ namespace podcast {
 
 namespace {
 
-QDateTime pubDateMoment(const QString& text)
-{
-    return common::NumericDateToUtc(common::ConvertPubDateToNumeric(text));
-}
-
 bool isItunes(const QXmlStreamReader& xml)
 {
     return xml.namespaceUri().compare(QLatin1String(itunesNamespace), Qt::CaseInsensitive) == 0
@@ -76,7 +71,8 @@ FeedItem readItem(QXmlStreamReader& xml)
         } else if (name == QLatin1String("description")) {
             item.description = text(xml);
         } else if (name == QLatin1String("pubDate")) {
-            item.pubDate = pubDateMoment(text(xml).trimmed());
+            item.pubDateText = text(xml).trimmed();
+            item.pubDate = common::ReadFeedDate(item.pubDateText);
         } else if (name == QLatin1String("link")) {
             item.link = text(xml).trimmed();
         } else if (name == QLatin1String("guid")) {
@@ -320,7 +316,8 @@ FeedReadResult readFeedLines(const QStringList& lines, Feed& feed)
         FeedItem item;
         item.title = itemText("<title>");
         item.description = itemText("<description>");
-        item.pubDate = pubDateMoment(itemText("<pubDate>").trimmed());
+        item.pubDateText = itemText("<pubDate>").trimmed();
+        item.pubDate = common::ReadFeedDate(item.pubDateText);
         item.link = itemText("<link>").trimmed();
         item.guid = itemText("<guid>").trimmed();
         item.author = itemText("<itunes:author>");

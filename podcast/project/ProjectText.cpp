@@ -73,8 +73,8 @@ QString numericDateFromFeedDate(const QString& text)
 {
     if (!text.contains(QLatin1String("GMT"), Qt::CaseInsensitive))
         return text;
-    const QString numeric = common::ConvertPubDateToNumeric(text);
-    return numeric.isEmpty() ? text : numeric;
+    const QDateTime moment = common::ReadFeedDate(text);
+    return moment.isValid() ? moment.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")) : text;
 }
 
 } // namespace podcast::pdi

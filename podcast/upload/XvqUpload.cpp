@@ -124,8 +124,8 @@ bool TXvqForm::writeFeedAndPage()
         return false;
     }
     UpdateDirtyFlag(false);
-    if (const int result = GenerateFeed(m_projectPath, m_record.FeedFilePath); result != PdiOk) {
-        ShowBuilderError(m_services.messages, result);
+    if (const FeedResult feed = GenerateFeed(m_projectPath, m_record.FeedFilePath); !feed.ok()) {
+        ShowBuilderError(m_services.messages, feed.message, feed.args);
         return false;
     }
     if (const HtmlPageResult page = CreateHTMLFile(m_record.FeedFilePath, m_record.HTMLFilePath); !page.ok()) {

@@ -12,6 +12,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <iterator>
 
 using namespace podcast;
 
@@ -72,7 +77,7 @@ TEST_F(FeedProjectTest, GenerateImportGenerateGivesTheSameFeed)
 {
     for (const quint8 type : {quint8(0), quint8(1)}) {
         const QString feedPath = path("show.xml");
-        ASSERT_EQ(GenerateFeed(makeProject(type), feedPath), PdiOk);
+        ASSERT_EQ(GenerateFeed(makeProject(type), feedPath).message, PdiOk);
         EXPECT_EQ(feedtest::xmllintErrors(feedPath), QString());
         Feed feed;
         ASSERT_EQ(readFeedFile(feedPath, feed), FeedReadResult::Ok);
@@ -99,7 +104,7 @@ TEST_F(FeedProjectTest, GenerateImportGenerateGivesTheSameFeed)
         EXPECT_EQ(record.ItemTitle, QStringLiteral("Episode 1 & <1>"));
 
         const QString again = path("again.xml");
-        ASSERT_EQ(GenerateFeed(imported, again), PdiOk);
+        ASSERT_EQ(GenerateFeed(imported, again).message, PdiOk);
         EXPECT_EQ(testsupport::readFile(again), testsupport::readFile(feedPath)) << "podcast type " << int(type);
     }
 }
@@ -125,7 +130,8 @@ TEST_F(FeedProjectTest, FeedOfAnotherWriterImports)
     EXPECT_EQ(record.PodcastType, 1);
     ASSERT_EQ(ReadPDIItem(project, 1, record), PdiOk);
     EXPECT_EQ(record.ItemTitle, QStringLiteral("Old"));
-    EXPECT_TRUE(record.ItemDateTime.isEmpty());
+    // A date that cannot be read is kept as the feed gave it, for the next feed to report.
+    EXPECT_EQ(record.ItemDateTime, QStringLiteral("nonsense"));
     ASSERT_EQ(ReadPDIItem(project, 2, record), PdiOk);
     EXPECT_EQ(record.ItemTitle, QStringLiteral("New"));
     EXPECT_EQ(record.ItemURL, QStringLiteral("http://e.org/b/new.mp3?x=1&y=2"));
@@ -141,8 +147,71 @@ TEST_F(FeedProjectTest, FailuresAreReportedAndWriteNothing)
     EXPECT_EQ(ImportFeedToPDI(path("page.xml"), project), PdiCannotOpen);
     EXPECT_FALSE(QFile::exists(project));
 
-    EXPECT_NE(GenerateFeed(path("missing.pdi"), path("out.xml")), PdiOk);
+    EXPECT_NE(GenerateFeed(path("missing.pdi"), path("out.xml")).message, PdiOk);
     EXPECT_FALSE(QFile::exists(path("out.xml")));
     testsupport::writeFile(path("blocker"), "x");
-    EXPECT_EQ(GenerateFeed(makeProject(1), path("blocker") + QStringLiteral("/out.xml")), PdiCannotCreate);
+    EXPECT_EQ(GenerateFeed(makeProject(1), path("blocker") + QStringLiteral("/out.xml")).message, PdiCannotCreate);
+}
+
+// The dates the episode page takes and older projects hold reach the feed as the moments they name;
+// none becomes the time of the upload.
+TEST_F(FeedProjectTest, EpisodeDatesInEveryStoredFormKeepTheirMoment)
+{
+    const struct {
+        const char* stored;
+        QDateTime moment;
+    } cases[] = {
+        {"09/05/2006 14:03:09", feedtest::utc(2006, 9, 5, 14, 3, 9)},
+        {"9/6/2006 2:03 PM", feedtest::utc(2006, 9, 6, 14, 3, 0)},
+        {"9/7/2006 14:03", feedtest::utc(2006, 9, 7, 14, 3, 0)},
+        {"9/8/2006 12:30:15 AM", feedtest::utc(2006, 9, 8, 0, 30, 15)},
+        {"9/9/2006", feedtest::utc(2006, 9, 9, 0, 0, 0)},
+        {"Sun, 10 Sep 2006 14:03:09 GMT", feedtest::utc(2006, 9, 10, 14, 3, 9)},
+    };
+    PodcastRecord settings;
+    settings.FeedTitle = QStringLiteral("Dates");
+    QList<PodcastRecord> episodes;
+    for (const auto& c : cases) {
+        PodcastRecord episode = settings;
+        episode.ItemTitle = QString::fromLatin1(c.stored);
+        episode.ItemDateTime = QString::fromLatin1(c.stored);
+        episodes << episode;
+    }
+    const QString project = path("dates.pdi");
+    ASSERT_EQ(CreatePDIProject(project, settings, episodes), PdiOk);
+    const QString feedPath = path("dates.xml");
+    ASSERT_EQ(GenerateFeed(project, feedPath).message, PdiOk);
+
+    const QJsonObject read = feedtest::pythonReading(feedPath);
+    const QJsonArray items = read.value(QStringLiteral("items")).toArray();
+    ASSERT_EQ(items.size(), qsizetype(std::size(cases)));
+    for (const QJsonValue& value : items) {
+        const QJsonObject item = value.toObject();
+        const QString stored = item.value(QStringLiteral("title")).toString();
+        SCOPED_TRACE(stored.toStdString());
+        const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                    [&](const auto& row) { return stored == QLatin1String(row.stored); });
+        ASSERT_NE(c, std::end(cases));
+        EXPECT_EQ(item.value(QStringLiteral("published")).toInteger(), c->moment.toSecsSinceEpoch());
+    }
+}
+
+// A date that cannot be read stops the feed with the date and the episode named; the feed that was
+// there stays as it was.
+TEST_F(FeedProjectTest, UnreadableEpisodeDateIsReportedAndWritesNothing)
+{
+    const QString project = makeProject(0);
+    PodcastRecord second;
+    ASSERT_EQ(ReadPDIItem(project, 2, second), PdiOk);
+    second.ItemDateTime = QStringLiteral("31.12.2006 um 20 Uhr");
+    ASSERT_EQ(WritePDIItem(project, second, 2), PdiOk);
+    const QString feedPath = path("show.xml");
+    testsupport::writeFile(feedPath, "the feed published before");
+
+    const FeedResult result = GenerateFeed(project, feedPath);
+    EXPECT_EQ(result.message, kUnreadableDateMessage);
+    ASSERT_EQ(result.args.size(), 2);
+    EXPECT_EQ(result.args[0].text(), QStringLiteral("31.12.2006 um 20 Uhr"));
+    EXPECT_EQ(result.args[1].text(), QStringLiteral("2"));
+    EXPECT_EQ(testsupport::readFile(feedPath), "the feed published before");
 }

@@ -132,7 +132,7 @@ TEST_F(LocalFiles, FifosAreNeverWaitedOn)
          }},
         {"the feed generated: the FIFO's enclosure is empty",
          [&] {
-             ASSERT_EQ(GenerateFeed(project, feed), PdiOk);
+             ASSERT_EQ(GenerateFeed(project, feed).message, PdiOk);
              Feed read;
              ASSERT_EQ(readFeedFile(feed, read), FeedReadResult::Ok);
              ASSERT_EQ(read.items.size(), 2);

@@ -215,3 +215,47 @@ TEST_F(XvqUploadTest, FeedNameLeavingTheProjectsFolderWritesNothing)
 }
 
 } // namespace
+
+namespace {
+
+// An episode date in a form older projects hold reaches the feed as written; one that cannot be
+// read stops the upload with a message naming it, and nothing is sent.
+TEST_F(XvqUploadTest, EpisodeDatesAreReadNeverReplaced)
+{
+    const struct {
+        const char* name;
+        const char* date;
+        bool sent;
+        const char* pubDate; // the feed's date of episode 2
+    } cases[] = {
+        {"a twelve-hour clock", "1/2/2026 3:04 PM", true, "Fri, 02 Jan 2026 15:04:00 GMT"},
+        {"no time", "1/2/2026", true, "Fri, 02 Jan 2026 00:00:00 GMT"},
+        {"not a date", "2nd of January", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString project = makeUploadProject(0, [&](PodcastRecord& r) {
+            if (r.ItemTitle == QStringLiteral("Episode 2"))
+                r.ItemDateTime = QString::fromLatin1(c.date);
+        });
+        auto window = makeUploadWindow();
+        window->prepareForExistingPodcast(project);
+        window->show();
+        chooser = ChosenEpisodes{{QStringLiteral("01")}, {audio(1)}};
+        if (!c.sent)
+            interaction.expectMessageBox(platform::IDOK, QStringLiteral("The date \"2nd of January\" of podcast "
+                                                                        "episode 2 cannot be read"));
+        click(*window, QStringLiteral("UploadItem"));
+        EXPECT_TRUE(interaction.allConsumed());
+        EXPECT_EQ(!sentFiles.isEmpty(), c.sent);
+        const QString feed = path(QStringLiteral("weekly.xml"));
+        if (c.pubDate)
+            EXPECT_TRUE(testsupport::readFile(feed).contains(QByteArray("<pubDate>") + c.pubDate + "</pubDate>"));
+        else
+            EXPECT_FALSE(QFileInfo::exists(feed));
+        window->hide();
+        resetRecording();
+    }
+}
+
+} // namespace
