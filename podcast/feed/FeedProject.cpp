@@ -54,19 +54,17 @@ QString storedDate(const QString& feedDate)
     return moment.isValid() ? moment.toString(numericForm) : feedDate.trimmed();
 }
 
-bool hasItunesValues(const Feed& feed)
+// 1 when writing the feed as a podcast with the iTunes tags gives other lines than writing it as a
+// basic one: the feed holds series lines or iTunes values that the writer writes. Values the writer
+// leaves out (an owner without an e-mail address, text XML cannot hold) do not count, so a feed
+// imported and written again keeps its type, and with it its series lines, round after round.
+quint8 podcastTypeToKeep(const PodcastRecord& channel, const QList<FeedItem>& items)
 {
-    const FeedChannel& c = feed.channel;
-    if (!c.subtitle.isEmpty() || !c.keywords.isEmpty() || !c.ownerName.isEmpty() || !c.ownerEmail.isEmpty()
-        || !c.summary.isEmpty() || !c.explicitText.isEmpty() || !c.block.isEmpty() || !c.categories.isEmpty()
-        || !c.imageLink.isEmpty())
-        return true;
-    for (const FeedItem& i : feed.items) {
-        if (!i.author.isEmpty() || !i.subtitle.isEmpty() || !i.keywords.isEmpty() || !i.duration.isEmpty()
-            || !i.summary.isEmpty() || !i.explicitText.isEmpty() || !i.block.isEmpty())
-            return true;
-    }
-    return false;
+    PodcastRecord basic = channel;
+    basic.PodcastType = 0;
+    PodcastRecord itunes = channel;
+    itunes.PodcastType = 1;
+    return feedBytes(feedChannelOf(basic), items) == feedBytes(feedChannelOf(itunes), items) ? 0 : 1;
 }
 
 } // namespace
@@ -176,7 +174,7 @@ void ReadFeedChannel(const Feed& feed, const QString& feedPath, PodcastRecord& r
     }
     r.Categories = categories;
     r.SubCategories = subCategories;
-    r.PodcastType = hasItunesValues(feed) ? 1 : 0;
+    r.PodcastType = podcastTypeToKeep(r, feed.items);
     r.TotalItems = qint32(feed.items.size());
 }
 

@@ -215,3 +215,56 @@ TEST_F(FeedProjectTest, UnreadableEpisodeDateIsReportedAndWritesNothing)
     EXPECT_EQ(result.args[1].text(), QStringLiteral("2"));
     EXPECT_EQ(testsupport::readFile(feedPath), "the feed published before");
 }
+
+// Feeds imported into a project and written, twice: the second feed is the first, whatever the
+// first held that the writer leaves out; the series lines stay.
+TEST_F(FeedProjectTest, ImportWriteImportWriteGivesTheSameFeed)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<rss version=\"2.0\" xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\">\n"
+                            "<channel>\n<title>Round</title>\n<link>http://e.org/round.xml</link>\n";
+    const QByteArray series = "<language>en-us</language>\n<copyright>(c) 2006 Ann</copyright>\n"
+                              "<webMaster>web@e.org</webMaster>\n<managingEditor>ed@e.org</managingEditor>\n";
+    const QByteArray item = "<item>\n<title>One</title>\n<pubDate>Tue, 05 Sep 2006 14:03:09 GMT</pubDate>\n"
+                            "<link>http://e.org/one.mp3</link>\n"
+                            "<enclosure url=\"http://e.org/one.mp3\" length=\"9\" type=\"audio/mpeg\"/>\n";
+    const QByteArray tail = "</item>\n</channel>\n</rss>\n";
+    const struct {
+        const char* name;
+        QByteArray feed;
+        bool seriesLines;
+    } cases[] = {
+        {"an owner without an e-mail address", head + series + "<itunes:owner><itunes:name>Ann</itunes:name>"
+                                                                "</itunes:owner>\n" + item + tail, true},
+        {"a category without a name, with a sub-category",
+         head + series + "<itunes:category text=\"\">\n<itunes:category text=\"Podcasting\"/>\n</itunes:category>\n" +
+             item + tail,
+         true},
+        {"iTunes text XML cannot hold", head + series + "<itunes:subtitle>\x01</itunes:subtitle>\n" + item + tail,
+         true},
+        {"series lines alone", head + series + item + tail, true},
+        {"an owner without an e-mail address alone",
+         head + "<itunes:owner><itunes:name>Ann</itunes:name></itunes:owner>\n" + item + tail, false},
+        {"an episode's iTunes values alone", head + item + "<itunes:duration>05:00</itunes:duration>\n" + tail, false},
+        {"a basic feed", head + item + tail, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString feedPath = path("round.xml");
+        testsupport::writeFile(feedPath, c.feed);
+        QByteArray written[2];
+        for (QByteArray& bytes : written) {
+            const QString project = path("round.pdi");
+            ASSERT_EQ(ImportFeedToPDI(feedPath, project), PdiOk);
+            ASSERT_EQ(GenerateFeed(project, feedPath).message, PdiOk);
+            bytes = testsupport::readFile(feedPath);
+        }
+        EXPECT_EQ(written[1], written[0]);
+        for (const char* line : {"<language>en-us</language>", "<copyright>(c) 2006 Ann</copyright>",
+                                 "<webMaster>web@e.org</webMaster>", "<managingEditor>ed@e.org</managingEditor>"})
+            EXPECT_EQ(written[1].contains(line), c.seriesLines) << line;
+        // A sub-category without its category is not written as a category of its own.
+        EXPECT_FALSE(written[0].contains("Podcasting"));
+        EXPECT_EQ(feedtest::xmllintErrors(feedPath), QString());
+    }
+}

@@ -264,16 +264,15 @@ TEST_F(FeedWriterTest, ValuesOfNothingButUnwritableCharactersCountAsEmpty)
     const QStringList lines = WriteFeedChannel(channel);
     for (const QString& line : lines) {
         for (const char* absent : {"<itunes:owner>", "<itunes:author>", "<itunes:image", "<itunes:subtitle>",
-                                   "<itunes:category text=\"\""})
+                                   "<itunes:category text=\"\"", "<itunes:category text=\"Sub\""})
             EXPECT_FALSE(line.startsWith(QLatin1String(absent))) << line.toStdString();
     }
     Feed read;
     ASSERT_EQ(readFeedBytes((lines.join("\r\n") + "\r\n").toUtf8(), read), FeedReadResult::Ok);
-    ASSERT_EQ(read.channel.categories.size(), 2);
-    EXPECT_EQ(read.channel.categories[0].category, u8("Sub"));
+    // A sub-category whose category is empty is not written: alone it would read back as a category.
+    ASSERT_EQ(read.channel.categories.size(), 1);
+    EXPECT_EQ(read.channel.categories[0].category, u8("Arts"));
     EXPECT_EQ(read.channel.categories[0].subCategory, QString());
-    EXPECT_EQ(read.channel.categories[1].category, u8("Arts"));
-    EXPECT_EQ(read.channel.categories[1].subCategory, QString());
     EXPECT_EQ(read.channel.ownerEmail, QString());
 }
 
