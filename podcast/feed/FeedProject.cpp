@@ -184,8 +184,11 @@ void ReadFeedItem(const Feed& feed, const QString& feedPath, qsizetype index, Po
     r.ItemDescription = item.description;
     r.ItemTitle = item.title;
     r.ItemDateTime = item.pubDate.isValid() ? item.pubDate.toUTC().toString(numericForm) : item.pubDateText;
-    r.ItemURL = item.link;
-    r.AudioFilePath = QFileInfo(feedPath).absoluteDir().filePath(audioFileName(item.link));
+    // The audio's address is the enclosure's: a podcast's <link> is often missing or names a web
+    // page. Our own feeds write the same address in both.
+    r.ItemURL = item.enclosureUrl.isEmpty() ? item.link : item.enclosureUrl;
+    const QString name = audioFileName(r.ItemURL);
+    r.AudioFilePath = IsPlainFileName(name) ? QFileInfo(feedPath).absoluteDir().filePath(name) : QString();
     r.ItemGuid = item.guid;
     r.ItemAuthor = item.author;
     r.ItemSubtitle = item.subtitle;

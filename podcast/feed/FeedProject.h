@@ -35,7 +35,9 @@ FeedChannel feedChannelOf(const PodcastRecord& record);
 FeedItem feedItemOf(const PodcastRecord& record);
 // The channel of a read feed into a zeroed record (the feed's own path in FeedFilePath).
 void ReadFeedChannel(const Feed& feed, const QString& feedPath, PodcastRecord& record);
-// Item index (0-based, file order) of a read feed into the record's current episode.
+// Item index (0-based, file order) of a read feed into the record's current episode. The episode's
+// address is the item's audio enclosure's, else its link; its audio file is the address's file name
+// in the feed's folder.
 void ReadFeedItem(const Feed& feed, const QString& feedPath, qsizetype index, PodcastRecord& record);
 
 } // namespace podcast

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <algorithm>
 #include <iterator>
@@ -266,5 +267,69 @@ TEST_F(FeedProjectTest, ImportWriteImportWriteGivesTheSameFeed)
         // A sub-category without its category is not written as a category of its own.
         EXPECT_FALSE(written[0].contains("Podcasting"));
         EXPECT_EQ(feedtest::xmllintErrors(feedPath), QString());
+    }
+}
+
+// Feeds of other writers name each episode's audio in the enclosure; the link, where there is one,
+// may name a web page. Opened and written again, the feed still gives every podcast client the
+// audio's address, and the project finds the audio beside the feed.
+TEST_F(FeedProjectTest, ForeignFeedsKeepTheirEpisodesAudio)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\">\n<channel>\n"
+                            "<title>Foreign</title>\n<link>http://e.org/</link>\n<item>\n<title>One</title>\n"
+                            "<pubDate>Tue, 05 Sep 2006 14:03:09 GMT</pubDate>\n";
+    const QByteArray tail = "</item>\n</channel>\n</rss>\n";
+    const struct {
+        const char* name;
+        QByteArray item;
+        const char* audio; // the address the feed must give for the audio
+        const char* link;  // the item's link afterwards
+        const char* type;
+    } cases[] = {
+        {"an enclosure and no link",
+         "<enclosure url=\"http://cdn.e.org/ep/one.mp3?src=rss\" length=\"1234\" type=\"audio/mpeg\"/>\n",
+         "http://cdn.e.org/ep/one.mp3?src=rss", "http://cdn.e.org/ep/one.mp3?src=rss", "audio/mpeg"},
+        {"a link to a web page beside the enclosure",
+         "<link>http://e.org/shows/one.html</link>\n"
+         "<enclosure url=\"http://cdn.e.org/one.mp3\" length=\"1234\" type=\"audio/mpeg\"/>\n",
+         "http://cdn.e.org/one.mp3", "http://cdn.e.org/one.mp3", "audio/mpeg"},
+        {"a picture enclosed before the audio",
+         "<enclosure url=\"http://cdn.e.org/cover.jpg\" length=\"99\" type=\"image/jpeg\"/>\n"
+         "<enclosure url=\"http://cdn.e.org/one.wav\" length=\"1234\" type=\"audio/wav\"/>\n",
+         "http://cdn.e.org/one.wav", "http://cdn.e.org/one.wav", "audio/wave"},
+        {"an enclosure without a type", "<enclosure url=\"http://cdn.e.org/one.mp3\" length=\"1234\"/>\n",
+         "http://cdn.e.org/one.mp3", "http://cdn.e.org/one.mp3", "audio/mpeg"},
+        {"a link and no enclosure", "<link>http://e.org/one.mp3</link>\n", "http://e.org/one.mp3",
+         "http://e.org/one.mp3", "audio/mpeg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString feedPath = path("foreign.xml");
+        testsupport::writeFile(feedPath, head + c.item + tail);
+        const QString project = path("foreign.pdi");
+        ASSERT_EQ(ImportFeedToPDI(feedPath, project), PdiOk);
+        PodcastRecord episode;
+        ASSERT_EQ(ReadPDIItem(project, 1, episode), PdiOk);
+        EXPECT_EQ(episode.ItemURL, QString::fromLatin1(c.audio));
+        EXPECT_EQ(episode.AudioFilePath, QDir(folder).filePath(QUrl(QString::fromLatin1(c.audio)).fileName()));
+
+        ASSERT_EQ(GenerateFeed(project, feedPath).message, PdiOk);
+        const QJsonObject read = feedtest::pythonReading(feedPath);
+        EXPECT_EQ(read.value(QStringLiteral("bozo")).toInt(), 0);
+        const QJsonArray items = read.value(QStringLiteral("items")).toArray();
+        ASSERT_EQ(items.size(), 1);
+        const QJsonObject item = items[0].toObject();
+        EXPECT_EQ(item.value(QStringLiteral("href")).toString(), QString::fromLatin1(c.audio));
+        EXPECT_EQ(item.value(QStringLiteral("type")).toString(), QString::fromLatin1(c.type));
+        EXPECT_EQ(item.value(QStringLiteral("link")).toString(), QString::fromLatin1(c.link));
+        const QJsonArray episodes = read.value(QStringLiteral("pp_episodes")).toArray();
+        ASSERT_EQ(episodes.size(), 1) << "a podcast client finds the episode's audio";
+        EXPECT_EQ(episodes[0].toObject().value(QStringLiteral("url")).toString(), QString::fromLatin1(c.audio));
+
+        // Our own feed reads back unchanged.
+        ASSERT_EQ(ImportFeedToPDI(feedPath, project), PdiOk);
+        PodcastRecord again;
+        ASSERT_EQ(ReadPDIItem(project, 1, again), PdiOk);
+        EXPECT_EQ(again.ItemURL, QString::fromLatin1(c.audio));
     }
 }
