@@ -105,24 +105,30 @@ TextEscapes textEscapesOf(const IniDocument& document)
 }
 
 // Before a file of the first layout is changed, its multi-line texts are rewritten into the form
-// this writer uses, so that the file holds one form throughout; the file then says so.
+// this writer uses, so that the file holds one form throughout; markBackslashEscapes then says so.
 void adoptBackslashEscapes(IniDocument& document)
 {
-    if (textEscapesOf(document) == TextEscapes::Original) {
-        const auto convert = [&](const QString& section, const char* key) {
-            if (const std::optional<QString> value = document.value(section, name(key)))
-                document.setValue(section, name(key),
-                                  escapeText(unescapeText(*value, TextEscapes::Original), TextEscapes::Backslashes));
-        };
-        convert(name(kFeedInfo), kFeedDescription);
-        convert(name(kFeedItunesInfo), kFeedSummary);
-        for (const QString& section : document.sectionNames()) {
-            if (section.startsWith(name(kPodcastItem), Qt::CaseInsensitive))
-                convert(section, kItemDescription);
-            else if (section.startsWith(name(kItemItunesInfo), Qt::CaseInsensitive))
-                convert(section, kItemSummary);
-        }
+    if (textEscapesOf(document) == TextEscapes::Backslashes)
+        return;
+    const auto convert = [&](const QString& section, const char* key) {
+        if (const std::optional<QString> value = document.value(section, name(key)))
+            document.setValue(section, name(key),
+                              escapeText(unescapeText(*value, TextEscapes::Original), TextEscapes::Backslashes));
+    };
+    convert(name(kFeedInfo), kFeedDescription);
+    convert(name(kFeedItunesInfo), kFeedSummary);
+    for (const QString& section : document.sectionNames()) {
+        if (section.startsWith(name(kPodcastItem), Qt::CaseInsensitive))
+            convert(section, kItemDescription);
+        else if (section.startsWith(name(kItemItunesInfo), Qt::CaseInsensitive))
+            convert(section, kItemSummary);
     }
+}
+
+// After a change: the settings writer puts the mark after the version; a file changed without its
+// settings gets it all the same.
+void markBackslashEscapes(IniDocument& document)
+{
     document.setValue(name(kSettings), name(kBackslashEscapes), QStringLiteral("1"));
 }
 
@@ -397,6 +403,7 @@ int changeProject(const QString& path, const std::function<void(Writer&)>& chang
     change(out);
     if (!out.ok())
         return PdiCannotCreate;
+    markBackslashEscapes(document);
     return saveDocument(path, document);
 }
 
@@ -534,6 +541,7 @@ int SavePDIProjectAs(const QString& sourcePath, const QString& targetPath, const
     writeItem(out, record, episode);
     if (!out.ok())
         return PdiCannotCreate;
+    markBackslashEscapes(document);
     return saveDocument(targetPath, document);
 }
 
@@ -618,6 +626,7 @@ int AddPDIItem(const QString& path, PodcastRecord& record, int& episode)
     writeItem(out, added, number);
     if (!out.ok())
         return PdiCannotCreate;
+    markBackslashEscapes(document);
     if (const int result = saveDocument(path, document); result != PdiOk)
         return result;
     readSettings(Reader(document), added);

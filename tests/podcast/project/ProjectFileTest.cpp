@@ -331,6 +331,8 @@ TEST_F(ProjectFileTest, WholeProjectReadWithADamagedCount)
     const Case cases[] = {{"0", PdiOk, 0},           {"2", PdiOk, 2},           {"x", PdiOk, 1},
                           {"-4", PdiDamagedCount, 0}, {"40", PdiDamagedCount, 0}, {"2147483647", PdiDamagedCount, 0}};
     for (const Case& c : cases) {
+        // A damaged project is not written into: each case starts afresh.
+        QFile::remove(path);
         writeThreeEpisodes();
         const QByteArray text = readFile(path).replace("TotalItems=3", QByteArray("TotalItems=") + c.count);
         writeFile(path, text);
