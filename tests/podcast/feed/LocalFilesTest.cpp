@@ -143,8 +143,9 @@ TEST_F(LocalFiles, FifosAreNeverWaitedOn)
          [&] {
              const QString imported = path(QStringLiteral("imported.pdi"));
              ASSERT_EQ(ImportFeedToPDI(feed, imported), PdiOk);
+             // The feed's last item, the FIFO's, is episode 1.
              PodcastRecord record;
-             ASSERT_EQ(ReadPDIItem(imported, 2, record), PdiOk);
+             ASSERT_EQ(ReadPDIItem(imported, 1, record), PdiOk);
              EXPECT_EQ(record.AudioFilePath, path(QStringLiteral("pipe.mp3")));
              EXPECT_EQ(record.FileSize, 0);
          }},

@@ -261,11 +261,11 @@ TEST_F(XvqContentPagesTest, FeedNameIsNormalisedWhenLeftAndGivesThePathsAndLinks
 // project: it is refused when the field is left and when the page is.
 TEST_F(XvqContentPagesTest, FeedNameWithAFolderIsRefused)
 {
+    auto page = makePage(XvqPage::FeedInfo);
+    ASSERT_NE(page, nullptr);
+    showActive(*page);
     for (const char* typed : {"../../somewhere/x.xml", "/tmp/x.xml", "sub/show", "..\\..\\show.xml"}) {
         SCOPED_TRACE(typed);
-        auto page = makePage(XvqPage::FeedInfo);
-        ASSERT_NE(page, nullptr);
-        showActive(*page);
         PodcastRecord record;
         record.FeedName = QStringLiteral("kept.xml");
         page->UIUpdate(record, context(QStringLiteral("xvq1.tmp")));
@@ -284,7 +284,6 @@ TEST_F(XvqContentPagesTest, FeedNameWithAFolderIsRefused)
         EXPECT_TRUE(interaction.allConsumed());
         EXPECT_EQ(record.FeedName, QStringLiteral("kept.xml"));
         EXPECT_TRUE(record.FeedFilePath.isEmpty());
-        window.hide();
     }
 }
 

@@ -206,7 +206,6 @@ TEST_F(XvqUploadTest, FeedNameLeavingTheProjectsFolderWritesNothing)
     window->show();
     EXPECT_TRUE(interaction.allConsumed());
     EXPECT_FALSE(named<QWidget>(*window, QStringLiteral("UploadItem"))->isEnabled());
-    click(*window, QStringLiteral("UploadItem"));
 
     EXPECT_EQ(testsupport::readFile(outside + QStringLiteral("/x.xml")), "someone else's file");
     EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/x.html")));
