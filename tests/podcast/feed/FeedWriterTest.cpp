@@ -235,7 +235,7 @@ TEST_F(FeedWriterTest, TextsXmlCannotHoldAreLeftOutAndAttributesKeepTheirLineEnd
         FeedItem item = feedtest::itunesItems().first();
         item.title = c.written;
         item.author = c.written;
-        item.enclosureType = c.written;
+        item.link = c.written;
         const QString path = QDir(folder).filePath(QStringLiteral("hostile.xml"));
         ASSERT_TRUE(writeFeedFile(path, channel, {item}));
         EXPECT_EQ(feedtest::xmllintErrors(path), QString()) << c.name;
@@ -248,7 +248,7 @@ TEST_F(FeedWriterTest, TextsXmlCannotHoldAreLeftOutAndAttributesKeepTheirLineEnd
         ASSERT_EQ(read.items.size(), 1) << c.name;
         EXPECT_EQ(read.items[0].title, c.inElement) << c.name;
         EXPECT_EQ(read.items[0].author, c.inElement) << c.name;
-        EXPECT_EQ(read.items[0].enclosureType, c.inAttribute) << c.name;
+        EXPECT_EQ(read.items[0].enclosureUrl, c.inAttribute) << c.name;
     }
 }
 
