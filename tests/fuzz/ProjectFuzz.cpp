@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -34,6 +35,12 @@ void fail(const char* what)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Each damaged input is logged; the lines would cost more than the reading.
+    static const bool quiet = [] {
+        QLoggingCategory::setFilterRules(QStringLiteral("va.podcast.warning=false"));
+        return true;
+    }();
+    Q_UNUSED(quiet);
     QFile file(projectPath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail("the project file cannot be written");

@@ -314,6 +314,10 @@ TEST(RemoteFolderRows, WayUpFirstThenSortedWithoutDots)
         {QStringLiteral("Shows"), FtpEntryType::Folder, 0},
         {QStringLiteral("a.xml"), FtpEntryType::File, 0},
         {QStringLiteral("_old"), FtpEntryType::Folder, 0},
+        // What a listing should never hold, and a size the server did not tell.
+        {QStringLiteral("../../etc"), FtpEntryType::Folder, -1},
+        {QStringLiteral("bell\aname.mp3"), FtpEntryType::File, 3},
+        {QStringLiteral("unsized.mp3"), FtpEntryType::File, -1},
     };
     const QList<RemoteFolderRow> below{
         {QStringLiteral("[..]"), RemoteFolderRow::Parent, {}},
@@ -321,6 +325,7 @@ TEST(RemoteFolderRows, WayUpFirstThenSortedWithoutDots)
         {QStringLiteral("a.xml"), RemoteFolderRow::File, QStringLiteral("0")},
         {QStringLiteral("b.mp3"), RemoteFolderRow::File, QStringLiteral("5368709120")},
         {QStringLiteral("Shows"), RemoteFolderRow::Folder, {}},
+        {QStringLiteral("unsized.mp3"), RemoteFolderRow::File, {}},
     };
     const struct {
         const char* folder;
