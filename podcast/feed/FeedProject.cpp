@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <QUrl>
 
 namespace podcast {
@@ -64,7 +65,11 @@ quint8 podcastTypeToKeep(const PodcastRecord& channel, const QList<FeedItem>& it
     basic.PodcastType = 0;
     PodcastRecord itunes = channel;
     itunes.PodcastType = 1;
-    return feedBytes(feedChannelOf(basic), items) == feedBytes(feedChannelOf(itunes), items) ? 0 : 1;
+    // An undated item is written with the time of the writing, which may change between the two.
+    QList<FeedItem> dated = items;
+    for (FeedItem& item : dated)
+        item.pubDate = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
+    return feedBytes(feedChannelOf(basic), dated) == feedBytes(feedChannelOf(itunes), dated) ? 0 : 1;
 }
 
 } // namespace
