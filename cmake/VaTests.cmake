@@ -30,18 +30,24 @@ function(va_pulse_fixture)
     set_tests_properties(pulse_server_stop PROPERTIES FIXTURES_CLEANUP va_pulse_server TIMEOUT 30 LABELS pulse)
 endfunction()
 
-# The tests' private FTP server (tests/scripts/ftp-server.py): its folder in the build tree, where
-# it writes server.env (host, ports, user, password, home) for the tests.
+# The tests' private FTP servers: pyftpdlib (tests/scripts/ftp-server.py) in a folder of the build
+# tree, where it writes server.env (host, ports, user, password, home) for the tests, and vsftpd
+# (tests/scripts/vsftpd-server.py), which has no MLSD, in the folder "vsftpd" inside it.
 set(VA_FTP_DIR ${CMAKE_BINARY_DIR}/ftp)
 
-# va_ftp_fixture(): the CTest fixture that starts the FTP server before the FTP tests and stops it
-# after them.
+# va_ftp_fixture(): the CTest fixture that starts both FTP servers before the FTP tests and stops
+# them after them.
 function(va_ftp_fixture)
-    set(script ${CMAKE_SOURCE_DIR}/tests/scripts/ftp-server.py)
-    add_test(NAME ftp_server_start COMMAND ${Python3_EXECUTABLE} ${script} start ${VA_FTP_DIR})
-    add_test(NAME ftp_server_stop COMMAND ${Python3_EXECUTABLE} ${script} stop ${VA_FTP_DIR})
-    set_tests_properties(ftp_server_start PROPERTIES FIXTURES_SETUP va_ftp_server TIMEOUT 30 LABELS ftp)
-    set_tests_properties(ftp_server_stop PROPERTIES FIXTURES_CLEANUP va_ftp_server TIMEOUT 30 LABELS ftp)
+    set(pyftpdlib ${CMAKE_SOURCE_DIR}/tests/scripts/ftp-server.py)
+    set(vsftpd ${CMAKE_SOURCE_DIR}/tests/scripts/vsftpd-server.py)
+    add_test(NAME ftp_server_start COMMAND ${Python3_EXECUTABLE} ${pyftpdlib} start ${VA_FTP_DIR})
+    add_test(NAME ftp_server_stop COMMAND ${Python3_EXECUTABLE} ${pyftpdlib} stop ${VA_FTP_DIR})
+    add_test(NAME vsftpd_server_start COMMAND ${Python3_EXECUTABLE} ${vsftpd} start ${VA_FTP_DIR}/vsftpd)
+    add_test(NAME vsftpd_server_stop COMMAND ${Python3_EXECUTABLE} ${vsftpd} stop ${VA_FTP_DIR}/vsftpd)
+    foreach(server ftp vsftpd)
+        set_tests_properties(${server}_server_start PROPERTIES FIXTURES_SETUP va_ftp_server TIMEOUT 30 LABELS ftp)
+        set_tests_properties(${server}_server_stop PROPERTIES FIXTURES_CLEANUP va_ftp_server TIMEOUT 30 LABELS ftp)
+    endforeach()
 endfunction()
 
 # va_test(<name> SOURCES ... [LIBS ...] [ENVIRONMENT VAR=value] [GUI] [THREADED] [PULSE] [FTP])

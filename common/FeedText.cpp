@@ -151,20 +151,45 @@ QString ConvertPubDateToNumeric(const QString& pubDate)
     return utc.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
 }
 
-QDateTime NumericDateToUtc(const QString& numeric)
+QDateTime ReadFeedDate(const QString& text)
 {
-    const QString text = numeric.trimmed();
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
     // The form our project files and feeds hold, every digit written, is read here directly: a
-    // feed of thousands of episodes reads a date for each, and the general parser is slow.
-    if (std::optional<std::pair<QDate, QTime>> fields = fullNumericDate(text)) {
+    // feed of thousands of episodes reads a date for each, and the general forms are slower.
+    if (std::optional<std::pair<QDate, QTime>> fields = fullNumericDate(trimmed)) {
         const auto& [date, time] = *fields;
         return date.isValid() && time.isValid() ? QDateTime(date, time, QTimeZone::utc()) : QDateTime();
     }
-    QDateTime moment = QDateTime::fromString(text, QStringLiteral("MM/dd/yyyy HH:mm:ss"));
-    if (!moment.isValid())
-        return {};
-    moment.setTimeZone(QTimeZone::utc());
-    return moment;
+    // Date and time are read apart and joined in UTC, so that no local clock change can move them.
+    static const QRegularExpression numeric(QStringLiteral(
+        "^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})(?:\\s+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?(?:\\s*([AaPp][Mm]))?)?$"));
+    if (const QRegularExpressionMatch m = numeric.match(trimmed); m.hasMatch()) {
+        const QDate date(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+        int hour = m.captured(4).toInt();
+        const QString half = m.captured(7).toUpper();
+        if (!half.isEmpty()) {
+            if (hour < 1 || hour > 12)
+                return {};
+            hour = hour % 12 + (half == QLatin1String("PM") ? 12 : 0);
+        }
+        const QTime time(hour, m.captured(5).toInt(), m.captured(6).toInt());
+        return date.isValid() && time.isValid() ? QDateTime(date, time, QTimeZone::utc()) : QDateTime();
+    }
+    if (const QString rfc822 = ConvertPubDateToNumeric(trimmed); !rfc822.isEmpty())
+        return ReadFeedDate(rfc822);
+    static const QRegularExpression iso(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}([T ][0-9:.]+(Z|[+-][0-9:]+)?)?$"));
+    if (iso.match(trimmed).hasMatch()) {
+        QDateTime moment = QDateTime::fromString(trimmed, Qt::ISODate);
+        if (!moment.isValid())
+            return {};
+        if (moment.timeSpec() == Qt::LocalTime)
+            moment.setTimeZone(QTimeZone::utc());
+        const QDateTime utc = moment.toUTC();
+        return QDateTime(utc.date(), utc.time(), QTimeZone::utc());
+    }
+    return {};
 }
 
 QString XmlEscape(const QString& text)

@@ -30,8 +30,12 @@ QString GetRfc822DateTime(const QDateTime& moment);
 // year, numeric or named zones) are converted to UTC. Empty text gives empty text; text that is not
 // a date gives empty text as well.
 QString ConvertPubDateToNumeric(const QString& pubDate);
-// The inverse for the numeric form: a UTC moment, invalid when the text is not in that form.
-QDateTime NumericDateToUtc(const QString& numeric);
+// The one reader of the dates the builder stores and reads, as a UTC moment: the numeric form
+// "MM/dd/yyyy HH:mm:ss" and every form the pages take or older projects hold ("M/d/yyyy" followed by
+// "H:mm", "H:mm:ss", "h:mm AM", "h:mm:ss PM" or by nothing, which is midnight), all in UTC; an RFC 822
+// date as ConvertPubDateToNumeric reads it; and an ISO 8601 date (UTC when it names no zone).
+// Invalid for any other text: such a date is reported by the caller, never taken as another one.
+QDateTime ReadFeedDate(const QString& text);
 
 // & < > ' " and the copyright sign become entities.
 QString XmlEscape(const QString& text);

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/codecs/Plivorn.h"
 #include "podcast/Log.h"
+#include "podcast/builder/Mp3Length.h"
 #include "podcast/builder/XvqRules.h"
 
 #include <QFileInfo>
@@ -28,7 +29,10 @@ std::optional<qint64> lengthOf(const QString& path, AudioFileKind kind)
         return qint64(info.lengthMs);
     }
     case AudioFileKind::Mp3: {
-        // Counted from the frames: the length a header states is missing or wrong in many files.
+        // The page waits for this: the headers of the first frames say the length without the file
+        // being read through. Only a file whose first frames say nothing is counted frame by frame.
+        if (const std::optional<qint64> length = Mp3LengthFromHeaders(path))
+            return length;
         const uint32_t length = Plivorn::GetMP3FileDuration(path);
         if (length == 0) {
             qCWarning(lcPodcast) << "audio file" << path << "is no MPEG audio file with sound in it";

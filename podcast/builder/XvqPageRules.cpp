@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTimeZone>
 
 namespace podcast {
 
@@ -175,27 +174,6 @@ QString FeedFolder(const QString& projectPath, const QString& audioPath)
 QString StoredDateTime(const QDateTime& moment)
 {
     return moment.toUTC().toString(QString::fromLatin1(kStoredDateFormat));
-}
-
-QDateTime ParseStoredDateTime(const QString& text)
-{
-    // Date and time are read apart and joined in UTC, so no local clock change can shift them.
-    // "M" and "d" take one or two digits; "h" with "AP" reads the 12-hour clock.
-    static const char* const timeFormats[] = {"H:mm:ss", "H:mm", "h:mm:ss AP", "h:mm AP"};
-    const QString trimmed = text.trimmed();
-    const qsizetype blank = trimmed.indexOf(QLatin1Char(' '));
-    if (blank < 0)
-        return {};
-    const QDate date = QDate::fromString(trimmed.left(blank), QStringLiteral("M/d/yyyy"));
-    if (!date.isValid())
-        return {};
-    const QString timeText = trimmed.mid(blank + 1).trimmed();
-    for (const char* format : timeFormats) {
-        const QTime time = QTime::fromString(timeText, QString::fromLatin1(format));
-        if (time.isValid())
-            return QDateTime(date, time, QTimeZone::utc());
-    }
-    return {};
 }
 
 } // namespace podcast

@@ -34,11 +34,9 @@ QString CategoryLine(const QString& category, const QString& subCategory);
 // known. Ends without a separator.
 QString FeedFolder(const QString& projectPath, const QString& audioPath);
 
-// The episode date as it is stored: UTC, "MM/dd/yyyy HH:mm:ss".
+// The episode date as it is stored: UTC, "MM/dd/yyyy HH:mm:ss". common::ReadFeedDate reads it back,
+// and the other forms older projects hold.
 inline constexpr char kStoredDateFormat[] = "MM/dd/yyyy HH:mm:ss";
 QString StoredDateTime(const QDateTime& moment);
-// A stored date back as a UTC moment. Older projects hold one-digit months and days, no seconds
-// or a 12-hour clock with AM/PM; all of those are read. Invalid for anything else.
-QDateTime ParseStoredDateTime(const QString& text);
 
 } // namespace podcast

@@ -1,6 +1,7 @@
 #include "podcast/builder/XvqPageSupport.h"
 
 #include "platform/ui/Messages.h"
+#include "podcast/BuilderMessages.h"
 #include "podcast/Log.h"
 
 #include <QBoxLayout>
@@ -26,7 +27,7 @@ void showXvqError(const XvqContext& context, int id)
         qCWarning(lcPodcast) << "builder message" << id << "without a window to show it";
         return;
     }
-    context.messages->ShowErrorMessage(id);
+    ShowBuilderError(*context.messages, id);
 }
 
 QPushButton* namedButton(const char* name, const QString& caption, QWidget* parent)

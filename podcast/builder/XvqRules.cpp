@@ -49,7 +49,8 @@ QString ReplaceLastThree(const QString& path, const QString& replacement)
 FeedPaths FeedPathsFor(const QString& folder, const QString& feedName, const QString& webLink)
 {
     const QString name = NormaliseFeedName(feedName);
-    if (name.isEmpty())
+    // A name with a folder in it would put the feed and its page outside the folder.
+    if (!IsPlainFileName(name))
         return {};
     FeedPaths paths;
     paths.HTMLFileName = ReplaceLastThree(name, QStringLiteral("html"));

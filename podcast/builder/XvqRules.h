@@ -33,7 +33,7 @@ struct FeedPaths {
     QString FeedURL;
     QString HTMLFileLink;
 };
-// An empty feed name gives empty paths and links.
+// An empty feed name, or one that is not a plain file name, gives empty paths and links.
 FeedPaths FeedPathsFor(const QString& folder, const QString& feedName, const QString& webLink);
 
 // A project path of the temporary kind (".tmp" in any case).

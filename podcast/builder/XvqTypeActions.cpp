@@ -1,8 +1,11 @@
 // TXvqForm: the podcast-type page's choices, the project it opens, the recent projects and the
 // episode grid.
+#include "common/FeedText.h"
 #include "common/RegEntry.h"
 #include "platform/ui/Messages.h"
+#include "podcast/BuilderMessages.h"
 #include "podcast/feed/FeedProject.h"
+#include "podcast/feed/HtmlPage.h"
 #include "podcast/Log.h"
 #include "podcast/project/ProjectFile.h"
 #include "podcast/feed/ProjectOpen.h"
@@ -59,13 +62,13 @@ StepVerdict TXvqForm::GatherPodcastTypeInfo(XvqPage entering)
         } else {
             const QString path = CreateTemporaryProjectPath(m_services.tempFolder());
             if (path.isEmpty()) {
-                m_services.messages.ShowErrorMessage(PdiCannotCreate);
+                ShowBuilderError(m_services.messages, PdiCannotCreate);
                 return StepVerdict::StayOnLeftPage;
             }
             m_episode = 1;
             if (const int result = CreateNewPDIFile(path, m_record); result != PdiOk) {
                 QFile::remove(path);
-                m_services.messages.ShowErrorMessage(result);
+                ShowBuilderError(m_services.messages, result);
                 return StepVerdict::StayOnLeftPage;
             }
             setProjectPath(path);
@@ -81,13 +84,13 @@ StepVerdict TXvqForm::GatherPodcastTypeInfo(XvqPage entering)
         return StepVerdict::Proceed;
     }
     if (m_projectPath.isEmpty()) {
-        m_services.messages.ShowErrorMessage(1006);
+        ShowBuilderError(m_services.messages, 1006);
         m_typePage->feedFileEdit->setFocus();
         return StepVerdict::StayOnLeftPage;
     }
     if (!QFileInfo(m_projectPath).isFile()) {
         qCWarning(lcPodcast) << "project" << m_projectPath << "no longer exists";
-        m_services.messages.ShowErrorMessage(PdiCannotOpen);
+        ShowBuilderError(m_services.messages, PdiCannotOpen);
         m_typePage->feedFileEdit->setFocus();
         return StepVerdict::StayOnLeftPage;
     }
@@ -193,7 +196,7 @@ bool TXvqForm::openProject(const QString& path)
     m_typePage->mruCombo->setEditText(path);
     const OpenedProject opened = OpenProjectOrFeed(path);
     if (opened.result != PdiOk) {
-        m_services.messages.ShowErrorMessage(opened.result);
+        ShowBuilderError(m_services.messages, opened.result);
         return false;
     }
     setProjectPath(opened.projectPath);
@@ -218,7 +221,7 @@ bool TXvqForm::readProjectEpisode(int episode)
     if (result == PdiOk)
         result = ReadPDIItem(m_projectPath, episode, m_record);
     if (result != PdiOk) {
-        m_services.messages.ShowErrorMessage(result);
+        ShowBuilderError(m_services.messages, result);
         return false;
     }
     m_record.FeedChoice = 2;
@@ -248,7 +251,7 @@ void TXvqForm::ShowPodcastItemsFromPDI()
     for (int row = 0; row < count; ++row) {
         const PodcastRecord& episode = episodes[row];
         // Dates are kept in UTC and shown in local time, as the episode page shows them.
-        const QDateTime stored = ParseStoredDateTime(episode.ItemDateTime);
+        const QDateTime stored = common::ReadFeedDate(episode.ItemDateTime);
         const QString date = stored.isValid() ? stored.toLocalTime().toString(QString::fromLatin1(kStoredDateFormat))
                                               : episode.ItemDateTime;
         const QStringList texts{EpisodeGridText(episode.ItemTitle), EpisodeGridText(episode.ItemDescription), date};
@@ -300,12 +303,12 @@ void TXvqForm::AddItemClick()
 {
     int episode = 0;
     if (const int result = AddPDIItem(m_projectPath, m_record, episode); result != PdiOk) {
-        m_services.messages.ShowErrorMessage(result);
+        ShowBuilderError(m_services.messages, result);
         return;
     }
     m_episode = episode;
     if (const int result = ReadPDISettings(m_projectPath, m_record); result != PdiOk)
-        m_services.messages.ShowErrorMessage(result);
+        ShowBuilderError(m_services.messages, result);
     updateEveryPage();
     ShowPodcastItemsFromPDI();
     m_typePage->grid->selectRow(episode - 1);
@@ -338,13 +341,26 @@ void TXvqForm::DeleteItemClick()
     if (answer != platform::IDYES)
         return;
     if (const int result = DeletePDIItem(m_projectPath, episode); result != PdiOk) {
-        m_services.messages.ShowErrorMessage(result);
+        ShowBuilderError(m_services.messages, result);
         return;
     }
-    QString feedPath;
-    if (ReadPDIFeedPath(m_projectPath, feedPath) == PdiOk && !feedPath.isEmpty() && QFileInfo(feedPath).isFile()) {
-        if (const int result = GenerateFeed(m_projectPath, feedPath); result != PdiOk)
-            m_services.messages.ShowErrorMessage(result);
+    // The published feed and its page both lose the episode. They are where the upload writes them,
+    // beside the project under its feed name: a path stored in the project is not trusted to name
+    // a file that may be replaced.
+    PodcastRecord settings;
+    const QString feedPath = ReadPDISettings(m_projectPath, settings) == PdiOk
+                                 ? FeedPathsFor(FeedFolder(m_projectPath, m_record.AudioFilePath), settings.FeedName,
+                                                QString())
+                                       .FeedFilePath
+                                 : QString();
+    if (!feedPath.isEmpty() && QFileInfo(feedPath).isFile()) {
+        if (const FeedResult feed = GenerateFeed(m_projectPath, feedPath); !feed.ok()) {
+            ShowBuilderError(m_services.messages, feed.message, feed.args);
+        } else if (const HtmlPageResult page =
+                       CreateHTMLFile(feedPath, ReplaceLastThree(feedPath, QStringLiteral("html")));
+                   !page.ok()) {
+            ShowBuilderError(m_services.messages, page.message, page.args);
+        }
     }
     ShowPodcastItemsFromPDI();
     m_typePage->grid->selectRow(0);

@@ -39,10 +39,15 @@ struct FeedItem {
     QString title;
     QString description;
     // Written in UTC; an invalid moment is written as now. Read back invalid when the feed's date
-    // is missing or not a date.
+    // is missing or not a date; pubDateText is then the feed's own text.
     QDateTime pubDate;
+    QString pubDateText; // read only
     QString link;
     QString guid; // read only: the writer gives the link as the guid
+    // The address of the item's audio, read only: the first enclosure whose type is audio (or, when
+    // it gives no type, whose address ends in .wav, .mp3 or .wma); empty when it has none. The
+    // length and type are that enclosure's; the writer writes the link in its place.
+    QString enclosureUrl;
     qint64 enclosureLength = 0;
     QString enclosureType;
     QString author;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <QUrl>
 
 namespace podcast {
@@ -47,19 +48,28 @@ QString audioFileName(const QString& link)
     return link.mid(link.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-bool hasItunesValues(const Feed& feed)
+// A feed's date as the project stores it; one that cannot be read as it stands.
+QString storedDate(const QString& feedDate)
 {
-    const FeedChannel& c = feed.channel;
-    if (!c.subtitle.isEmpty() || !c.keywords.isEmpty() || !c.ownerName.isEmpty() || !c.ownerEmail.isEmpty()
-        || !c.summary.isEmpty() || !c.explicitText.isEmpty() || !c.block.isEmpty() || !c.categories.isEmpty()
-        || !c.imageLink.isEmpty())
-        return true;
-    for (const FeedItem& i : feed.items) {
-        if (!i.author.isEmpty() || !i.subtitle.isEmpty() || !i.keywords.isEmpty() || !i.duration.isEmpty()
-            || !i.summary.isEmpty() || !i.explicitText.isEmpty() || !i.block.isEmpty())
-            return true;
-    }
-    return false;
+    const QDateTime moment = common::ReadFeedDate(feedDate);
+    return moment.isValid() ? moment.toString(numericForm) : feedDate.trimmed();
+}
+
+// 1 when writing the feed as a podcast with the iTunes tags gives other lines than writing it as a
+// basic one: the feed holds series lines or iTunes values that the writer writes. Values the writer
+// leaves out (an owner without an e-mail address, text XML cannot hold) do not count, so a feed
+// imported and written again keeps its type, and with it its series lines, round after round.
+quint8 podcastTypeToKeep(const PodcastRecord& channel, const QList<FeedItem>& items)
+{
+    PodcastRecord basic = channel;
+    basic.PodcastType = 0;
+    PodcastRecord itunes = channel;
+    itunes.PodcastType = 1;
+    // An undated item is written with the time of the writing, which may change between the two.
+    QList<FeedItem> dated = items;
+    for (FeedItem& item : dated)
+        item.pubDate = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
+    return feedBytes(feedChannelOf(basic), dated) == feedBytes(feedChannelOf(itunes), dated) ? 0 : 1;
 }
 
 } // namespace
@@ -96,9 +106,7 @@ FeedItem feedItemOf(const PodcastRecord& r)
     FeedItem item;
     item.title = r.ItemTitle;
     item.description = r.ItemDescription;
-    item.pubDate = common::NumericDateToUtc(r.ItemDateTime);
-    if (!item.pubDate.isValid() && !r.ItemDateTime.isEmpty())
-        qCWarning(lcPodcast) << "episode date" << r.ItemDateTime << "is not a date; the feed gives the current time";
+    item.pubDate = common::ReadFeedDate(r.ItemDateTime);
     item.link = r.ItemURL;
     item.enclosureLength = r.FileSize;
     item.enclosureType = mimeType(r.AudioKind);
@@ -112,23 +120,31 @@ FeedItem feedItemOf(const PodcastRecord& r)
     return item;
 }
 
-int GenerateFeed(const QString& projectPath, const QString& feedPath)
+FeedResult GenerateFeed(const QString& projectPath, const QString& feedPath)
 {
     PodcastRecord record;
     QList<PodcastRecord> episodes;
     if (const int result = ReadPDIProject(projectPath, record, episodes); result != PdiOk)
-        return result;
+        return {result, {}};
     const FeedChannel channel = feedChannelOf(record);
     QList<FeedItem> items;
     items.reserve(episodes.size());
-    for (const PodcastRecord& episode : episodes)
-        items << feedItemOf(episode);
+    for (qsizetype index = 0; index < episodes.size(); ++index) {
+        const PodcastRecord& episode = episodes[index];
+        FeedItem item = feedItemOf(episode);
+        if (!item.pubDate.isValid() && !episode.ItemDateTime.trimmed().isEmpty()) {
+            qCWarning(lcPodcast) << "feed" << feedPath << "not written: the date" << episode.ItemDateTime
+                                 << "of episode" << index + 1 << "cannot be read";
+            return {kUnreadableDateMessage, {episode.ItemDateTime.trimmed(), int(index + 1)}};
+        }
+        items << item;
+    }
     QString error;
     if (!writeFeedFile(feedPath, channel, items, &error)) {
         qCWarning(lcPodcast) << "feed" << feedPath << "cannot be written:" << error;
-        return PdiCannotCreate;
+        return {PdiCannotCreate, {}};
     }
-    return PdiOk;
+    return {};
 }
 
 void ReadFeedChannel(const Feed& feed, const QString& feedPath, PodcastRecord& r)
@@ -141,7 +157,7 @@ void ReadFeedChannel(const Feed& feed, const QString& feedPath, PodcastRecord& r
     r.FeedTitle = c.title;
     r.FeedDescription = c.description;
     r.FeedURL = c.link;
-    r.FeedDateTime = common::ConvertPubDateToNumeric(c.pubDate);
+    r.FeedDateTime = storedDate(c.pubDate);
     r.SeriesWebMaster = c.webMaster;
     r.SeriesEditor = c.managingEditor;
     r.SeriesCopyright = c.copyright;
@@ -163,7 +179,7 @@ void ReadFeedChannel(const Feed& feed, const QString& feedPath, PodcastRecord& r
     }
     r.Categories = categories;
     r.SubCategories = subCategories;
-    r.PodcastType = hasItunesValues(feed) ? 1 : 0;
+    r.PodcastType = podcastTypeToKeep(r, feed.items);
     r.TotalItems = qint32(feed.items.size());
 }
 
@@ -172,9 +188,12 @@ void ReadFeedItem(const Feed& feed, const QString& feedPath, qsizetype index, Po
     const FeedItem& item = feed.items.at(index);
     r.ItemDescription = item.description;
     r.ItemTitle = item.title;
-    r.ItemDateTime = item.pubDate.isValid() ? item.pubDate.toUTC().toString(numericForm) : QString();
-    r.ItemURL = item.link;
-    r.AudioFilePath = QFileInfo(feedPath).absoluteDir().filePath(audioFileName(item.link));
+    r.ItemDateTime = item.pubDate.isValid() ? item.pubDate.toUTC().toString(numericForm) : item.pubDateText;
+    // The audio's address is the enclosure's: a podcast's <link> is often missing or names a web
+    // page. Our own feeds write the same address in both.
+    r.ItemURL = item.enclosureUrl.isEmpty() ? item.link : item.enclosureUrl;
+    const QString name = audioFileName(r.ItemURL);
+    r.AudioFilePath = IsPlainFileName(name) ? QFileInfo(feedPath).absoluteDir().filePath(name) : QString();
     r.ItemGuid = item.guid;
     r.ItemAuthor = item.author;
     r.ItemSubtitle = item.subtitle;

@@ -3,18 +3,31 @@
 #include "common/FeedText.h"
 #include "platform/settings/TextDecoding.h"
 #include "podcast/feed/FeedWriter.h"
+#include "podcast/Log.h"
+#include "podcast/project/PodcastRecord.h"
+#include "podcast/project/RegularFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 namespace podcast {
 
 namespace {
 
-QDateTime pubDateMoment(const QString& text)
+// The enclosure, when it is the item's first one of audio: a feed may enclose a picture as well.
+void takeEnclosure(FeedItem& item, const QString& url, const QString& type, const QString& length)
 {
-    return common::NumericDateToUtc(common::ConvertPubDateToNumeric(text));
+    const QString address = url.trimmed();
+    if (!item.enclosureUrl.isEmpty() || address.isEmpty())
+        return;
+    const bool audio = type.trimmed().isEmpty() ? audioKindOfPath(QUrl(address).path()).has_value()
+                                                : type.trimmed().startsWith(QLatin1String("audio/"), Qt::CaseInsensitive);
+    if (!audio)
+        return;
+    item.enclosureUrl = address;
+    item.enclosureType = type.trimmed();
+    item.enclosureLength = qMax<qint64>(0, length.trimmed().toLongLong());
 }
 
 bool isItunes(const QXmlStreamReader& xml)
@@ -54,7 +67,6 @@ void readOwner(QXmlStreamReader& xml, FeedChannel& channel)
 FeedItem readItem(QXmlStreamReader& xml)
 {
     FeedItem item;
-    QString enclosureUrl;
     while (xml.readNextStartElement()) {
         const QStringView name = xml.name();
         if (isItunes(xml)) {
@@ -75,24 +87,22 @@ FeedItem readItem(QXmlStreamReader& xml)
         } else if (name == QLatin1String("description")) {
             item.description = text(xml);
         } else if (name == QLatin1String("pubDate")) {
-            item.pubDate = pubDateMoment(text(xml).trimmed());
+            item.pubDateText = text(xml).trimmed();
+            item.pubDate = common::ReadFeedDate(item.pubDateText);
         } else if (name == QLatin1String("link")) {
             item.link = text(xml).trimmed();
         } else if (name == QLatin1String("guid")) {
             item.guid = text(xml).trimmed();
         } else if (name == QLatin1String("enclosure")) {
             const QXmlStreamAttributes attributes = xml.attributes();
-            enclosureUrl = attributes.value(QLatin1String("url")).toString().trimmed();
-            item.enclosureType = attributes.value(QLatin1String("type")).toString();
-            item.enclosureLength = qMax<qint64>(0, attributes.value(QLatin1String("length")).toLongLong());
+            takeEnclosure(item, attributes.value(QLatin1String("url")).toString(),
+                          attributes.value(QLatin1String("type")).toString(),
+                          attributes.value(QLatin1String("length")).toString());
             xml.skipCurrentElement();
         } else {
             xml.skipCurrentElement();
         }
     }
-    // Many feeds name the audio only in the enclosure.
-    if (item.link.isEmpty())
-        item.link = enclosureUrl;
     return item;
 }
 
@@ -234,10 +244,12 @@ std::pair<qsizetype, qsizetype> itemLines(const QStringList& lines, int itemNumb
     return {-1, -1};
 }
 
-QString attributeText(const QString& line)
+// The value of the attribute whose name (with the blank before it) is given: the text between the
+// first and the second double quote after the "=" that follows the name.
+QString quotedAttribute(const QString& line, const QString& name)
 {
-    const qsizetype name = line.indexOf(QLatin1String(" text"));
-    const qsizetype equals = name < 0 ? -1 : line.indexOf(QLatin1Char('='), name);
+    const qsizetype at = line.indexOf(name);
+    const qsizetype equals = at < 0 ? -1 : line.indexOf(QLatin1Char('='), at);
     const qsizetype open = equals < 0 ? -1 : line.indexOf(QLatin1Char('"'), equals);
     const qsizetype close = open < 0 ? -1 : line.indexOf(QLatin1Char('"'), open + 1);
     return close < 0 ? QString() : line.mid(open + 1, close - open - 1);
@@ -265,13 +277,13 @@ void ReadFeedCategories(const QStringList& lines, QList<FeedCategory>& categorie
     for (qsizetype i = 0; i < end; ++i) {
         if (!lines[i].contains(QLatin1String("<itunes:category ")))
             continue;
-        FeedCategory category{common::XmlUnescape(attributeText(lines[i])), {}};
+        FeedCategory category{common::XmlUnescape(quotedAttribute(lines[i], QStringLiteral(" text"))), {}};
         const qsizetype close = firstLineWith(lines, i + 1, QStringLiteral("</itunes:category>"));
         // A category left open takes no sub-category from the items below it.
         const qsizetype stop = close < 0 || close > end ? end : close;
         for (qsizetype j = i + 1; j < stop; ++j) {
             if (lines[j].contains(QLatin1String("<itunes:category ")))
-                category.subCategory = common::XmlUnescape(attributeText(lines[j]));
+                category.subCategory = common::XmlUnescape(quotedAttribute(lines[j], QStringLiteral(" text")));
         }
         categories << category;
         if (close < 0 || close > end)
@@ -319,9 +331,16 @@ FeedReadResult readFeedLines(const QStringList& lines, Feed& feed)
         FeedItem item;
         item.title = itemText("<title>");
         item.description = itemText("<description>");
-        item.pubDate = pubDateMoment(itemText("<pubDate>").trimmed());
+        item.pubDateText = itemText("<pubDate>").trimmed();
+        item.pubDate = common::ReadFeedDate(item.pubDateText);
         item.link = itemText("<link>").trimmed();
         item.guid = itemText("<guid>").trimmed();
+        for (qsizetype line = first; line < end; ++line) {
+            if (lines[line].contains(QLatin1String("<enclosure ")))
+                takeEnclosure(item, common::XmlUnescape(quotedAttribute(lines[line], QStringLiteral(" url"))),
+                              common::XmlUnescape(quotedAttribute(lines[line], QStringLiteral(" type"))),
+                              quotedAttribute(lines[line], QStringLiteral(" length")));
+        }
         item.author = itemText("<itunes:author>");
         item.subtitle = itemText("<itunes:subtitle>");
         item.keywords = itemText("<itunes:keywords>");
@@ -362,12 +381,12 @@ FeedReadResult readFeedBytes(const QByteArray& bytes, Feed& feed)
 
 FeedReadResult readFeedFile(const QString& feedPath, Feed& feed)
 {
-    QFile file(feedPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFeedFileSize)
+    QByteArray bytes;
+    QString why;
+    if (readRegularFile(feedPath, maxFeedFileSize, bytes, &why) != RegularFileRead::Ok) {
+        qCWarning(lcPodcast) << "feed" << feedPath << "cannot be read:" << why;
         return FeedReadResult::CannotOpen;
-    const QByteArray bytes = file.read(maxFeedFileSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maxFeedFileSize)
-        return FeedReadResult::CannotOpen;
+    }
     return readFeedBytes(bytes, feed);
 }
 

@@ -105,14 +105,15 @@ QStringList WriteFeedChannel(const FeedChannel& c)
         }
         addIfSet(lines, "itunes:summary", c.summary);
         addIfSet(lines, "itunes:explicit", c.explicitText);
+        // A sub-category goes inside its category. Without one it is not written: alone it would read
+        // back as a category of its own.
         for (const FeedCategory& category : c.categories) {
-            const bool hasCategory = isSet(category.category);
-            if (hasCategory)
-                lines << attributeElement(QStringLiteral("<itunes:category text=\""), category.category, "\">");
+            if (!isSet(category.category))
+                continue;
+            lines << attributeElement(QStringLiteral("<itunes:category text=\""), category.category, "\">");
             if (isSet(category.subCategory))
                 lines << attributeElement(QStringLiteral("<itunes:category text=\""), category.subCategory, "\"/>");
-            if (hasCategory)
-                lines << QStringLiteral("</itunes:category>");
+            lines << QStringLiteral("</itunes:category>");
         }
         addIfSet(lines, "itunes:block", c.block);
         if (isSet(c.imageLink))

@@ -5,8 +5,8 @@
 #include "platform/settings/TextDecoding.h"
 #include "podcast/feed/FeedReader.h"
 #include "podcast/Log.h"
+#include "podcast/project/RegularFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -48,15 +48,10 @@ HtmlPageResult missingTemplate(const QString& path)
 // The template's lines; nullopt (with the reason logged) when it cannot be read.
 std::optional<QStringList> loadTemplate(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxTemplateSize) {
-        qCWarning(lcPodcast) << "page template" << path << "cannot be read:"
-                             << (file.isOpen() ? QStringLiteral("too large") : file.errorString());
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(maxTemplateSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > maxTemplateSize) {
-        qCWarning(lcPodcast) << "page template" << path << "cannot be read:" << file.errorString();
+    QByteArray bytes;
+    QString why;
+    if (readRegularFile(path, maxTemplateSize, bytes, &why) != RegularFileRead::Ok) {
+        qCWarning(lcPodcast) << "page template" << path << "cannot be read:" << why;
         return std::nullopt;
     }
     return templateLines(bytes);

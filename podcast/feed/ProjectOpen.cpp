@@ -5,6 +5,7 @@
 #include "podcast/feed/FeedReader.h"
 #include "podcast/Log.h"
 #include "podcast/project/ProjectFile.h"
+#include "podcast/project/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,10 +51,10 @@ int replaceWhole(const QString& target, const std::function<int(const QString& n
 // The feed named by a link file's "[Feed File]=path" line; empty when there is none.
 QString linkedFeedPath(const QString& linkPath)
 {
-    QFile file(linkPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxLinkFileSize)
+    QByteArray bytes;
+    if (readRegularFile(linkPath, kMaxLinkFileSize, bytes) != RegularFileRead::Ok)
         return {};
-    const QString text = platform::decodeUtf8OrWindows1252(file.readAll());
+    const QString text = platform::decodeUtf8OrWindows1252(bytes);
     static const QString name = QStringLiteral("[Feed File]");
     for (const QString& rawLine : text.split(QLatin1Char('\n'))) {
         const QString line = rawLine.trimmed();
@@ -80,7 +81,7 @@ int openProjectFile(const QString& projectPath)
 {
     int version = 2;
     if (const int result = GetPDIVersion(projectPath, version); result != PdiOk)
-        return PdiCannotOpen;
+        return result;
     if (version == 1)
         return openLinkFile(projectPath);
     if (version == 2)

@@ -63,25 +63,27 @@ FtpResult unsafeName()
     return FtpResult{FtpError::ExtendedError, QStringLiteral("501 Line breaks are not allowed in a remote name.")};
 }
 
-// The folder out of a 257 reply: "257 "/a ""quoted"" b" is the current directory."
-QString folderOfReply(const QByteArray& reply)
+// A server that does not know a command answers 500 (not understood), 502 (not implemented) or
+// 504 (not for that argument).
+bool commandUnknown(const FtpResult& result)
 {
-    const qsizetype open = reply.indexOf('"');
-    if (!reply.startsWith("257") || open < 0)
-        return QString();
-    QByteArray folder;
-    for (qsizetype i = open + 1; i < reply.size(); ++i) {
-        if (reply[i] == '"') {
-            if (i + 1 < reply.size() && reply[i + 1] == '"') {
-                folder += '"';
-                ++i;
-                continue;
-            }
-            return QString::fromUtf8(folder);
-        }
-        folder += reply[i];
+    const QString reply = result.reply.trimmed();
+    return result.error == FtpError::ExtendedError
+        && (reply.startsWith(QLatin1String("500")) || reply.startsWith(QLatin1String("502"))
+            || reply.startsWith(QLatin1String("504")));
+}
+
+FtpResult unacceptableFolder(const QString& folder)
+{
+    QString shown = folder;
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
     }
-    return QString();
+    return FtpResult{FtpError::ExtendedError,
+                     QStringLiteral("The server named the folder \"%1\", which holds control characters; it was "
+                                    "not entered.")
+                         .arg(shown)};
 }
 
 } // namespace
@@ -123,6 +125,7 @@ void CurlFtpEngine::onServerLine(const QByteArray& data)
     if (last.size() >= 4 && std::isdigit(uchar(last[0])) && std::isdigit(uchar(last[1]))
         && std::isdigit(uchar(last[2])) && last[3] == ' ') {
         m_replies.append(m_pendingReply.trimmed().replace("\r\n", "\n"));
+        m_exchanges.append({m_lastCommand, m_replies.last()});
         m_pendingReply.clear();
     }
 }
@@ -305,6 +308,7 @@ FtpResult CurlFtpEngine::resultFor(int curlCode) const
 FtpResult CurlFtpEngine::perform()
 {
     m_replies.clear();
+    m_exchanges.clear();
     m_pendingReply.clear();
     m_errorBuffer[0] = 0;
     CURLcode code = CURLE_FAILED_INIT;
@@ -361,6 +365,7 @@ FtpResult CurlFtpEngine::connect(const FtpConnectSettings& settings)
         return FtpResult{FtpError::InternalError, QString()};
     }
     m_settings = settings;
+    m_listForm = FtpListingForm::Mlsd;
     const uint32_t attempts = std::max<uint32_t>(1, settings.connectRetries);
     FtpResult result;
     m_connecting = true;
@@ -383,7 +388,13 @@ FtpResult CurlFtpEngine::connect(const FtpConnectSettings& settings)
     }
     char* entry = nullptr;
     curl_easy_getinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &entry);
-    m_cwd = entry && *entry ? absolute(QString::fromUtf8(entry)) : QStringLiteral("/");
+    const QString login = entry ? QString::fromUtf8(entry) : QString();
+    if (!login.isEmpty() && !isAcceptableRemoteFolder(login)) {
+        closeHandles();
+        reportState(WinInetState::wsNone);
+        return unacceptableFolder(login);
+    }
+    m_cwd = login.isEmpty() ? QStringLiteral("/") : absolute(login);
     m_connected = true;
     reportState(WinInetState::wsConnected);
     return result;
@@ -399,8 +410,10 @@ FtpResult CurlFtpEngine::changeDir(const QString& dir)
     FtpResult result = quote({"CWD " + target.toUtf8(), "PWD"});
     if (!result.ok())
         return result;
-    const QString folder = m_replies.isEmpty() ? QString() : folderOfReply(m_replies.last());
-    m_cwd = folder.startsWith(u'/') ? absolute(folder) : target;
+    const std::optional<QString> folder = m_replies.isEmpty() ? std::nullopt : folderOf257Reply(m_replies.last());
+    if (folder && !isAcceptableRemoteFolder(*folder))
+        return unacceptableFolder(*folder);
+    m_cwd = folder && folder->startsWith(u'/') ? absolute(*folder) : target;
     return result;
 }
 
@@ -419,49 +432,79 @@ FtpResult CurlFtpEngine::list(const QString& folder, QList<FtpEntry>& entries)
         return FtpResult{FtpError::NotConnected, QString()};
     if (!safeRemoteName(folder))
         return unsafeName();
+    const QString path = folder.isEmpty() ? m_cwd : absolute(folder);
+    // MLSD says exactly what each entry is; servers without it (vsftpd, Debian's own) are listed as
+    // FTP clients list them: with LIST, and with NLST and SIZE when LIST is refused or unreadable.
+    // What the server refused is not asked of it again in this session.
+    if (m_listForm == FtpListingForm::Mlsd) {
+        FtpResult result = transfer(path, "MLSD");
+        if (result.ok()) {
+            entries = parseFtpListing(m_listing, FtpListingForm::Mlsd).entries;
+            return result;
+        }
+        if (!commandUnknown(result))
+            return result;
+        qCInfo(lcPodcast) << "FTP: the server does not know MLSD, listing with LIST:" << result.reply;
+        m_listForm = FtpListingForm::List;
+    }
+    if (m_listForm == FtpListingForm::List) {
+        FtpResult result = transfer(path, nullptr);
+        if (result.ok()) {
+            const FtpListing listing = parseFtpListing(m_listing, FtpListingForm::List);
+            if (!listing.entries.isEmpty() || listing.unreadLines == 0) {
+                entries = listing.entries;
+                return result;
+            }
+            qCInfo(lcPodcast) << "FTP: a LIST of an unknown form, listing with NLST";
+        } else if (!commandUnknown(result)) {
+            return result;
+        }
+        m_listForm = FtpListingForm::Nlst;
+    }
+    return listNamesAndSizes(path, entries);
+}
+
+FtpResult CurlFtpEngine::transfer(const QString& folder, const char* command)
+{
     applyOptions();
-    const QByteArray url = urlFor(folder.isEmpty() ? m_cwd : absolute(folder), true);
+    const QByteArray url = urlFor(folder, true);
     curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(m_curl, CURLOPT_CUSTOMREQUEST, "MLSD");
+    if (command)
+        curl_easy_setopt(m_curl, CURLOPT_CUSTOMREQUEST, command);
+    else
+        curl_easy_setopt(m_curl, CURLOPT_DIRLISTONLY, long(m_listForm == FtpListingForm::Nlst));
     m_listing.clear();
     FtpResult result = perform();
     curl_easy_setopt(m_curl, CURLOPT_CUSTOMREQUEST, nullptr);
+    return result;
+}
+
+FtpResult CurlFtpEngine::listNamesAndSizes(const QString& folder, QList<FtpEntry>& entries)
+{
+    FtpResult result = transfer(folder, nullptr);
     if (!result.ok())
         return result;
-    // One entry a line: "fact=value;fact=value; name". The name starts after the first blank.
-    for (const QByteArray& raw : m_listing.split('\n')) {
-        const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
-        const qsizetype blank = line.indexOf(' ');
-        if (blank <= 0)
-            continue;
-        const QString name = QString::fromUtf8(line.mid(blank + 1));
-        if (name.isEmpty() || name == u"." || name == u"..")
-            continue;
-        FtpEntry entry;
-        entry.name = name;
-        QByteArray type;
-        for (const QByteArray& fact : line.left(blank).split(';')) {
-            const qsizetype equals = fact.indexOf('=');
-            if (equals <= 0)
-                continue;
-            const QByteArray key = fact.left(equals).toLower();
-            const QByteArray value = fact.mid(equals + 1);
-            if (key == "type")
-                type = value.toLower();
-            else if (key == "size")
-                entry.size = value.toLongLong();
-        }
-        if (type == "cdir" || type == "pdir")
-            continue;
-        if (type == "dir") {
-            entry.type = FtpEntryType::Folder;
-            entry.size = 0;
-        } else if (type == "file") {
-            entry.type = FtpEntryType::File;
-        } else if (type.startsWith("os.unix=slink") || type.startsWith("os.unix=symlink")) {
-            entry.type = FtpEntryType::Link;
-        } else {
-            entry.type = FtpEntryType::Other;
+    QList<FtpEntry> named = parseFtpListing(m_listing, FtpListingForm::Nlst).entries;
+    if (named.isEmpty())
+        return result;
+    // A name whose size the server tells is a file; one it cannot size is taken for a folder. A
+    // "*" lets the next SIZE go on after a refusal.
+    const QByteArray prefix = (folder.endsWith(u'/') ? folder : folder + u'/').toUtf8();
+    // Servers size files in binary mode only.
+    QList<QByteArray> commands{"*TYPE I"};
+    for (const FtpEntry& entry : std::as_const(named))
+        commands.append("*SIZE " + prefix + entry.name.toUtf8());
+    const FtpResult sized = quote(commands);
+    if (!sized.ok())
+        return sized;
+    for (FtpEntry& entry : named) {
+        const QByteArray command = "SIZE " + prefix + entry.name.toUtf8();
+        entry.type = FtpEntryType::Folder;
+        for (const auto& [sent, reply] : std::as_const(m_exchanges)) {
+            if (sent == command && reply.startsWith("213 ")) {
+                entry.type = FtpEntryType::File;
+                entry.size = parseFtpSize(reply.mid(4).trimmed());
+            }
         }
         entries.append(entry);
     }

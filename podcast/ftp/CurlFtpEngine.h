@@ -4,6 +4,7 @@
 // connection that libcurl had to open again lands in the same place. Every libcurl option is set in
 // applyOptions(), where explicit TLS can be switched on without changing the callers.
 
+#include "podcast/ftp/FtpListing.h"
 #include "podcast/ftp/FtpTransport.h"
 
 #include <QByteArray>
@@ -46,6 +47,11 @@ private:
     FtpResult resultFor(int curlCode) const;
     // Sends commands on the control connection (no transfer); the replies land in m_replies.
     FtpResult quote(const QList<QByteArray>& commands);
+    // Lists folder through a data connection into m_listing: with command, else LIST (NLST once the
+    // session has fallen back to names).
+    FtpResult transfer(const QString& folder, const char* command);
+    // The names of NLST, each sized with SIZE.
+    FtpResult listNamesAndSizes(const QString& folder, QList<FtpEntry>& entries);
 
     // Closes the handles, and with them the control connection.
     void closeHandles();
@@ -70,8 +76,11 @@ private:
     QFile* m_source = nullptr;
     FtpProgress m_progress;
     std::chrono::steady_clock::time_point m_lastReport;
-    // The listing in progress.
+    // The listing in progress, and the form the server lists in (learnt once a session).
     QByteArray m_listing;
+    FtpListingForm m_listForm = FtpListingForm::Mlsd;
+    // Every command sent and the reply it got, of the current request.
+    QList<std::pair<QByteArray, QByteArray>> m_exchanges;
 };
 
 } // namespace podcast

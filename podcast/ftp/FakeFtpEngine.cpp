@@ -99,7 +99,7 @@ FtpResult FakeFtpEngine::list(const QString& folder, QList<FtpEntry>& entries)
     const QString prefix = target == u"/" ? target : target + u'/';
     for (const QString& path : std::as_const(m_server->folders)) {
         if (path.startsWith(prefix) && path.size() > prefix.size() && !path.mid(prefix.size()).contains(u'/'))
-            entries.append(FtpEntry{path.mid(prefix.size()), FtpEntryType::Folder, 0});
+            entries.append(FtpEntry{path.mid(prefix.size()), FtpEntryType::Folder, -1});
     }
     for (auto it = m_server->files.cbegin(); it != m_server->files.cend(); ++it) {
         if (it.key().startsWith(prefix) && !it.key().mid(prefix.size()).contains(u'/'))

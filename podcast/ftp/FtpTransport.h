@@ -104,7 +104,7 @@ enum class FtpEntryType { File, Folder, Link, Other };
 struct FtpEntry {
     QString name;   // the entry's name within its folder, as the server spells it
     FtpEntryType type = FtpEntryType::File;
-    int64_t size = 0; // bytes; 0 when the server did not tell
+    int64_t size = -1; // bytes; -1 when the server did not tell (always for a folder)
 };
 
 struct FtpProgress {

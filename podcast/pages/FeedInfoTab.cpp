@@ -1,6 +1,7 @@
 #include "podcast/pages/FeedInfoTab.h"
 
 #include "common/FeedText.h"
+#include "podcast/BuilderMessages.h"
 #include "podcast/builder/XvqPageRules.h"
 #include "podcast/builder/XvqPageSupport.h"
 #include "podcast/builder/XvqRules.h"
@@ -171,7 +172,12 @@ StepVerdict FeedInfoTab::Gather(PodcastRecord& record, const XvqContext& context
     m_context = context;
     record.FeedTitle = m_title->text().trimmed();
     record.FeedDescription = m_description->toPlainText().trimmed();
-    record.FeedName = NormaliseFeedName(m_feedName->text());
+    const QString feedName = NormaliseFeedName(m_feedName->text());
+    if (!feedName.isEmpty() && !IsPlainFileName(feedName)) {
+        refuseFeedName();
+        return StepVerdict::StayOnLeftPage;
+    }
+    record.FeedName = feedName;
     const FeedPaths paths =
         FeedPathsFor(FeedFolder(context.projectPath, record.AudioFilePath), record.FeedName, record.WebsiteLink);
     record.FeedFilePath = paths.FeedFilePath;
@@ -193,10 +199,20 @@ void FeedInfoTab::FeedNameEditExit()
     if (name != m_feedName->text())
         m_feedName->setText(name);
     m_feedUrl->setText(WebLinkOfFile(m_webLink->text(), name));
+    if (!name.isEmpty() && !IsPlainFileName(name)) {
+        refuseFeedName();
+        return;
+    }
     if (HasAggregatorUnsafeCharacters(name)) {
         showXvqMessage(m_context, QString::fromLatin1(kAggregatorWarning), platform::MB_OK | platform::MB_ICONWARNING);
         m_feedName->setFocus();
     }
+}
+
+void FeedInfoTab::refuseFeedName()
+{
+    showXvqError(m_context, kFeedNameNotPlainMessage);
+    m_feedName->setFocus();
 }
 
 void FeedInfoTab::FeedNameEditKeyUp()

@@ -59,15 +59,24 @@ void PodcastItemInfoTab::UIUpdate(PodcastRecord& record, const XvqContext&)
     }
     m_title->setText(record.ItemTitle);
     m_description->setPlainText(record.ItemDescription);
-    const QDateTime stored = ParseStoredDateTime(record.ItemDateTime);
+    const QDateTime stored = common::ReadFeedDate(record.ItemDateTime);
     m_date->setDateTime((stored.isValid() ? stored : common::feedNow()).toLocalTime());
+    // A date that cannot be read stays the episode's until another is chosen here: the feed
+    // reports it rather than giving the episode the date of today.
+    m_unreadableDate = stored.isValid() ? QString() : record.ItemDateTime.trimmed();
+    m_shownDate = m_date->dateTime();
+    m_date->setToolTip(m_unreadableDate.isEmpty()
+                           ? QString()
+                           : tr("The stored date \"%1\" cannot be read. It is kept until a date is chosen here.")
+                                 .arg(m_unreadableDate));
 }
 
 StepVerdict PodcastItemInfoTab::Gather(PodcastRecord& record, const XvqContext&)
 {
     record.ItemTitle = m_title->text().trimmed();
     record.ItemDescription = m_description->toPlainText().trimmed();
-    record.ItemDateTime = StoredDateTime(m_date->dateTime());
+    if (m_unreadableDate.isEmpty() || m_date->dateTime() != m_shownDate)
+        record.ItemDateTime = StoredDateTime(m_date->dateTime());
     return StepVerdict::Proceed;
 }
 

@@ -2,6 +2,8 @@
 // The builder's episode page: the episode's link, title, description and publication date.
 #include "podcast/builder/XvqPageWidget.h"
 
+#include <QDateTime>
+
 class QDateTimeEdit;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,6 +24,9 @@ private:
     QLineEdit* m_title = nullptr;
     QPlainTextEdit* m_description = nullptr;
     QDateTimeEdit* m_date = nullptr;
+    // The stored date when it cannot be read, and what the picker showed instead.
+    QString m_unreadableDate;
+    QDateTime m_shownDate;
 };
 
 } // namespace podcast

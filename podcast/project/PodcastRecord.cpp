@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace podcast {
 
 void ClearItemFields(PodcastRecord& record)
@@ -55,6 +57,16 @@ std::optional<AudioFileKind> audioKindOfPath(const QString& path)
     if (suffix == QLatin1String("wma"))
         return AudioFileKind::Wma;
     return std::nullopt;
+}
+
+bool IsPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F
+            || c.category() == QChar::Other_Control;
+    });
 }
 
 } // namespace podcast

@@ -104,4 +104,9 @@ void ClearItemFields(PodcastRecord& record);
 // The audio kind of a path's extension (any case); other extensions give nothing.
 std::optional<AudioFileKind> audioKindOfPath(const QString& path);
 
+// A name of a file within a folder and nothing more: not empty, not "." or "..", without "/" or
+// "\" (a folder on this system or on the one an older project came from), and without control
+// characters. The feed is written under such a name beside the project, never elsewhere.
+bool IsPlainFileName(const QString& name);
+
 } // namespace podcast

@@ -3,12 +3,12 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/settings/IniDocument.h"
 #include "platform/settings/IniFile.h"
+#include "podcast/BuilderMessages.h"
 #include "podcast/Log.h"
 #include "podcast/project/ProjectFileKeys.h"
 #include "podcast/project/ProjectText.h"
+#include "podcast/project/RegularFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <functional>
 
@@ -24,36 +24,67 @@ QString name(const char* text)
     return QString::fromLatin1(text);
 }
 
+// PdiOk, or what makes the project damaged (logged). A count larger than what the file holds would
+// make a reader walk millions of absent episodes, and the next episode's number overflow; a feed
+// name with a folder in it would have the feed written outside the project's folder.
+int projectDamage(const QString& path, const IniDocument& document)
+{
+    const auto count = [&](const char* section, const char* key) -> std::optional<qint64> {
+        const std::optional<QString> value = document.value(name(section), name(key));
+        if (!value)
+            return std::nullopt;
+        return IniDocument::parseInteger(*value);
+    };
+    const qint64 sections = document.sectionNames().size();
+    if (const std::optional<qint64> items = count(kItemsInformation, kTotalItems); items && (*items < 0 || *items > sections)) {
+        qCWarning(lcPodcast) << "project file" << path << "is damaged:" << *items << "episodes counted," << sections
+                             << "sections held";
+        return PdiDamagedCount;
+    }
+    const qint64 keys = document.keyNames(name(kFeedItunesInfo)).size();
+    if (const std::optional<qint64> categories = count(kFeedItunesInfo, kFeedTotalCategories);
+        categories && *categories > keys) {
+        qCWarning(lcPodcast) << "project file" << path << "is damaged:" << *categories << "categories counted," << keys
+                             << "keys held";
+        return PdiDamagedCount;
+    }
+    const QString feedName = document.value(name(kSettings), name(kFeedName)).value_or(QString());
+    if (!feedName.isEmpty() && !IsPlainFileName(feedName)) {
+        qCWarning(lcPodcast) << "project file" << path << "names the feed" << feedName << ", which is no plain file name";
+        return PdiFeedNameNotPlain;
+    }
+    return PdiOk;
+}
+
 // The project's text. Missing gives an empty document when allowed (a save creates the file);
 // anything that cannot be read, or is too large to be a project, is a failure.
 int loadDocument(const QString& path, IniDocument& document, bool missingIsEmpty)
 {
     if (path.isEmpty())
         return missingIsEmpty ? PdiInvalidFileName : PdiCannotOpen;
-    QFile file(path);
-    if (!file.exists()) {
+    QByteArray bytes;
+    QString why;
+    switch (readRegularFile(path, platform::IniFile::maxFileSize, bytes, &why)) {
+    case RegularFileRead::Ok: {
+        IniDocument read = IniDocument::fromBytes(bytes);
+        if (const int damage = projectDamage(path, read); damage != PdiOk)
+            return damage;
+        document = read;
+        return PdiOk;
+    }
+    case RegularFileRead::Missing:
         if (missingIsEmpty) {
             document = IniDocument();
             return PdiOk;
         }
-        qCWarning(lcPodcast) << "project file" << path << "does not exist";
-        return PdiCannotOpen;
+        break;
+    case RegularFileRead::NotRegular:
+    case RegularFileRead::TooLarge:
+    case RegularFileRead::Unreadable:
+        break;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcPodcast) << "cannot open project file" << path << ":" << file.errorString();
-        return PdiCannotOpen;
-    }
-    if (file.size() > platform::IniFile::maxFileSize) {
-        qCWarning(lcPodcast) << "project file" << path << "is larger than" << platform::IniFile::maxFileSize << "bytes";
-        return PdiCannotOpen;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        qCWarning(lcPodcast) << "cannot read project file" << path << ":" << file.errorString();
-        return PdiCannotOpen;
-    }
-    document = IniDocument::fromBytes(bytes);
-    return PdiOk;
+    qCWarning(lcPodcast) << "cannot read project file" << path << ":" << why;
+    return PdiCannotOpen;
 }
 
 int saveDocument(const QString& path, const IniDocument& document)
@@ -66,15 +97,53 @@ int saveDocument(const QString& path, const IniDocument& document)
     return PdiOk;
 }
 
+// The form of the file's multi-line texts: the first layout's unless the file says otherwise.
+TextEscapes textEscapesOf(const IniDocument& document)
+{
+    return document.value(name(kSettings), name(kBackslashEscapes)) == QStringLiteral("1") ? TextEscapes::Backslashes
+                                                                                             : TextEscapes::Original;
+}
+
+// Before a file of the first layout is changed, its multi-line texts are rewritten into the form
+// this writer uses, so that the file holds one form throughout; markBackslashEscapes then says so.
+void adoptBackslashEscapes(IniDocument& document)
+{
+    if (textEscapesOf(document) == TextEscapes::Backslashes)
+        return;
+    const auto convert = [&](const QString& section, const char* key) {
+        if (const std::optional<QString> value = document.value(section, name(key)))
+            document.setValue(section, name(key),
+                              escapeText(unescapeText(*value, TextEscapes::Original), TextEscapes::Backslashes));
+    };
+    convert(name(kFeedInfo), kFeedDescription);
+    convert(name(kFeedItunesInfo), kFeedSummary);
+    for (const QString& section : document.sectionNames()) {
+        if (section.startsWith(name(kPodcastItem), Qt::CaseInsensitive))
+            convert(section, kItemDescription);
+        else if (section.startsWith(name(kItemItunesInfo), Qt::CaseInsensitive))
+            convert(section, kItemSummary);
+    }
+}
+
+// After a change: the settings writer puts the mark after the version; a file changed without its
+// settings gets it all the same.
+void markBackslashEscapes(IniDocument& document)
+{
+    document.setValue(name(kSettings), name(kBackslashEscapes), QStringLiteral("1"));
+}
+
 class Reader {
 public:
-    explicit Reader(const IniDocument& document) : m_document(document) {}
+    explicit Reader(const IniDocument& document) : m_document(document), m_escapes(textEscapesOf(document)) {}
 
     QString text(const QString& section, const QString& key, const QString& fallback = {}) const
     {
         return m_document.value(section, key).value_or(fallback);
     }
-    QString escaped(const QString& section, const QString& key) const { return unescapeText(text(section, key)); }
+    QString escaped(const QString& section, const QString& key) const
+    {
+        return unescapeText(text(section, key), m_escapes);
+    }
     qint32 integer(const QString& section, const QString& key, qint32 fallback) const
     {
         const std::optional<QString> value = m_document.value(section, key);
@@ -90,6 +159,7 @@ public:
 
 private:
     const IniDocument& m_document;
+    TextEscapes m_escapes;
 };
 
 class Writer {
@@ -99,7 +169,10 @@ public:
     // One-line values: a line end typed into them cannot be stored and becomes a blank.
     void text(const QString& section, const char* key, const QString& value) { put(section, name(key), singleLine(value)); }
     void text(const QString& section, const QString& key, const QString& value) { put(section, key, singleLine(value)); }
-    void escaped(const QString& section, const char* key, const QString& value) { put(section, name(key), escapeText(value)); }
+    void escaped(const QString& section, const char* key, const QString& value)
+    {
+        put(section, name(key), escapeText(value, TextEscapes::Backslashes));
+    }
     void integer(const QString& section, const char* key, qint64 value) { put(section, name(key), QString::number(value)); }
     void boolean(const QString& section, const char* key, bool value) { put(section, name(key), value ? QStringLiteral("1") : QStringLiteral("0")); }
     bool ok() const { return m_ok; }
@@ -118,15 +191,10 @@ private:
     bool m_ok = true;
 };
 
-// Bytes of the local audio file; 0 when it cannot be opened.
+// Bytes of the local audio file, learnt without opening it; 0 for anything but a regular file.
 qint64 audioFileSize(const QString& path)
 {
-    if (path.isEmpty())
-        return 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.size();
+    return regularFileSize(path).value_or(0);
 }
 
 quint8 podcastTypeOf(qint32 value)
@@ -174,10 +242,9 @@ void readSettings(const Reader& in, PodcastRecord& record)
     record.FeedSummary = in.escaped(itunes, kFeedSummary);
     record.FeedBlock = in.text(itunes, kFeedBlock);
     record.FeedExplicit = in.text(itunes, kFeedExplicit);
-    const qint32 categories = in.integer(itunes, kFeedTotalCategories, 0);
-    if (categories != 0) {
-        // A damaged count cannot make us read more pairs than the section has keys.
-        const qint32 count = qBound<qint32>(0, categories, qint32(in.document().keyNames(itunes).size()));
+    // The file's counts were checked when it was loaded; a count below 1 is no list.
+    const qint32 count = in.integer(itunes, kFeedTotalCategories, 0);
+    if (count > 0) {
         QStringList main;
         QStringList sub;
         for (qint32 k = 0; k < count; ++k) {
@@ -247,6 +314,7 @@ void writeSettings(Writer& out, const PodcastRecord& record)
     out.text(settings, kAudioFileName, record.AudioFileName);
     out.text(settings, kHTMLFileName, record.HTMLFileName);
     out.integer(settings, kPDIVersion, kCurrentVersion);
+    out.integer(settings, kBackslashEscapes, 1);
 
     out.boolean(name(kID3Tag), kUseID3Tag, record.UseID3Tag);
 
@@ -330,10 +398,12 @@ int changeProject(const QString& path, const std::function<void(Writer&)>& chang
     IniDocument document;
     if (const int result = loadDocument(path, document, true); result != PdiOk)
         return result;
+    adoptBackslashEscapes(document);
     Writer out(document);
     change(out);
     if (!out.ok())
         return PdiCannotCreate;
+    markBackslashEscapes(document);
     return saveDocument(path, document);
 }
 
@@ -359,6 +429,9 @@ QString pdiMessageText(int result)
         return QStringLiteral("Please Specify a Valid File name.");
     case PdiCannotOpen:
         return QStringLiteral("Cannot open the specified file.");
+    case PdiDamagedCount:
+    case PdiFeedNameNotPlain:
+        return builderMessageText(result);
     }
     return QStringLiteral("Error %1").arg(result);
 }
@@ -389,8 +462,7 @@ int ReadPDIProject(const QString& path, PodcastRecord& record, QList<PodcastReco
     const Reader in(document);
     PodcastRecord read = record;
     readSettings(in, read);
-    // A damaged count must not make us read millions of missing episodes.
-    const qint32 count = qBound<qint32>(0, read.TotalItems, qint32(document.sectionNames().size()));
+    const qint32 count = read.TotalItems;
     QList<PodcastRecord> all;
     all.reserve(count);
     PodcastRecord episode = read;
@@ -463,11 +535,13 @@ int SavePDIProjectAs(const QString& sourcePath, const QString& targetPath, const
     IniDocument document;
     if (const int result = loadDocument(sourcePath, document, true); result != PdiOk)
         return result;
+    adoptBackslashEscapes(document);
     Writer out(document);
     writeSettings(out, record);
     writeItem(out, record, episode);
     if (!out.ok())
         return PdiCannotCreate;
+    markBackslashEscapes(document);
     return saveDocument(targetPath, document);
 }
 
@@ -543,14 +617,16 @@ int AddPDIItem(const QString& path, PodcastRecord& record, int& episode)
         return result;
     PodcastRecord added = record;
     readSettings(Reader(document), added);
-    const int number = qMax(added.TotalItems, 0) + 1;
+    const int number = added.TotalItems + 1;
     added.TotalItems = number;
+    adoptBackslashEscapes(document);
     Writer out(document);
     writeSettings(out, added);
     ClearItemFields(added);
     writeItem(out, added, number);
     if (!out.ok())
         return PdiCannotCreate;
+    markBackslashEscapes(document);
     if (const int result = saveDocument(path, document); result != PdiOk)
         return result;
     readSettings(Reader(document), added);

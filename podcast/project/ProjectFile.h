@@ -4,8 +4,11 @@
 //
 // Every function reads the file afresh and, when it changes it, writes the whole new text at once
 // through a temporary file renamed over the old one: a save that fails leaves the old file as it
-// was. Files are written in UTF-8; older files in Windows-1252 are read as such. A file that exists
+// was. Files are written in UTF-8; older files in Windows-1252 are read as such. The multi-line
+// texts of a file of the first layout are read as that layout wrote them; the first change of such
+// a file rewrites them into the form that keeps every text (ProjectText.h). A file that exists
 // but cannot be read is never written over. Failures are returned as the builder's message ids.
+#include "podcast/BuilderMessages.h"
 #include "podcast/project/PodcastRecord.h"
 
 #include <QList>
@@ -19,21 +22,23 @@ enum PdiResult : int {
     PdiCannotCreate = 1007, // "Cannot create the specified file."
     PdiInvalidFileName = 1022, // "Please Specify a Valid File name."
     PdiCannotOpen = 1028, // "Cannot open the specified file."
+    PdiDamagedCount = kDamagedCountMessage, // a count of episodes or categories the file cannot hold
+    PdiFeedNameNotPlain = kFeedNameNotPlainMessage, // a feed name with a folder in it
 };
 
 // The message of a result; empty for PdiOk.
 QString pdiMessageText(int result);
 
 // The feed, host and settings sections into record. Categories are replaced only when the file
-// counts some. A failure leaves record as it was.
+// counts some (a count below 1 is none). A failure leaves record as it was.
 int ReadPDISettings(const QString& path, PodcastRecord& record);
 // Episode n into the record's current episode; n <= 0 reads the unnumbered layout of version-1
 // files. Also sets the audio kind from the path's extension and the file size from the audio file
 // (0 when it cannot be read). A failure leaves record as it was.
 int ReadPDIItem(const QString& path, int episode, PodcastRecord& record);
 // The settings as ReadPDISettings does, and episodes 1 to TotalItems from the same one reading of
-// the file, each read as ReadPDIItem reads it into the record left by the episode before. A count
-// past what the file can hold is cut to its number of sections. A failure leaves both as they were.
+// the file, each read as ReadPDIItem reads it into the record left by the episode before. A failure
+// leaves both as they were.
 int ReadPDIProject(const QString& path, PodcastRecord& record, QList<PodcastRecord>& episodes);
 
 // The settings sections with PDIVersion 3; the categories only when the record has a list.

@@ -16,6 +16,8 @@ inline constexpr char kFeedName[] = "FeedName";
 inline constexpr char kAudioFileName[] = "AudioFileName";
 inline constexpr char kHTMLFileName[] = "HTMLFileName";
 inline constexpr char kPDIVersion[] = "PDIVersion";
+// "1" in the files written here: their multi-line texts are in the Backslashes form (ProjectText.h).
+inline constexpr char kBackslashEscapes[] = "BackslashEscapes";
 
 inline constexpr char kID3Tag[] = "ID3Tag";
 inline constexpr char kUseID3Tag[] = "UseID3Tag";

@@ -4,7 +4,7 @@
 
 namespace podcast::pdi {
 
-QString escapeText(const QString& text)
+QString escapeText(const QString& text, TextEscapes form)
 {
     QString out;
     out.reserve(text.size() + 8);
@@ -18,7 +18,7 @@ QString escapeText(const QString& text)
             out += QLatin1String("\\n");
         } else if (c == QLatin1Char('=')) {
             out += QLatin1String("\\e");
-        } else if (c == QLatin1Char('\\')) {
+        } else if (c == QLatin1Char('\\') && form == TextEscapes::Backslashes) {
             out += QLatin1String("\\\\");
         } else {
             out += c;
@@ -27,8 +27,14 @@ QString escapeText(const QString& text)
     return out;
 }
 
-QString unescapeText(const QString& text)
+QString unescapeText(const QString& text, TextEscapes form)
 {
+    if (form == TextEscapes::Original) {
+        QString out = text;
+        out.replace(QLatin1String("\\e"), QLatin1String("="), Qt::CaseInsensitive);
+        out.replace(QLatin1String("\\n"), QLatin1String("\r\n"), Qt::CaseInsensitive);
+        return out;
+    }
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -67,8 +73,8 @@ QString numericDateFromFeedDate(const QString& text)
 {
     if (!text.contains(QLatin1String("GMT"), Qt::CaseInsensitive))
         return text;
-    const QString numeric = common::ConvertPubDateToNumeric(text);
-    return numeric.isEmpty() ? text : numeric;
+    const QDateTime moment = common::ReadFeedDate(text);
+    return moment.isValid() ? moment.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")) : text;
 }
 
 } // namespace podcast::pdi

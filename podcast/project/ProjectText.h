@@ -5,12 +5,22 @@
 
 namespace podcast::pdi {
 
-// Every line end (CR LF, LF or a lone CR) becomes "\n", "=" becomes "\e" and "\" becomes "\\", so
-// that any text comes back exactly.
-QString escapeText(const QString& text);
-// "\e" gives "=", "\n" gives CR LF (either letter in any case), "\\" gives "\"; a backslash before
-// anything else stays as it is, as older files hold Windows paths with single backslashes.
-QString unescapeText(const QString& text);
+// The two forms of the multi-line texts (descriptions and summaries) in a project file.
+//   Original: "=" is written as "\e" and a line end as "\n"; a backslash stands for itself. Files of
+//     the first layout are in this form, and are read by it exactly as they were written, so a
+//     Windows path such as "C:\Podcasts\show.mp3" or "\\server\share" comes back unchanged. A text
+//     holding "\e" or "\n" itself cannot be kept in it: it reads back as "=" or a line end.
+//   Backslashes: as Original, and a backslash is written as "\\", so that every text comes back
+//     exactly. Files written here are in this form and say so (kBackslashEscapes in Settings).
+enum class TextEscapes { Original, Backslashes };
+
+// Every line end (CR LF, LF or a lone CR) becomes "\n" and "=" becomes "\e"; in the Backslashes
+// form "\" becomes "\\" first.
+QString escapeText(const QString& text, TextEscapes form);
+// Original: every "\e" becomes "=", then every "\n" becomes CR LF (either letter in any case), as
+// two passes over the whole text. Backslashes: one pass from left to right, in which "\e" gives
+// "=", "\n" gives CR LF and "\\" gives "\"; a backslash before anything else stays as it is.
+QString unescapeText(const QString& text, TextEscapes form);
 
 // A one-line value: line ends inside it become single spaces.
 QString singleLine(const QString& text);

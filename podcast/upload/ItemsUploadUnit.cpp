@@ -1,6 +1,7 @@
 #include "podcast/upload/ItemsUploadUnit.h"
 
 #include "platform/ui/Messages.h"
+#include "podcast/BuilderMessages.h"
 #include "podcast/project/ProjectFile.h"
 
 #include <QHBoxLayout>
@@ -64,7 +65,7 @@ void TItemsUploadForm::SetPDIFilepath(const QString& projectPath)
     m_projectPath = projectPath;
     m_list->setRowCount(0);
     if (const int result = ReadUploadChoiceRows(projectPath, m_rows); result != PdiOk)
-        m_messages.ShowErrorMessage(result);
+        ShowBuilderError(m_messages, result);
     m_list->setRowCount(int(m_rows.size()));
     for (int n = 0; n < m_rows.size(); ++n) {
         const UploadChoiceRow& choice = m_rows[n];
@@ -102,7 +103,7 @@ void TItemsUploadForm::GetItemsListToupload(QStringList& numbers, QStringList& a
 void TItemsUploadForm::OKButtonClick()
 {
     if (!AnyUploadChosen(rowsAsTicked())) {
-        m_messages.ShowErrorMessage(noEpisodeChosen);
+        ShowBuilderError(m_messages, noEpisodeChosen);
         return;
     }
     done(ItemsUploadResult::Ok);

@@ -1,5 +1,7 @@
 #include "podcast/upload/RemoteFolderRows.h"
 
+#include "podcast/ftp/FtpListing.h"
+
 #include <algorithm>
 
 namespace podcast {
@@ -8,12 +10,12 @@ QList<RemoteFolderRow> RemoteFolderRows(const QString& folder, const QList<FtpEn
 {
     QList<RemoteFolderRow> rows;
     for (const FtpEntry& entry : entries) {
-        if (entry.name.isEmpty() || entry.name == QLatin1String(".") || entry.name == QLatin1String(".."))
+        if (!isPlainRemoteName(entry.name))
             continue;
         if (entry.type == FtpEntryType::Folder)
             rows.append({entry.name, RemoteFolderRow::Folder, {}});
         else
-            rows.append({entry.name, RemoteFolderRow::File, QString::number(entry.size)});
+            rows.append({entry.name, RemoteFolderRow::File, entry.size < 0 ? QString() : QString::number(entry.size)});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const RemoteFolderRow& a, const RemoteFolderRow& b) {
         const int order = a.caption.compare(b.caption, Qt::CaseInsensitive);

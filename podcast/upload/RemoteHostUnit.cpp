@@ -204,7 +204,8 @@ void TRemoteHostForm::changeTo(const QString& folder, const QString& status)
     m_transport->changeDir(folder, [this](const FtpResult& result) {
         if (!result.ok()) {
             setBusy(false);
-            setStatus(tr("Cannot change the directory"));
+            const QString why = result.reply.trimmed();
+            setStatus(why.isEmpty() ? tr("Cannot change the directory") : tr("Cannot change the directory: ") + why);
             return;
         }
         directoryChanged();

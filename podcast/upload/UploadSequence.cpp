@@ -120,7 +120,7 @@ QList<UploadCommand> UploadSequence::handle(const UploadEvent& event)
         case OverwriteCancel:
             return stop();
         case OverwriteNo:
-            m_delivered.insert(m_files[m_index]);
+            // The server keeps a file of its own under that name: this one was not sent.
             return nextFile();
         case OverwriteYesToAll:
             m_yesToAll = true;

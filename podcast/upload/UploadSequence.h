@@ -84,7 +84,7 @@ public:
     int failures() const { return m_failures; }
     // Whether the sequence still works with the server (Cancel asks before it stops it).
     bool running() const;
-    // The local files now on the server: sent, or left there by the answer No.
+    // The local files that reached the server in full; a file skipped by the answer No is not one.
     const QSet<QString>& delivered() const { return m_delivered; }
 
 private:

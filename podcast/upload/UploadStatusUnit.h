@@ -36,7 +36,7 @@ public:
 
     void SetFileList(const QStringList& files);
     // Sends the files to the host and shows the window until the user closes it. The port is the
-    // host's (0 is read as 21). Returns the local files that are on the server afterwards.
+    // host's (0 is read as 21). Returns the local files that reached the server in full.
     QStringList Upload(const QString& userName, const QString& password, const QString& hostName,
                        const QString& remoteDir, int port);
     // The set-up of Upload without the modal run: showing the window starts the sequence.

@@ -3,20 +3,21 @@
 #include "podcast/upload/XvqUpload.h"
 
 #include "platform/ui/Messages.h"
-#include "podcast/pages/FTPInfoTab.h"
-#include "podcast/pages/HostSelectionTab.h"
-#include "podcast/feed/FeedProject.h"
-#include "podcast/feed/HtmlPage.h"
-#include "podcast/upload/ItemsUploadUnit.h"
-#include "podcast/Log.h"
-#include "podcast/project/ProjectFile.h"
-#include "podcast/upload/RemoteHostUnit.h"
-#include "podcast/upload/UploadChecks.h"
-#include "podcast/upload/UploadStatusUnit.h"
-#include "podcast/pages/UploadTab.h"
 #include "podcast/builder/XvqMain.h"
 #include "podcast/builder/XvqPageRules.h"
 #include "podcast/builder/XvqRules.h"
+#include "podcast/BuilderMessages.h"
+#include "podcast/feed/FeedProject.h"
+#include "podcast/feed/HtmlPage.h"
+#include "podcast/Log.h"
+#include "podcast/pages/FTPInfoTab.h"
+#include "podcast/pages/HostSelectionTab.h"
+#include "podcast/pages/UploadTab.h"
+#include "podcast/project/ProjectFile.h"
+#include "podcast/upload/ItemsUploadUnit.h"
+#include "podcast/upload/RemoteHostUnit.h"
+#include "podcast/upload/UploadChecks.h"
+#include "podcast/upload/UploadStatusUnit.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -71,7 +72,7 @@ bool TXvqForm::runUploadChecks()
 {
     for (const UploadCheck& check : FailingUploadChecks(m_record)) {
         if (check.kind == UploadCheck::Stop) {
-            m_services.messages.ShowErrorMessage(check.messageId);
+            ShowBuilderError(m_services.messages, check.messageId);
             showField(check.page, check.fields);
             return false;
         }
@@ -119,16 +120,16 @@ bool TXvqForm::writeFeedAndPage()
     if (m_record.HTMLFileName.isEmpty())
         m_record.HTMLFileName = paths.HTMLFileName;
     if (const int result = WritePDIProject(m_projectPath, m_record, m_episode); result != PdiOk) {
-        m_services.messages.ShowErrorMessage(result);
+        ShowBuilderError(m_services.messages, result);
         return false;
     }
     UpdateDirtyFlag(false);
-    if (const int result = GenerateFeed(m_projectPath, m_record.FeedFilePath); result != PdiOk) {
-        m_services.messages.ShowErrorMessage(result);
+    if (const FeedResult feed = GenerateFeed(m_projectPath, m_record.FeedFilePath); !feed.ok()) {
+        ShowBuilderError(m_services.messages, feed.message, feed.args);
         return false;
     }
     if (const HtmlPageResult page = CreateHTMLFile(m_record.FeedFilePath, m_record.HTMLFilePath); !page.ok()) {
-        m_services.messages.ShowErrorMessage(page.message, page.args);
+        ShowBuilderError(m_services.messages, page.message, page.args);
         return false;
     }
     updatePageKeepingFlag(XvqPage::Upload);
@@ -164,7 +165,7 @@ void TXvqForm::UploadPodcast()
     if (sent.isEmpty())
         return;
     if (const int result = MarkPDIItemsUploaded(m_projectPath, sent); result != PdiOk) {
-        m_services.messages.ShowErrorMessage(result);
+        ShowBuilderError(m_services.messages, result);
         return;
     }
     if (sent.contains(QStringLiteral("%1").arg(m_episode, 2, 10, QLatin1Char('0'))))

@@ -77,19 +77,20 @@ TEST(FeedText, PubDateToNumeric)
 
 TEST(FeedText, NumericDateReadsBackAsUtc)
 {
-    EXPECT_EQ(NumericDateToUtc(QStringLiteral("09/05/2006 14:03:09")), utc(2006, 9, 5, 14, 3, 9));
-    EXPECT_FALSE(NumericDateToUtc(QStringLiteral("13/05/2006 14:03:09")).isValid());
-    EXPECT_FALSE(NumericDateToUtc(QString()).isValid());
+    EXPECT_EQ(ReadFeedDate(QStringLiteral("09/05/2006 14:03:09")), utc(2006, 9, 5, 14, 3, 9));
+    EXPECT_FALSE(ReadFeedDate(QStringLiteral("13/05/2006 14:03:09")).isValid());
+    EXPECT_FALSE(ReadFeedDate(QString()).isValid());
     const QDateTime moment = utc(2031, 12, 31, 23, 59, 59);
-    EXPECT_EQ(NumericDateToUtc(ConvertPubDateToNumeric(GetRfc822DateTime(moment))), moment);
+    EXPECT_EQ(ReadFeedDate(GetRfc822DateTime(moment)), moment);
 }
 
-// Every form of the numeric date reads as the same moment in UTC, whatever the local time zone
-// (the hour a local clock skips must not move or vanish); anything that is not a date is invalid.
-TEST(FeedText, NumericDatesInEveryLayout)
+// Every form of date the builder stores, its pages take, older projects hold or feeds give reads as
+// the same moment in UTC, whatever the local time zone (the hour a local clock skips must not move
+// or vanish); anything that is not a date is invalid, never another moment.
+TEST(FeedText, DatesInEveryForm)
 {
     struct Case {
-        const char* numeric;
+        const char* text;
         QDateTime moment;
     };
     const Case cases[] = {
@@ -97,18 +98,35 @@ TEST(FeedText, NumericDatesInEveryLayout)
         {"12/31/1999 23:59:59", utc(1999, 12, 31, 23, 59, 59)},
         {"02/29/2024 12:30:45", utc(2024, 2, 29, 12, 30, 45)},
         {"03/08/2026 02:30:00", utc(2026, 3, 8, 2, 30, 0)},
-                {"  09/05/2006 14:03:09\t", utc(2006, 9, 5, 14, 3, 9)},
+        {"  09/05/2006 14:03:09\t", utc(2006, 9, 5, 14, 3, 9)},
+        // The forms of the pages and of older projects.
+        {"9/5/2006 14:03", utc(2006, 9, 5, 14, 3, 0)},
+        {"9/5/2006 2:03:09 PM", utc(2006, 9, 5, 14, 3, 9)},
+        {"9/5/2006 2:03 pm", utc(2006, 9, 5, 14, 3, 0)},
+        {"9/5/2006 12:15:30 AM", utc(2006, 9, 5, 0, 15, 30)},
+        {"9/5/2006 12:00PM", utc(2006, 9, 5, 12, 0, 0)},
+        {"3/8/2026 2:30:00", utc(2026, 3, 8, 2, 30, 0)},
+        {"09/05/2006", utc(2006, 9, 5, 0, 0, 0)},
+        // Feed dates.
+        {"Tue, 05 Sep 2006 14:03:09 GMT", utc(2006, 9, 5, 14, 3, 9)},
+        {"Sun, 31 Dec 2006 22:30:00 -0200", utc(2007, 1, 1, 0, 30, 0)},
+        {"2006-09-05T14:03:09Z", utc(2006, 9, 5, 14, 3, 9)},
+        {"2006-09-05T16:03:09+02:00", utc(2006, 9, 5, 14, 3, 9)},
+        // Not dates.
         {"02/29/2023 12:00:00", {}},
         {"00/10/2026 12:00:00", {}},
         {"04/31/2026 12:00:00", {}},
         {"01/01/2026 24:00:00", {}},
         {"01/01/2026 23:60:00", {}},
         {"01/01/2026 23:59:60", {}},
+        {"9/5/2006 13:03 PM", {}},
+        {"9/5/2006 0:03 AM", {}},
+        {"9/5/06 14:03", {}},
         {"09-05-2006 14:03:09", {}},
         {"09/05/2006T14:03:09", {}},
         {"0x/05/2006 14:03:09", {}},
         {"09/05/2006 14:03:09 GMT", {}},
-        {"09/05/2006", {}},
+        {"next Tuesday", {}},
         {"\xD9\xA0\xD9\xA9/05/2006 14:03:09", {}},
     };
     // A local zone whose clocks change on the two March dates above, for the length of the test.
@@ -130,13 +148,11 @@ TEST(FeedText, NumericDatesInEveryLayout)
         }
     } const zone;
     for (const Case& c : cases) {
-        const QDateTime read = NumericDateToUtc(QString::fromUtf8(c.numeric));
-        EXPECT_EQ(read, c.moment) << c.numeric;
-        EXPECT_EQ(read.isValid(), c.moment.isValid()) << c.numeric;
-        if (read.isValid()) {
-            EXPECT_EQ(read.offsetFromUtc(), 0) << c.numeric;
-            EXPECT_EQ(read.toString("MM/dd/yyyy HH:mm:ss"), QString::fromUtf8(c.numeric).trimmed()) << c.numeric;
-        }
+        const QDateTime read = ReadFeedDate(QString::fromUtf8(c.text));
+        EXPECT_EQ(read, c.moment) << c.text;
+        EXPECT_EQ(read.isValid(), c.moment.isValid()) << c.text;
+        if (read.isValid())
+            EXPECT_EQ(read.offsetFromUtc(), 0) << c.text;
     }
 }
 

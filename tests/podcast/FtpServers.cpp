@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QTcpServer>
 
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
 namespace podcast::test {
 
 FakeServer::FakeServer()
@@ -70,19 +74,22 @@ int FakeServer::logins() const
     return server->connects;
 }
 
-RealServer::RealServer()
+RealServer::RealServer(Kind kind) : m_kind(kind)
 {
-    const QString envFile = qEnvironmentVariable("VA_FTP_SERVER");
+    QString envFile = qEnvironmentVariable("VA_FTP_SERVER");
     if (envFile.isEmpty()) {
         m_why = QStringLiteral("VA_FTP_SERVER is not set: the FTP fixture did not run");
         return;
     }
+    if (kind == Vsftpd)
+        envFile = QFileInfo(envFile).dir().filePath(QStringLiteral("vsftpd/server.env"));
     QFile file(envFile);
     if (!file.open(QIODevice::ReadOnly)) {
         m_why = QStringLiteral("cannot read %1").arg(envFile);
         return;
     }
     QString home;
+    int hostilePort = 0;
     for (const QByteArray& line : file.readAll().split('\n')) {
         const qsizetype equals = line.indexOf('=');
         if (equals <= 0)
@@ -95,12 +102,19 @@ RealServer::RealServer()
             m_port = value.toInt();
         else if (key == "slow_port")
             m_slowPort = value.toInt();
+        else if (key == "hostile_port")
+            hostilePort = value.toInt();
         else if (key == "user")
             m_user = value;
         else if (key == "password")
             m_password = value;
         else if (key == "home")
             home = value;
+        else if (key == "owner") {
+            m_ownerUser = value.section(u':', 0, 0).toInt();
+            m_ownerGroup = value.section(u':', 1, 1).toInt();
+        } else if (key == "unavailable")
+            m_why = value;
         else if (key == "full_bytes")
             fullBytes = value.toLongLong();
         else if (key == "short_bytes")
@@ -108,10 +122,20 @@ RealServer::RealServer()
         else if (key == "drop_bytes")
             dropBytes = value.toLongLong();
     }
+    if (kind == Hostile)
+        m_port = hostilePort;
     m_log = QFileInfo(envFile).dir().filePath(QStringLiteral("server.log"));
+    if (!m_why.isEmpty())
+        return;
     m_home = home;
-    if (m_home.isEmpty())
-        m_why = QStringLiteral("%1 names no home").arg(envFile);
+    if (m_home.isEmpty() || m_port == 0)
+        m_why = QStringLiteral("%1 names no home or port").arg(envFile);
+}
+
+void RealServer::giveToServer(const QString& localPath) const
+{
+    if (m_ownerUser >= 0 && ::chown(QFile::encodeName(localPath).constData(), uid_t(m_ownerUser), gid_t(m_ownerGroup)) != 0)
+        ADD_FAILURE() << "cannot give " << localPath.toStdString() << " to the server's user";
 }
 
 FtpConnectSettings RealServer::settings(bool slow) const
@@ -141,7 +165,12 @@ std::optional<QByteArray> RealServer::fileAt(const QString& path) const
 
 void RealServer::makeFolder(const QString& path)
 {
-    QDir().mkpath(localPath(path));
+    QString at = m_home;
+    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
+        at += u'/' + part;
+        if (!QFileInfo(at).isDir() && QDir().mkdir(at))
+            giveToServer(at);
+    }
 }
 
 void RealServer::makeFile(const QString& path, const QByteArray& bytes)
@@ -149,6 +178,8 @@ void RealServer::makeFile(const QString& path, const QByteArray& bytes)
     QFile file(localPath(path));
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
+    file.close();
+    giveToServer(localPath(path));
 }
 
 int RealServer::logins() const

@@ -1,8 +1,13 @@
 #pragma once
-// The two FTP servers the transport's contract runs on: the server in memory, and the tests' real
-// server (tests/scripts/ftp-server.py, reached through the file VA_FTP_SERVER names). Both have the
-// same folders: readonly/ (no writes), full/ (a file cannot grow past fullBytes), short/ (the server
-// keeps shortBytes of a file and reports success), drop/ (the connection drops after dropBytes).
+// The FTP servers the tests run on: the server in memory, and the tests' real servers. The
+// transport's contract runs on the first two, which have the same folders: readonly/ (no writes),
+// full/ (a file cannot grow past fullBytes), short/ (the server keeps shortBytes of a file and
+// reports success), drop/ (the connection drops after dropBytes).
+//
+// The real servers are started by the FTP fixture: pyftpdlib (tests/scripts/ftp-server.py, reached
+// through the file VA_FTP_SERVER names), the same server's hostile port, and vsftpd
+// (tests/scripts/vsftpd-server.py, whose file lies in the folder "vsftpd" beside that file), which
+// knows no MLSD and whose anonymous user may write only in its folder "pub".
 
 #include "podcast/ftp/FakeFtpEngine.h"
 #include "podcast/ftp/FtpTransport.h"
@@ -51,10 +56,14 @@ public:
     std::shared_ptr<FakeFtpServer> server = std::make_shared<FakeFtpServer>();
 };
 
-// Skips the test (GTEST_SKIP) when VA_FTP_SERVER is not set: see ready().
+// Tests skip (GTEST_SKIP) when a server is not ready: see why().
 class RealServer : public FtpServerUnderTest {
 public:
-    RealServer();
+    enum Kind { Pyftpdlib, Hostile, Vsftpd };
+    explicit RealServer(Kind kind = Pyftpdlib);
+    Kind kind() const { return m_kind; }
+    // The folder tests may write into.
+    QString writableFolder() const { return m_kind == Vsftpd ? QStringLiteral("/pub") : QString(); }
     bool ready() const { return !m_home.isEmpty(); }
     QString why() const { return m_why; }
     FtpConnectSettings settings(bool slow) const override;
@@ -68,6 +77,10 @@ public:
     QString localPath(const QString& remotePath) const { return m_home + remotePath; }
 
 private:
+    // Folders and files made by the tests belong to the user the server writes as.
+    void giveToServer(const QString& localPath) const;
+
+    Kind m_kind = Pyftpdlib;
     QString m_host;
     int m_port = 0;
     int m_slowPort = 0;
@@ -76,6 +89,8 @@ private:
     QString m_home;
     QString m_log;
     QString m_why;
+    int m_ownerUser = -1;
+    int m_ownerGroup = -1;
 };
 
 } // namespace podcast::test

@@ -8,7 +8,12 @@ Folders of the home with a meaning of their own:
   full/       a file cannot grow past FULL_BYTES: the disk is full (426 No space left on device)
   short/      the server keeps only the first SHORT_BYTES of a file yet reports success (226)
   drop/       the server closes the control and data connections after DROP_BYTES of a file
-The second port serves the same home with uploads throttled to SLOW_RATE bytes per second.
+The second port serves the same home with uploads throttled to SLOW_RATE bytes per second. The
+third ("hostile_port") serves it as a hostile server would: its listings of "hostile/" (MLSD, LIST
+and NLST) hold names that lead out of the folder, names with control characters and sizes that are
+no sizes, and in "hostile/ctrl" it names the current folder with a control character (257); in
+"names/" it knows no MLSD and lists with LIST in a form no client reads, so that only NLST and SIZE
+tell what the folder holds.
 
   ftp-server.py start <folder>   start it (fresh home); fails with the reason when it cannot
   ftp-server.py stop <folder>    stop the one started in <folder>
@@ -27,6 +32,20 @@ FULL_BYTES = 256 * 1024
 SHORT_BYTES = 1000
 DROP_BYTES = 128 * 1024
 SLOW_RATE = 256 * 1024
+
+# What the hostile port lists of "hostile/": of each listing only "sub", "ctrl" and "ok.mp3" (12
+# bytes) are entries of the folder; "negative.mp3" is one whose size is unknown.
+HOSTILE_MLSD = (b"type=cdir; .\r\ntype=pdir; ..\r\ntype=dir; ../../etc\r\ntype=dir; /abs\r\n"
+                b"type=dir;modify=20240101000000; sub\r\ntype=dir; ctrl\r\ntype=dir; ..\r\n"
+                b"type=file;size=-5; negative.mp3\r\ntype=file;size=12; ok.mp3\r\n"
+                b"type=file;size=3; bell\x07name.mp3\r\ntype=file;size=3; esc\x1b[2Jname.mp3\r\n")
+HOSTILE_LIST = (b"drwxr-xr-x 2 0 0 4096 Jan 01 00:00 ../../etc\r\n"
+                b"drwxr-xr-x 2 0 0 4096 Jan 01 00:00 sub\r\n"
+                b"drwxr-xr-x 2 0 0 4096 Jan 01 00:00 ctrl\r\n"
+                b"-rw-r--r-- 1 0 0 -5 Jan 01 00:00 negative.mp3\r\n"
+                b"-rw-r--r-- 1 0 0 12 Jan 01 00:00 ok.mp3\r\n"
+                b"-rw-r--r-- 1 0 0 3 Jan 01 00:00 bell\x07name.mp3\r\n")
+HOSTILE_NLST = b"../../etc\r\n/abs/\r\nsub\r\nbell\x07name.mp3\r\nok.mp3\r\n"
 
 
 def serve(folder):
@@ -87,13 +106,44 @@ def serve(folder):
     class SlowDTPHandler(ThrottledDTPHandler):
         read_limit = SLOW_RATE
 
+    # What the hostile port answers instead of the folder's listing; None: "500", as to a command
+    # the server does not know.
+    hostile = {
+        ("/hostile", "MLSD"): HOSTILE_MLSD,
+        ("/hostile", "LIST"): HOSTILE_LIST,
+        ("/hostile", "NLST"): HOSTILE_NLST,
+        ("/names", "MLSD"): None,
+        ("/names", "LIST"): b"?? a.mp3 five bytes\r\n?? sub a folder\r\n",
+    }
+
+    def hostile_listing(command):
+        def listing(self, path):
+            key = (self.fs.fs2ftp(path), command)
+            if key not in hostile:
+                return getattr(FTPHandler, "ftp_" + command)(self, path)
+            if hostile[key] is None:
+                self.respond('500 Command "%s" not understood.' % command)
+            else:
+                self.push_dtp_data(hostile[key], isproducer=False, cmd=command)
+            return path
+        return listing
+
     authorizer = DummyAuthorizer()
     authorizer.add_user(USER, PASSWORD, home, perm="elradfmwMT")
     authorizer.override_perm(USER, os.path.join(home, "readonly"), perm="elr", recursive=True)
 
-    def handler(dtp):
+    def handler(dtp, hostile_replies=False):
         class Handler(FTPHandler):
-            pass
+            if hostile_replies:
+                ftp_MLSD = hostile_listing("MLSD")
+                ftp_LIST = hostile_listing("LIST")
+                ftp_NLST = hostile_listing("NLST")
+
+                def ftp_PWD(self, line):
+                    if self.fs.cwd == "/hostile/ctrl":
+                        self.respond('257 "/hostile/ctrl\x07\x1b[2J" is the current directory.')
+                    else:
+                        FTPHandler.ftp_PWD(self, line)
         Handler.authorizer = authorizer
         Handler.abstracted_fs = FixtureFS
         Handler.dtp_handler = dtp
@@ -107,10 +157,12 @@ def serve(folder):
     ioloop = IOLoop()
     fast = FTPServer(("127.0.0.1", 0), handler(DroppingDTPHandler), ioloop=ioloop)
     slow = FTPServer(("127.0.0.1", 0), handler(SlowDTPHandler), ioloop=ioloop)
+    hostile_server = FTPServer(("127.0.0.1", 0), handler(DTPHandler, hostile_replies=True), ioloop=ioloop)
     env = {
         "host": "127.0.0.1",
         "port": fast.address[1],
         "slow_port": slow.address[1],
+        "hostile_port": hostile_server.address[1],
         "user": USER,
         "password": PASSWORD,
         "home": home,
@@ -165,8 +217,13 @@ def start(folder):
                 os.chmod(os.path.join(root, name), 0o755)
         shutil.rmtree(home)
     os.makedirs(home)
-    for name in ("readonly", "full", "short", "drop"):
+    for name in ("readonly", "full", "short", "drop", "hostile", "hostile/sub", "hostile/ctrl", "names",
+                 "names/sub"):
         os.mkdir(os.path.join(home, name))
+    with open(os.path.join(home, "names", "a.mp3"), "w") as f:
+        f.write("five!")
+    with open(os.path.join(home, "hostile", "ok.mp3"), "w") as f:
+        f.write("twelve bytes")
     with open(os.path.join(home, "readonly", "kept.txt"), "w") as f:
         f.write("kept\n")
     env_file = os.path.join(folder, "server.env")

@@ -24,6 +24,29 @@ namespace {
 // Made once for the suite: the encoders take a moment each.
 QString g_folder;
 
+// Three MPEG-1 layer 3 frames of 128 kbit/s at 44,100 Hz, stereo, with nothing in them but, in the
+// first, the header tag at the offset its kind has.
+QByteArray framesWithTag(const QByteArray& tag, qsizetype offset)
+{
+    QByteArray frames;
+    for (int n = 0; n < 3; ++n) {
+        QByteArray frame(417, '\0');
+        frame[0] = char(0xFF);
+        frame[1] = char(0xFB);
+        frame[2] = char(0x90);
+        if (n == 0)
+            frame.replace(offset, tag.size(), tag);
+        frames += frame;
+    }
+    return frames;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
 class AudioFileInformation : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -43,6 +66,24 @@ protected:
                                wavefixtures::riff("WAVE", longBody, uint32_t(4 + longBody.size()) + longData));
         QFile(g_folder + "/long.wav").resize(QFileInfo(g_folder + "/long.wav").size() + longData);
         QFile::copy(g_folder + "/talk.mp3", g_folder + "/LOUD.MP3");
+        // The forms of MP3 the length is read from: a variable rate with its header, MPEG-2 mono,
+        // a constant and a variable rate without a header, a large tag in front.
+        codecfixtures::ffmpegTone(g_folder + "/vbr.mp3", 2.5, 44100, 2, {"-c:a", "libmp3lame", "-q:a", "2"});
+        codecfixtures::ffmpegTone(g_folder + "/mpeg2.mp3", 2.5, 22050, 1, {"-c:a", "libmp3lame", "-b:a", "32k"});
+        codecfixtures::ffmpegTone(g_folder + "/plain-cbr.mp3", 2.5, 44100, 2,
+                                  {"-c:a", "libmp3lame", "-b:a", "128k", "-write_xing", "0"});
+        codecfixtures::ffmpegTone(g_folder + "/plain-vbr.mp3", 2.5, 44100, 2,
+                                  {"-c:a", "libmp3lame", "-q:a", "2", "-write_xing", "0"});
+        QByteArray tag = QByteArray("ID3\x03\x00\x00", 6) + QByteArray("\x00\x12\x00\x00", 4);
+        tag += QByteArray(0x12 << 14, '\0');
+        testsupport::writeFile(g_folder + "/tagged.mp3", tag + testsupport::readFile(g_folder + "/talk.mp3"));
+        // A VBRI header counting 1,000 frames: 26,122.449 ms.
+        testsupport::writeFile(g_folder + "/vbri.mp3",
+                               framesWithTag("VBRI" + QByteArray(10, '\0') + bigEndian(1000), 36));
+        // A Xing header counting 100,000 frames (2,612,244.898 ms) in front of 512 MiB of nothing:
+        // the length comes from the header, the file is not read through.
+        testsupport::writeFile(g_folder + "/long.mp3", framesWithTag("Xing" + bigEndian(1) + bigEndian(100000), 36));
+        QFile(g_folder + "/long.mp3").resize(512 * 1024 * 1024);
         testsupport::writeFile(g_folder + "/notes.mp3", "These are my notes for the show, not sound.\n");
         testsupport::writeFile(g_folder + "/notes.wav", "These are my notes for the show, not sound.\n");
         testsupport::writeFile(g_folder + "/notes.wma", "These are my notes for the show, not sound.\n");
@@ -68,6 +109,15 @@ TEST_F(AudioFileInformation, ReadsKindLengthAndSize)
         // An MP3 is counted from its frames; a WMA states its length in whole encoder frames.
         {"talk.mp3", AudioFileKind::Mp3, 2500, 5},
         {"LOUD.MP3", AudioFileKind::Mp3, 2500, 5},
+        {"vbr.mp3", AudioFileKind::Mp3, 2500, 5},
+        {"mpeg2.mp3", AudioFileKind::Mp3, 2500, 5},
+        {"tagged.mp3", AudioFileKind::Mp3, 2500, 5},
+        // Without a header the encoder's delay and padding count: 97 frames of 1,152 samples.
+        {"plain-cbr.mp3", AudioFileKind::Mp3, 2534, 5},
+        // A variable rate without a header is estimated from its first frames.
+        {"plain-vbr.mp3", AudioFileKind::Mp3, 2534, 250},
+        {"vbri.mp3", AudioFileKind::Mp3, 26122, 0},
+        {"long.mp3", AudioFileKind::Mp3, 2612245, 0},
         {"talk.wma", AudioFileKind::Wma, 3000, 50},
     };
     for (const ReadableCase& c : cases) {

@@ -351,6 +351,22 @@ TEST_F(XvqFormProjectTest, DeletingAnEpisodeAsksAndRenumbers)
     }
 }
 
+// A project file whose episode count it cannot hold is refused with a message that says so, and
+// nothing of it is shown.
+TEST_F(XvqFormProjectTest, DamagedProjectIsRefusedWithAClearMessage)
+{
+    const QString project = path("damaged.pdi");
+    testsupport::writeFile(project, "[Settings]\r\nPDIVersion=3\r\nFeedName=show.xml\r\n[ItemsInformation]\r\n"
+                                    "TotalItems=2147483647\r\n[PodcastItem01]\r\nItemTitle=One\r\n");
+    auto window = makeWindow();
+    interaction.expectMessageBox(IDOK, QStringLiteral("The project file is damaged"));
+    window->prepareForExistingPodcast(project);
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_EQ(interaction.prompts().back().flags, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_TRUE(gridTitles(*window).isEmpty());
+    EXPECT_TRUE(window->record().FeedName.isEmpty());
+}
+
 // The last episode cannot be deleted.
 TEST_F(XvqFormProjectTest, TheOnlyEpisodeCannotBeDeleted)
 {

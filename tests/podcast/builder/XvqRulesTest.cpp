@@ -150,7 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "http://example.org/my%20show.html"}},
         FeedPathsCase{"NoFolder", "", "show.xml", "http://example.org/",
                       {"", "", "show.html", "http://example.org/show.xml", "http://example.org/show.html"}},
-        FeedPathsCase{"NoFeedName", "/pod", "  ", "http://example.org/", {}}),
+        FeedPathsCase{"NoFeedName", "/pod", "  ", "http://example.org/", {}},
+        // A name that leads out of the folder gives nowhere to write.
+        FeedPathsCase{"ParentFolders", "/pod", "../../somewhere/x.xml", "http://example.org/", {}},
+        FeedPathsCase{"AbsoluteName", "/pod", "/etc/x.xml", "http://example.org/", {}},
+        FeedPathsCase{"WindowsFolder", "/pod", "..\\x.xml", "http://example.org/", {}}),
     [](const testing::TestParamInfo<FeedPathsCase>& info) { return std::string(info.param.name); });
 
 TEST(XvqTemporaryProject, RecognisedByItsExtensionInAnyCase)

@@ -12,6 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <algorithm>
+#include <iterator>
 
 using namespace podcast;
 
@@ -72,7 +78,7 @@ TEST_F(FeedProjectTest, GenerateImportGenerateGivesTheSameFeed)
 {
     for (const quint8 type : {quint8(0), quint8(1)}) {
         const QString feedPath = path("show.xml");
-        ASSERT_EQ(GenerateFeed(makeProject(type), feedPath), PdiOk);
+        ASSERT_EQ(GenerateFeed(makeProject(type), feedPath).message, PdiOk);
         EXPECT_EQ(feedtest::xmllintErrors(feedPath), QString());
         Feed feed;
         ASSERT_EQ(readFeedFile(feedPath, feed), FeedReadResult::Ok);
@@ -99,7 +105,7 @@ TEST_F(FeedProjectTest, GenerateImportGenerateGivesTheSameFeed)
         EXPECT_EQ(record.ItemTitle, QStringLiteral("Episode 1 & <1>"));
 
         const QString again = path("again.xml");
-        ASSERT_EQ(GenerateFeed(imported, again), PdiOk);
+        ASSERT_EQ(GenerateFeed(imported, again).message, PdiOk);
         EXPECT_EQ(testsupport::readFile(again), testsupport::readFile(feedPath)) << "podcast type " << int(type);
     }
 }
@@ -125,7 +131,8 @@ TEST_F(FeedProjectTest, FeedOfAnotherWriterImports)
     EXPECT_EQ(record.PodcastType, 1);
     ASSERT_EQ(ReadPDIItem(project, 1, record), PdiOk);
     EXPECT_EQ(record.ItemTitle, QStringLiteral("Old"));
-    EXPECT_TRUE(record.ItemDateTime.isEmpty());
+    // A date that cannot be read is kept as the feed gave it, for the next feed to report.
+    EXPECT_EQ(record.ItemDateTime, QStringLiteral("nonsense"));
     ASSERT_EQ(ReadPDIItem(project, 2, record), PdiOk);
     EXPECT_EQ(record.ItemTitle, QStringLiteral("New"));
     EXPECT_EQ(record.ItemURL, QStringLiteral("http://e.org/b/new.mp3?x=1&y=2"));
@@ -141,8 +148,188 @@ TEST_F(FeedProjectTest, FailuresAreReportedAndWriteNothing)
     EXPECT_EQ(ImportFeedToPDI(path("page.xml"), project), PdiCannotOpen);
     EXPECT_FALSE(QFile::exists(project));
 
-    EXPECT_NE(GenerateFeed(path("missing.pdi"), path("out.xml")), PdiOk);
+    EXPECT_NE(GenerateFeed(path("missing.pdi"), path("out.xml")).message, PdiOk);
     EXPECT_FALSE(QFile::exists(path("out.xml")));
     testsupport::writeFile(path("blocker"), "x");
-    EXPECT_EQ(GenerateFeed(makeProject(1), path("blocker") + QStringLiteral("/out.xml")), PdiCannotCreate);
+    EXPECT_EQ(GenerateFeed(makeProject(1), path("blocker") + QStringLiteral("/out.xml")).message, PdiCannotCreate);
+}
+
+// The dates the episode page takes and older projects hold reach the feed as the moments they name;
+// none becomes the time of the upload.
+TEST_F(FeedProjectTest, EpisodeDatesInEveryStoredFormKeepTheirMoment)
+{
+    const struct {
+        const char* stored;
+        QDateTime moment;
+    } cases[] = {
+        {"09/05/2006 14:03:09", feedtest::utc(2006, 9, 5, 14, 3, 9)},
+        {"9/6/2006 2:03 PM", feedtest::utc(2006, 9, 6, 14, 3, 0)},
+        {"9/7/2006 14:03", feedtest::utc(2006, 9, 7, 14, 3, 0)},
+        {"9/8/2006 12:30:15 AM", feedtest::utc(2006, 9, 8, 0, 30, 15)},
+        {"9/9/2006", feedtest::utc(2006, 9, 9, 0, 0, 0)},
+        {"Sun, 10 Sep 2006 14:03:09 GMT", feedtest::utc(2006, 9, 10, 14, 3, 9)},
+    };
+    PodcastRecord settings;
+    settings.FeedTitle = QStringLiteral("Dates");
+    QList<PodcastRecord> episodes;
+    for (const auto& c : cases) {
+        PodcastRecord episode = settings;
+        episode.ItemTitle = QString::fromLatin1(c.stored);
+        episode.ItemDateTime = QString::fromLatin1(c.stored);
+        episodes << episode;
+    }
+    const QString project = path("dates.pdi");
+    ASSERT_EQ(CreatePDIProject(project, settings, episodes), PdiOk);
+    const QString feedPath = path("dates.xml");
+    ASSERT_EQ(GenerateFeed(project, feedPath).message, PdiOk);
+
+    const QJsonObject read = feedtest::pythonReading(feedPath);
+    const QJsonArray items = read.value(QStringLiteral("items")).toArray();
+    ASSERT_EQ(items.size(), qsizetype(std::size(cases)));
+    for (const QJsonValue& value : items) {
+        const QJsonObject item = value.toObject();
+        const QString stored = item.value(QStringLiteral("title")).toString();
+        SCOPED_TRACE(stored.toStdString());
+        const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                    [&](const auto& row) { return stored == QLatin1String(row.stored); });
+        ASSERT_NE(c, std::end(cases));
+        EXPECT_EQ(item.value(QStringLiteral("published")).toInteger(), c->moment.toSecsSinceEpoch());
+    }
+}
+
+// A date that cannot be read stops the feed with the date and the episode named; the feed that was
+// there stays as it was.
+TEST_F(FeedProjectTest, UnreadableEpisodeDateIsReportedAndWritesNothing)
+{
+    const QString project = makeProject(0);
+    PodcastRecord second;
+    ASSERT_EQ(ReadPDIItem(project, 2, second), PdiOk);
+    second.ItemDateTime = QStringLiteral("31.12.2006 um 20 Uhr");
+    ASSERT_EQ(WritePDIItem(project, second, 2), PdiOk);
+    const QString feedPath = path("show.xml");
+    testsupport::writeFile(feedPath, "the feed published before");
+
+    const FeedResult result = GenerateFeed(project, feedPath);
+    EXPECT_EQ(result.message, kUnreadableDateMessage);
+    ASSERT_EQ(result.args.size(), 2);
+    EXPECT_EQ(result.args[0].text(), QStringLiteral("31.12.2006 um 20 Uhr"));
+    EXPECT_EQ(result.args[1].text(), QStringLiteral("2"));
+    EXPECT_EQ(testsupport::readFile(feedPath), "the feed published before");
+}
+
+// Feeds imported into a project and written, twice: the second feed is the first, whatever the
+// first held that the writer leaves out; the series lines stay.
+TEST_F(FeedProjectTest, ImportWriteImportWriteGivesTheSameFeed)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<rss version=\"2.0\" xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\">\n"
+                            "<channel>\n<title>Round</title>\n<link>http://e.org/round.xml</link>\n";
+    const QByteArray series = "<language>en-us</language>\n<copyright>(c) 2006 Ann</copyright>\n"
+                              "<webMaster>web@e.org</webMaster>\n<managingEditor>ed@e.org</managingEditor>\n";
+    const QByteArray item = "<item>\n<title>One</title>\n<pubDate>Tue, 05 Sep 2006 14:03:09 GMT</pubDate>\n"
+                            "<link>http://e.org/one.mp3</link>\n"
+                            "<enclosure url=\"http://e.org/one.mp3\" length=\"9\" type=\"audio/mpeg\"/>\n";
+    const QByteArray tail = "</item>\n</channel>\n</rss>\n";
+    const struct {
+        const char* name;
+        QByteArray feed;
+        bool seriesLines;
+    } cases[] = {
+        {"an owner without an e-mail address", head + series + "<itunes:owner><itunes:name>Ann</itunes:name>"
+                                                                "</itunes:owner>\n" + item + tail, true},
+        {"a category without a name, with a sub-category",
+         head + series + "<itunes:category text=\"\">\n<itunes:category text=\"Podcasting\"/>\n</itunes:category>\n" +
+             item + tail,
+         true},
+        {"iTunes text XML cannot hold", head + series + "<itunes:subtitle>\x01</itunes:subtitle>\n" + item + tail,
+         true},
+        {"series lines alone", head + series + item + tail, true},
+        {"an owner without an e-mail address alone",
+         head + "<itunes:owner><itunes:name>Ann</itunes:name></itunes:owner>\n" + item + tail, false},
+        {"an episode's iTunes values alone", head + item + "<itunes:duration>05:00</itunes:duration>\n" + tail, false},
+        {"a basic feed", head + item + tail, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString feedPath = path("round.xml");
+        testsupport::writeFile(feedPath, c.feed);
+        QByteArray written[2];
+        for (QByteArray& bytes : written) {
+            const QString project = path("round.pdi");
+            ASSERT_EQ(ImportFeedToPDI(feedPath, project), PdiOk);
+            ASSERT_EQ(GenerateFeed(project, feedPath).message, PdiOk);
+            bytes = testsupport::readFile(feedPath);
+        }
+        EXPECT_EQ(written[1], written[0]);
+        for (const char* line : {"<language>en-us</language>", "<copyright>(c) 2006 Ann</copyright>",
+                                 "<webMaster>web@e.org</webMaster>", "<managingEditor>ed@e.org</managingEditor>"})
+            EXPECT_EQ(written[1].contains(line), c.seriesLines) << line;
+        // A sub-category without its category is not written as a category of its own.
+        EXPECT_FALSE(written[0].contains("Podcasting"));
+        EXPECT_EQ(feedtest::xmllintErrors(feedPath), QString());
+    }
+}
+
+// Feeds of other writers name each episode's audio in the enclosure; the link, where there is one,
+// may name a web page. Opened and written again, the feed still gives every podcast client the
+// audio's address, and the project finds the audio beside the feed.
+TEST_F(FeedProjectTest, ForeignFeedsKeepTheirEpisodesAudio)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\">\n<channel>\n"
+                            "<title>Foreign</title>\n<link>http://e.org/</link>\n<item>\n<title>One</title>\n"
+                            "<pubDate>Tue, 05 Sep 2006 14:03:09 GMT</pubDate>\n";
+    const QByteArray tail = "</item>\n</channel>\n</rss>\n";
+    const struct {
+        const char* name;
+        QByteArray item;
+        const char* audio; // the address the feed must give for the audio
+        const char* link;  // the item's link afterwards
+        const char* type;
+    } cases[] = {
+        {"an enclosure and no link",
+         "<enclosure url=\"http://cdn.e.org/ep/one.mp3?src=rss\" length=\"1234\" type=\"audio/mpeg\"/>\n",
+         "http://cdn.e.org/ep/one.mp3?src=rss", "http://cdn.e.org/ep/one.mp3?src=rss", "audio/mpeg"},
+        {"a link to a web page beside the enclosure",
+         "<link>http://e.org/shows/one.html</link>\n"
+         "<enclosure url=\"http://cdn.e.org/one.mp3\" length=\"1234\" type=\"audio/mpeg\"/>\n",
+         "http://cdn.e.org/one.mp3", "http://cdn.e.org/one.mp3", "audio/mpeg"},
+        {"a picture enclosed before the audio",
+         "<enclosure url=\"http://cdn.e.org/cover.jpg\" length=\"99\" type=\"image/jpeg\"/>\n"
+         "<enclosure url=\"http://cdn.e.org/one.wav\" length=\"1234\" type=\"audio/wav\"/>\n",
+         "http://cdn.e.org/one.wav", "http://cdn.e.org/one.wav", "audio/wave"},
+        {"an enclosure without a type", "<enclosure url=\"http://cdn.e.org/one.mp3\" length=\"1234\"/>\n",
+         "http://cdn.e.org/one.mp3", "http://cdn.e.org/one.mp3", "audio/mpeg"},
+        {"a link and no enclosure", "<link>http://e.org/one.mp3</link>\n", "http://e.org/one.mp3",
+         "http://e.org/one.mp3", "audio/mpeg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString feedPath = path("foreign.xml");
+        testsupport::writeFile(feedPath, head + c.item + tail);
+        const QString project = path("foreign.pdi");
+        ASSERT_EQ(ImportFeedToPDI(feedPath, project), PdiOk);
+        PodcastRecord episode;
+        ASSERT_EQ(ReadPDIItem(project, 1, episode), PdiOk);
+        EXPECT_EQ(episode.ItemURL, QString::fromLatin1(c.audio));
+        EXPECT_EQ(episode.AudioFilePath, QDir(folder).filePath(QUrl(QString::fromLatin1(c.audio)).fileName()));
+
+        ASSERT_EQ(GenerateFeed(project, feedPath).message, PdiOk);
+        const QJsonObject read = feedtest::pythonReading(feedPath);
+        EXPECT_EQ(read.value(QStringLiteral("bozo")).toInt(), 0);
+        const QJsonArray items = read.value(QStringLiteral("items")).toArray();
+        ASSERT_EQ(items.size(), 1);
+        const QJsonObject item = items[0].toObject();
+        EXPECT_EQ(item.value(QStringLiteral("href")).toString(), QString::fromLatin1(c.audio));
+        EXPECT_EQ(item.value(QStringLiteral("type")).toString(), QString::fromLatin1(c.type));
+        EXPECT_EQ(item.value(QStringLiteral("link")).toString(), QString::fromLatin1(c.link));
+        const QJsonArray episodes = read.value(QStringLiteral("pp_episodes")).toArray();
+        ASSERT_EQ(episodes.size(), 1) << "a podcast client finds the episode's audio";
+        EXPECT_EQ(episodes[0].toObject().value(QStringLiteral("url")).toString(), QString::fromLatin1(c.audio));
+
+        // Our own feed reads back unchanged.
+        ASSERT_EQ(ImportFeedToPDI(feedPath, project), PdiOk);
+        PodcastRecord again;
+        ASSERT_EQ(ReadPDIItem(project, 1, again), PdiOk);
+        EXPECT_EQ(again.ItemURL, QString::fromLatin1(c.audio));
+    }
 }

@@ -105,7 +105,8 @@ TEST_F(FeedReaderTest, FeedsOfOtherWriters)
     EXPECT_EQ(feed.items[0].title, QStringLiteral("T\u00e9"));
     EXPECT_EQ(feed.items[0].description, QStringLiteral("<p>x</p>"));
     EXPECT_EQ(feed.items[0].pubDate, utc(2006, 9, 5, 12, 3, 9));
-    EXPECT_EQ(feed.items[0].link, QStringLiteral("http://e.org/a.mp3?x=1&y=2"));
+    EXPECT_EQ(feed.items[0].link, QString());
+    EXPECT_EQ(feed.items[0].enclosureUrl, QStringLiteral("http://e.org/a.mp3?x=1&y=2"));
     EXPECT_EQ(feed.items[0].enclosureLength, 0);
     EXPECT_EQ(feed.items[0].duration, QStringLiteral("42"));
     EXPECT_FALSE(feed.items[1].pubDate.isValid());

@@ -235,7 +235,7 @@ TEST_F(FeedWriterTest, TextsXmlCannotHoldAreLeftOutAndAttributesKeepTheirLineEnd
         FeedItem item = feedtest::itunesItems().first();
         item.title = c.written;
         item.author = c.written;
-        item.enclosureType = c.written;
+        item.link = c.written;
         const QString path = QDir(folder).filePath(QStringLiteral("hostile.xml"));
         ASSERT_TRUE(writeFeedFile(path, channel, {item}));
         EXPECT_EQ(feedtest::xmllintErrors(path), QString()) << c.name;
@@ -248,7 +248,7 @@ TEST_F(FeedWriterTest, TextsXmlCannotHoldAreLeftOutAndAttributesKeepTheirLineEnd
         ASSERT_EQ(read.items.size(), 1) << c.name;
         EXPECT_EQ(read.items[0].title, c.inElement) << c.name;
         EXPECT_EQ(read.items[0].author, c.inElement) << c.name;
-        EXPECT_EQ(read.items[0].enclosureType, c.inAttribute) << c.name;
+        EXPECT_EQ(read.items[0].enclosureUrl, c.inAttribute) << c.name;
     }
 }
 
@@ -264,16 +264,15 @@ TEST_F(FeedWriterTest, ValuesOfNothingButUnwritableCharactersCountAsEmpty)
     const QStringList lines = WriteFeedChannel(channel);
     for (const QString& line : lines) {
         for (const char* absent : {"<itunes:owner>", "<itunes:author>", "<itunes:image", "<itunes:subtitle>",
-                                   "<itunes:category text=\"\""})
+                                   "<itunes:category text=\"\"", "<itunes:category text=\"Sub\""})
             EXPECT_FALSE(line.startsWith(QLatin1String(absent))) << line.toStdString();
     }
     Feed read;
     ASSERT_EQ(readFeedBytes((lines.join("\r\n") + "\r\n").toUtf8(), read), FeedReadResult::Ok);
-    ASSERT_EQ(read.channel.categories.size(), 2);
-    EXPECT_EQ(read.channel.categories[0].category, u8("Sub"));
+    // A sub-category whose category is empty is not written: alone it would read back as a category.
+    ASSERT_EQ(read.channel.categories.size(), 1);
+    EXPECT_EQ(read.channel.categories[0].category, u8("Arts"));
     EXPECT_EQ(read.channel.categories[0].subCategory, QString());
-    EXPECT_EQ(read.channel.categories[1].category, u8("Arts"));
-    EXPECT_EQ(read.channel.categories[1].subCategory, QString());
     EXPECT_EQ(read.channel.ownerEmail, QString());
 }
 

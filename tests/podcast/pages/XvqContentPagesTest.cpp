@@ -257,6 +257,36 @@ TEST_F(XvqContentPagesTest, FeedNameIsNormalisedWhenLeftAndGivesThePathsAndLinks
     }
 }
 
+// A feed name that names a folder too would put the feed and its page elsewhere than beside the
+// project: it is refused when the field is left and when the page is.
+TEST_F(XvqContentPagesTest, FeedNameWithAFolderIsRefused)
+{
+    auto page = makePage(XvqPage::FeedInfo);
+    ASSERT_NE(page, nullptr);
+    showActive(*page);
+    for (const char* typed : {"../../somewhere/x.xml", "/tmp/x.xml", "sub/show", "..\\..\\show.xml"}) {
+        SCOPED_TRACE(typed);
+        PodcastRecord record;
+        record.FeedName = QStringLiteral("kept.xml");
+        page->UIUpdate(record, context(QStringLiteral("xvq1.tmp")));
+        auto* name = control<QLineEdit>(*page, "FeedNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        name->clear();
+        QTest::keyClicks(name, QString::fromUtf8(typed));
+        interaction.expectMessageBox(IDOK, QStringLiteral("is not a plain file name"));
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_TRUE(interaction.allConsumed());
+        EXPECT_TRUE(name->hasFocus());
+
+        interaction.expectMessageBox(IDOK, QStringLiteral("is not a plain file name"));
+        EXPECT_EQ(page->Gather(record, context(QStringLiteral("xvq1.tmp"))), StepVerdict::StayOnLeftPage);
+        EXPECT_TRUE(interaction.allConsumed());
+        EXPECT_EQ(record.FeedName, QStringLiteral("kept.xml"));
+        EXPECT_TRUE(record.FeedFilePath.isEmpty());
+    }
+}
+
 TEST_F(XvqContentPagesTest, SavedProjectKeepsItsFeedNameAndAnEmptyNameEmptiesThePaths)
 {
     auto page = makePage(XvqPage::FeedInfo);
@@ -421,7 +451,8 @@ TEST_F(XvqContentPagesTest, EpisodeDateIsStoredInUtcAndShownInLocalTime)
         {"3/4/2026 5:06:07", QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7), QTimeZone::utc()), "03/04/2026 05:06:07"},
         {"12/1/2026 12:15:30 AM", QDateTime(QDate(2026, 12, 1), QTime(0, 15, 30), QTimeZone::utc()), "12/01/2026 00:15:30"},
         {"", now, "07/01/2026 08:30:00"},
-        {"next Tuesday", now, "07/01/2026 08:30:00"},
+        // A date that cannot be read is kept for the feed to report, not replaced by today's.
+        {"next Tuesday", now, "next Tuesday"},
     };
     auto page = makePage(XvqPage::PodcastItemInfo);
     ASSERT_NE(page, nullptr);
@@ -438,11 +469,16 @@ TEST_F(XvqContentPagesTest, EpisodeDateIsStoredInUtcAndShownInLocalTime)
         EXPECT_EQ(record.ItemDateTime, c.gathered);
     }
 
-    PodcastRecord record;
-    page->UIUpdate(record, context());
-    picker->setDateTime(QDateTime(QDate(2027, 2, 3), QTime(4, 5, 6), QTimeZone::utc()).toLocalTime());
-    ASSERT_EQ(page->Gather(record, context()), StepVerdict::Proceed);
-    EXPECT_EQ(record.ItemDateTime, "02/03/2027 04:05:06");
+    // A date chosen in the picker replaces what was stored, also a date that could not be read.
+    for (const char* stored : {"", "next Tuesday"}) {
+        SCOPED_TRACE(stored);
+        PodcastRecord record;
+        record.ItemDateTime = stored;
+        page->UIUpdate(record, context());
+        picker->setDateTime(QDateTime(QDate(2027, 2, 3), QTime(4, 5, 6), QTimeZone::utc()).toLocalTime());
+        ASSERT_EQ(page->Gather(record, context()), StepVerdict::Proceed);
+        EXPECT_EQ(record.ItemDateTime, "02/03/2027 04:05:06");
+    }
 }
 
 TEST_F(XvqContentPagesTest, EpisodePageTakesTitleAndDescriptionFromTheTagWhenAsked)
@@ -492,15 +528,17 @@ TEST(XvqPageRulesTest, StoredDatesAreReadInEveryFormOlderProjectsWrote)
         {" 7/4/2026 13:05 ", "2026-07-04T13:05:00+00:00"},
         {"7/4/2026 1:05:09 PM", "2026-07-04T13:05:09+00:00"},
         {"7/4/2026 12:05 AM", "2026-07-04T00:05:00+00:00"},
+        {"07/04/2026", "2026-07-04T00:00:00+00:00"},
+        {"Tue, 04 Jul 2026 13:05:09 GMT", "2026-07-04T13:05:09+00:00"},
         {"13/04/2026 13:05:09", ""},
         {"07/04/26 13:05:09", ""},
-        {"07/04/2026", ""},
-        {"Tue, 04 Jul 2026 13:05:09 GMT", ""},
         {"", ""},
     };
     for (const auto& c : cases) {
-        const QDateTime parsed = ParseStoredDateTime(c.text);
+        const QDateTime parsed = common::ReadFeedDate(c.text);
         EXPECT_EQ(parsed.isValid() ? parsed.toString(Qt::ISODate) : QString(), c.utc) << c.text;
+        if (parsed.isValid())
+            EXPECT_EQ(common::ReadFeedDate(StoredDateTime(parsed)), parsed) << c.text;
     }
     EXPECT_EQ(StoredDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone(5 * 3600))),
               "01/01/2026 22:04:05");

@@ -135,17 +135,26 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         BadInput{"NumbersOutOfRange",
                  bytes("[Settings]\r\nPodcastType=255\r\nLastActivePage=-3\r\n[HostSelection]\r\nPortNo=70000\r\n"
-                       "[FeedItunesInfo]\r\nFeedTotalCategories=2000000000\r\nFeedCategory00=Arts\r\n"),
+                       "[FeedItunesInfo]\r\nFeedTotalCategories=1\r\nFeedCategory00=Arts\r\n"),
                  PdiOk, 1,
                  [](const PodcastRecord& s, const PodcastRecord&) {
                      EXPECT_EQ(s.PodcastType, 0);
                      EXPECT_EQ(s.LastActivePage, 0);
                      EXPECT_EQ(s.PortNo, 21);
-                     ASSERT_TRUE(s.Categories.has_value());
-                     ASSERT_FALSE(s.Categories->isEmpty());
-                     EXPECT_LE(s.Categories->size(), 2);
-                     EXPECT_EQ(s.Categories->first(), u8("Arts"));
+                     EXPECT_EQ(s.Categories, QStringList{u8("Arts")});
+                     EXPECT_EQ(s.SubCategories, QStringList{QString()});
                  }},
+        // Counts the file cannot hold: reading them would walk millions of absent episodes, and the
+        // next episode's number would overflow.
+        BadInput{"EpisodeCountPastTheSections",
+                 bytes("[Settings]\r\nPDIVersion=3\r\n[ItemsInformation]\r\nTotalItems=2147483647\r\n"
+                       "[PodcastItem01]\r\nItemTitle=One\r\n"),
+                 PdiDamagedCount, 1, nullptr},
+        BadInput{"NegativeEpisodeCount", bytes("[ItemsInformation]\r\nTotalItems=-1\r\n"), PdiDamagedCount, 1,
+                 nullptr},
+        BadInput{"CategoryCountPastTheKeys",
+                 bytes("[FeedItunesInfo]\r\nFeedTotalCategories=2000000000\r\nFeedCategory00=Arts\r\n"),
+                 PdiDamagedCount, 1, nullptr},
         BadInput{"EpisodeAudioMissing",
                  bytes("[PodcastItem01]\r\nAudioFilePath=/nowhere/at all/take.wav\r\n"
                        "ItemTitle=\"Quoted\" title ‏עברית 😀\r\n"),
@@ -156,6 +165,15 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(e.FileSize, 0);
                      EXPECT_EQ(e.ItemTitle, u8("\"Quoted\" title ‏עברית 😀"));
                  }},
+        // A feed name with a folder in it would have the feed written outside the project's folder.
+        BadInput{"FeedNameLeavingTheFolder", bytes("[Settings]\r\nFeedName=../../somewhere/x.xml\r\n"),
+                 PdiFeedNameNotPlain, 1, nullptr},
+        BadInput{"FeedNameAbsolute", bytes("[Settings]\r\nFeedName=/home/anna/.profile\r\n"), PdiFeedNameNotPlain,
+                 1, nullptr},
+        BadInput{"FeedNameWindowsFolder", bytes("[Settings]\r\nFeedName=..\\feeds\\x.xml\r\n"),
+                 PdiFeedNameNotPlain, 1, nullptr},
+        BadInput{"FeedNameControlCharacter", bytes("[Settings]\r\nFeedName=show\x1b.xml\r\n"), PdiFeedNameNotPlain,
+                 1, nullptr},
         BadInput{"Missing", nullptr, PdiCannotOpen, 1, nullptr},
         BadInput{"AFolder", [](const QString& path) { QDir().mkpath(path); }, PdiCannotOpen, 1, nullptr},
         BadInput{"TooLarge",
@@ -217,6 +235,91 @@ TEST(ProjectTexts, ComeBackExactly)
         EXPECT_EQ(read.ItemSummary, text) << raw;
         EXPECT_EQ(read.ItemDuration, text + " next") << raw;
     }
+}
+
+// A damaged count is refused by every function that reads or changes the project, and the file is
+// left as it was.
+TEST(ProjectDamagedCounts, RefusedEverywhere)
+{
+    const QString path = testsupport::testFolder() + "/damaged.pdi";
+    writeFile(path, "[Settings]\r\nPDIVersion=3\r\n[ItemsInformation]\r\nTotalItems=2147483647\r\n"
+                    "[PodcastItem01]\r\nItemTitle=One\r\n");
+    const QByteArray before = hashOf(path);
+    PodcastRecord record;
+    QList<PodcastRecord> episodes;
+    qint32 count = 0;
+    int episode = 0;
+    int version = 0;
+    QString text;
+    const struct {
+        const char* name;
+        std::function<int()> call;
+    } calls[] = {
+        {"ReadPDISettings", [&] { return ReadPDISettings(path, record); }},
+        {"ReadPDIProject", [&] { return ReadPDIProject(path, record, episodes); }},
+        {"AddPDIItem", [&] { return AddPDIItem(path, record, episode); }},
+        {"DeletePDIItem", [&] { return DeletePDIItem(path, 1); }},
+        {"GetPDIItemCount", [&] { return GetPDIItemCount(path, count); }},
+        {"GetPDIVersion", [&] { return GetPDIVersion(path, version); }},
+        {"ReadPDIItemString", [&] { return ReadPDIItemString(path, "ItemTitle", 1, text); }},
+        {"MarkPDIItemsUploaded", [&] { return MarkPDIItemsUploaded(path, {"01"}); }},
+        {"WritePDISettings", [&] { return WritePDISettings(path, record); }},
+    };
+    for (const auto& c : calls) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(c.call(), PdiDamagedCount) << c.name;
+        EXPECT_TRUE(log.contains("2147483647 episodes counted", "va.podcast")) << c.name;
+        EXPECT_EQ(hashOf(path), before) << c.name;
+    }
+    EXPECT_EQ(episode, 0);
+    EXPECT_TRUE(episodes.isEmpty());
+}
+
+// A negative category count is no list: it reads as none and a project saved twice is the same file
+// both times.
+TEST(ProjectDamagedCounts, NegativeCategoryCountIsNoList)
+{
+    const QString path = testsupport::testFolder() + "/negative.pdi";
+    writeFile(path, "[Settings]\r\nPDIVersion=3\r\n[FeedItunesInfo]\r\nFeedTotalCategories=-3\r\n"
+                    "FeedCategory00=Arts\r\n[ItemsInformation]\r\nTotalItems=0\r\n");
+    QByteArray saved[2];
+    for (QByteArray& bytes : saved) {
+        PodcastRecord record;
+        ASSERT_EQ(ReadPDISettings(path, record), PdiOk);
+        EXPECT_FALSE(record.Categories.has_value());
+        EXPECT_FALSE(record.SubCategories.has_value());
+        ASSERT_EQ(WritePDISettings(path, record), PdiOk);
+        bytes = testsupport::readFile(path);
+    }
+    EXPECT_EQ(saved[0], saved[1]);
+}
+
+// A project of the first layout, whose texts hold single backslashes (Windows paths, a share), reads
+// exactly as that layout wrote it; once saved here it says which form its texts are in, and every
+// text, of the episodes the save did not touch as well, reads back the same.
+TEST(ProjectTexts, FirstLayoutReadsUnchangedAndKeepsItsTextsThroughASave)
+{
+    const QString path = testsupport::testFolder() + "/first.pdi";
+    writeFile(path, "[Settings]\r\nPDIVersion=3\r\n[FeedInfo]\r\n"
+                    "FeedDescription=Kept on \\\\studio\\share and C:\\Podcasts\\nSecond line\r\n"
+                    "[ItemsInformation]\r\nTotalItems=2\r\n"
+                    "[PodcastItem01]\r\nItemDescription=From C:\\Podcasts\\show.mp3 where a\\eb\r\n"
+                    "[ItemItunesInfo02]\r\nItemSummary=\\\\server\\show\\ntwo\r\n");
+    const QString feed = u8("Kept on \\\\studio\\share and C:\\Podcasts\r\nSecond line");
+    const QString first = u8("From C:\\Podcasts\\show.mp3 where a=b");
+    const QString second = u8("\\\\server\\show\r\ntwo");
+    for (const char* stage : {"as the first layout wrote it", "after a save"}) {
+        SCOPED_TRACE(stage);
+        PodcastRecord settings;
+        QList<PodcastRecord> episodes;
+        ASSERT_EQ(ReadPDIProject(path, settings, episodes), PdiOk);
+        ASSERT_EQ(episodes.size(), 2);
+        EXPECT_EQ(settings.FeedDescription, feed);
+        EXPECT_EQ(episodes[0].ItemDescription, first);
+        EXPECT_EQ(episodes[1].ItemSummary, second);
+        ASSERT_EQ(WritePDISettings(path, settings), PdiOk);
+    }
+    EXPECT_TRUE(testsupport::readFile(path).contains("BackslashEscapes=1"));
 }
 
 } // namespace

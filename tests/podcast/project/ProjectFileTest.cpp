@@ -319,29 +319,28 @@ TEST_F(ProjectFileTest, WholeProjectReadAndWrittenAtOnce)
     EXPECT_EQ(kept.size(), 1);
 }
 
-// The episode count is the file's own word: a damaged one gives no episodes or no more than the
-// file can hold, never millions of empty ones.
+// The episode count is the file's own word; one the file cannot hold is refused, never read as
+// millions of empty episodes.
 TEST_F(ProjectFileTest, WholeProjectReadWithADamagedCount)
 {
     struct Case {
         const char* count;
+        int result;
         qsizetype episodes;
     };
-    const Case cases[] = {{"0", 0}, {"-4", 0}, {"2", 2}, {"x", 1}, {"2147483647", -1}};
+    const Case cases[] = {{"0", PdiOk, 0},           {"2", PdiOk, 2},           {"x", PdiOk, 1},
+                          {"-4", PdiDamagedCount, 0}, {"40", PdiDamagedCount, 0}, {"2147483647", PdiDamagedCount, 0}};
     for (const Case& c : cases) {
+        // A damaged project is not written into: each case starts afresh.
+        QFile::remove(path);
         writeThreeEpisodes();
         const QByteArray text = readFile(path).replace("TotalItems=3", QByteArray("TotalItems=") + c.count);
         writeFile(path, text);
         PodcastRecord settings;
         QList<PodcastRecord> episodes;
-        ASSERT_EQ(ReadPDIProject(path, settings, episodes), PdiOk) << c.count;
-        if (c.episodes >= 0) {
-            EXPECT_EQ(episodes.size(), c.episodes) << c.count;
-        } else {
-            EXPECT_GE(episodes.size(), 3) << c.count;
-            EXPECT_LE(episodes.size(), 100) << c.count;
-        }
-        for (qsizetype i = 0; i < qMin<qsizetype>(episodes.size(), 3); ++i)
+        ASSERT_EQ(ReadPDIProject(path, settings, episodes), c.result) << c.count;
+        EXPECT_EQ(episodes.size(), c.episodes) << c.count;
+        for (qsizetype i = 0; i < episodes.size(); ++i)
             expectSameEpisode(episodes[i], readEpisode(int(i + 1)));
     }
 }

@@ -26,11 +26,11 @@ class ProjectTextEscape : public testing::TestWithParam<EscapeCase> {};
 TEST_P(ProjectTextEscape, StoresOneLineAndReadsBack)
 {
     const QString text = QString::fromUtf8(GetParam().text);
-    const QString stored = escapeText(text);
+    const QString stored = escapeText(text, TextEscapes::Backslashes);
     EXPECT_EQ(stored, QString::fromUtf8(GetParam().stored));
     EXPECT_FALSE(stored.contains(QLatin1Char('\n')) || stored.contains(QLatin1Char('\r')) || stored.contains(QLatin1Char('=')));
     const char* expected = GetParam().readBack ? GetParam().readBack : GetParam().text;
-    EXPECT_EQ(unescapeText(stored), QString::fromUtf8(expected));
+    EXPECT_EQ(unescapeText(stored, TextEscapes::Backslashes), QString::fromUtf8(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,8 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"EmojiAndRightToLeft", "🎙️ שלום عالم", "🎙️ שלום عالم", nullptr}),
     [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
 
-// Texts written by older versions, which escaped neither backslashes nor the letters' case.
-TEST(ProjectTextOlderFiles, UnescapeReadsTheirTexts)
+// Texts of the first layout, which escapes only "=" and line ends: read exactly as that layout
+// reads them, backslashes and all; and written so by the Original form.
+TEST(ProjectTextOriginalForm, ReadsAndWritesAsTheFirstLayout)
 {
     const struct {
         const char* stored;
@@ -56,12 +57,16 @@ TEST(ProjectTextOlderFiles, UnescapeReadsTheirTexts)
     } cases[] = {
         {"a\\eb\\nc", "a=b\r\nc"},
         {"A\\Eb\\Nc", "A=b\r\nc"},
-        {"C:\\path\\to\\file.mp3", "C:\\path\\to\\file.mp3"},
+        {"C:\\Podcasts\\show.mp3", "C:\\Podcasts\\show.mp3"},
+        {"\\\\server\\share\\show.mp3", "\\\\server\\share\\show.mp3"},
         {"x \\", "x \\"},
+        // Two passes over the whole text, "\e" first.
+        {"\\\\e", "\\="},
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(unescapeText(QString::fromUtf8(c.stored)), QString::fromUtf8(c.text)) << c.stored;
+        EXPECT_EQ(unescapeText(QString::fromUtf8(c.stored), TextEscapes::Original), QString::fromUtf8(c.text)) << c.stored;
+    EXPECT_EQ(escapeText(QStringLiteral("C:\\a=b\r\nc"), TextEscapes::Original), QStringLiteral("C:\\a\\eb\\nc"));
 }
 
 TEST(ProjectTextSingleLine, LineEndsBecomeBlanks)

@@ -182,8 +182,9 @@ TEST(UploadSequence, ScenariosFromConnectToTheEnd)
         {"empty list", "", "", "", "", "", true, true, 0, false, empty.c_str(), "", 0, 0, "", UploadState::Stopped},
         {"two missing and one good", "/l/x.mp3|/l/y.mp3|/l/a.mp3", "/l/x.mp3|/l/y.mp3", "", "", "", true, true, 0,
          false, missing.c_str(), "/home/pod/a.mp3", 1, 2, "/l/a.mp3"},
+        // What is skipped by No was not sent: it is not counted as delivered.
         {"No skips, the next existing file asks again", "/l/a.mp3|/l/b.xml", "", "A.MP3|b.xml", "7|6", "", true, true,
-         0, false, askNo.c_str(), "/home/pod/b.xml", 2, 0, "/l/a.mp3|/l/b.xml"},
+         0, false, askNo.c_str(), "/home/pod/b.xml", 2, 0, "/l/b.xml"},
         {"Yes To All: no more listing or question", "/l/a.mp3|/l/b.xml", "", "a.mp3|B.XML", "10", "", true, true, 0,
          false, askAll.c_str(), "/home/pod/a.mp3|/home/pod/b.xml", 1, 0, "/l/a.mp3|/l/b.xml"},
         {"Cancel in the question sends nothing more", "/l/a.mp3|/l/b.xml", "", "a.mp3", "2", "", true, true, 0,
@@ -313,6 +314,10 @@ TEST(RemoteFolderRows, WayUpFirstThenSortedWithoutDots)
         {QStringLiteral("Shows"), FtpEntryType::Folder, 0},
         {QStringLiteral("a.xml"), FtpEntryType::File, 0},
         {QStringLiteral("_old"), FtpEntryType::Folder, 0},
+        // What a listing should never hold, and a size the server did not tell.
+        {QStringLiteral("../../etc"), FtpEntryType::Folder, -1},
+        {QStringLiteral("bell\aname.mp3"), FtpEntryType::File, 3},
+        {QStringLiteral("unsized.mp3"), FtpEntryType::File, -1},
     };
     const QList<RemoteFolderRow> below{
         {QStringLiteral("[..]"), RemoteFolderRow::Parent, {}},
@@ -320,6 +325,7 @@ TEST(RemoteFolderRows, WayUpFirstThenSortedWithoutDots)
         {QStringLiteral("a.xml"), RemoteFolderRow::File, QStringLiteral("0")},
         {QStringLiteral("b.mp3"), RemoteFolderRow::File, QStringLiteral("5368709120")},
         {QStringLiteral("Shows"), RemoteFolderRow::Folder, {}},
+        {QStringLiteral("unsized.mp3"), RemoteFolderRow::File, {}},
     };
     const struct {
         const char* folder;

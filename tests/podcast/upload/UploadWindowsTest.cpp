@@ -245,8 +245,8 @@ TEST_F(UploadWindowsTest, BrowserWalksTheFoldersAndReturnsTheChosenOne)
         server->folders.remove(QStringLiteral("/home"));
     }
     doubleClick(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.statusText() == QStringLiteral("Cannot change the directory"); },
-                                20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form.statusText().startsWith(QStringLiteral("Cannot change the directory")); }, 20000));
     EXPECT_EQ(path->text(), QStringLiteral("/"));
     EXPECT_EQ(rowsOf(list), QStringList{QStringLiteral("home/")});
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("SelectButton")), Qt::LeftButton);

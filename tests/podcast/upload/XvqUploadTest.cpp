@@ -4,6 +4,8 @@
 
 #include "podcast/project/ProjectFile.h"
 
+#include <QTableWidget>
+
 
 using namespace podcast;
 
@@ -150,6 +152,109 @@ TEST_F(XvqUploadTest, UnsavedChangesAreSavedBeforeAnythingIsWritten)
     EXPECT_EQ(sentFiles, (QStringList{audio(1), path(QStringLiteral("weekly.xml")), path(QStringLiteral("weekly.html"))}));
     EXPECT_TRUE(uploadedMark(project, 1));
     EXPECT_FALSE(window->changed());
+}
+
+} // namespace
+
+namespace {
+
+// Deleting an episode of a published podcast writes its feed and its page again, both without it.
+TEST_F(XvqUploadTest, DeletingAnEpisodeRewritesTheFeedAndThePage)
+{
+    const QString project = makeUploadProject(0);
+    auto window = makeUploadWindow();
+    window->prepareForExistingPodcast(project);
+    window->show();
+    chooser = ChosenEpisodes{{QStringLiteral("01")}, {audio(1)}};
+    click(*window, QStringLiteral("UploadItem"));
+    const QString feed = path(QStringLiteral("weekly.xml"));
+    const QString page = path(QStringLiteral("weekly.html"));
+    ASSERT_TRUE(testsupport::readFile(page).contains("Episode 2"));
+
+    auto* grid = named<QTableWidget>(*window, QStringLiteral("ItemsGrid"));
+    ASSERT_NE(grid, nullptr);
+    grid->selectRow(1);
+    interaction.expectMessageBox(platform::IDYES, QStringLiteral("remove it permanently"));
+    click(*window, QStringLiteral("DeleteItem"));
+    EXPECT_TRUE(interaction.allConsumed());
+
+    for (const QString& written : {feed, page}) {
+        SCOPED_TRACE(written.toStdString());
+        const QByteArray text = testsupport::readFile(written);
+        EXPECT_TRUE(text.contains("Episode 1"));
+        EXPECT_FALSE(text.contains("Episode 2"));
+        EXPECT_TRUE(text.contains("Episode 3"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A project whose feed name leads out of its folder is refused as it is opened: the upload can
+// never replace the file it names, nor write a page beside it.
+TEST_F(XvqUploadTest, FeedNameLeavingTheProjectsFolderWritesNothing)
+{
+    const QString outside = QFileInfo(folder).absolutePath() + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    testsupport::writeFile(outside + QStringLiteral("/x.xml"), "someone else's file");
+    const QString project =
+        makeUploadProject(0, [](PodcastRecord& r) { r.FeedName = QStringLiteral("../outside/x.xml"); });
+    auto window = makeUploadWindow();
+    interaction.expectMessageBox(platform::IDOK, QStringLiteral("is not a plain file name"));
+    window->prepareForExistingPodcast(project);
+    window->show();
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_FALSE(named<QWidget>(*window, QStringLiteral("UploadItem"))->isEnabled());
+
+    EXPECT_EQ(testsupport::readFile(outside + QStringLiteral("/x.xml")), "someone else's file");
+    EXPECT_FALSE(QFileInfo::exists(outside + QStringLiteral("/x.html")));
+    EXPECT_TRUE(sentFiles.isEmpty());
+    QDir(outside).removeRecursively();
+}
+
+} // namespace
+
+namespace {
+
+// An episode date in a form older projects hold reaches the feed as written; one that cannot be
+// read stops the upload with a message naming it, and nothing is sent.
+TEST_F(XvqUploadTest, EpisodeDatesAreReadNeverReplaced)
+{
+    const struct {
+        const char* name;
+        const char* date;
+        bool sent;
+        const char* pubDate; // the feed's date of episode 2
+    } cases[] = {
+        {"a twelve-hour clock", "1/2/2026 3:04 PM", true, "Fri, 02 Jan 2026 15:04:00 GMT"},
+        {"no time", "1/2/2026", true, "Fri, 02 Jan 2026 00:00:00 GMT"},
+        {"not a date", "2nd of January", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString project = makeUploadProject(0, [&](PodcastRecord& r) {
+            if (r.ItemTitle == QStringLiteral("Episode 2"))
+                r.ItemDateTime = QString::fromLatin1(c.date);
+        });
+        auto window = makeUploadWindow();
+        window->prepareForExistingPodcast(project);
+        window->show();
+        chooser = ChosenEpisodes{{QStringLiteral("01")}, {audio(1)}};
+        if (!c.sent)
+            interaction.expectMessageBox(platform::IDOK, QStringLiteral("The date \"2nd of January\" of podcast "
+                                                                        "episode 2 cannot be read"));
+        click(*window, QStringLiteral("UploadItem"));
+        EXPECT_TRUE(interaction.allConsumed());
+        EXPECT_EQ(!sentFiles.isEmpty(), c.sent);
+        const QString feed = path(QStringLiteral("weekly.xml"));
+        if (c.pubDate)
+            EXPECT_TRUE(testsupport::readFile(feed).contains(QByteArray("<pubDate>") + c.pubDate + "</pubDate>"));
+        else
+            EXPECT_FALSE(QFileInfo::exists(feed));
+        window->hide();
+        resetRecording();
+    }
 }
 
 } // namespace
