@@ -1,7 +1,6 @@
 #include "podcast/builder/XvqPageSupport.h"
 
 #include "platform/ui/Messages.h"
-#include "podcast/BuilderMessages.h"
 #include "podcast/Log.h"
 
 #include <QBoxLayout>
@@ -27,7 +26,7 @@ void showXvqError(const XvqContext& context, int id)
         qCWarning(lcPodcast) << "builder message" << id << "without a window to show it";
         return;
     }
-    ShowBuilderError(*context.messages, id);
+    context.messages->ShowErrorMessage(id);
 }
 
 QPushButton* namedButton(const char* name, const QString& caption, QWidget* parent)

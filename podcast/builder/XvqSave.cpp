@@ -1,7 +1,6 @@
 // TXvqForm: saving the project, the questions that protect unsaved changes, and closing.
 #include "common/RegEntry.h"
 #include "platform/ui/Messages.h"
-#include "podcast/BuilderMessages.h"
 #include "podcast/Log.h"
 #include "podcast/project/ProjectFile.h"
 #include "podcast/builder/XvqMain.h"
@@ -72,7 +71,7 @@ bool TXvqForm::SavePodcast()
     const int result = temporary ? SavePDIProjectAs(m_projectPath, target, m_record, m_episode)
                                  : WritePDIProject(m_projectPath, m_record, m_episode);
     if (result != PdiOk) {
-        ShowBuilderError(m_services.messages, result);
+        m_services.messages.ShowErrorMessage(result);
         return false;
     }
     if (temporary) {

@@ -3,7 +3,6 @@
 #include "common/FeedText.h"
 #include "common/RegEntry.h"
 #include "platform/ui/Messages.h"
-#include "podcast/BuilderMessages.h"
 #include "podcast/feed/FeedProject.h"
 #include "podcast/feed/HtmlPage.h"
 #include "podcast/Log.h"
@@ -62,13 +61,13 @@ StepVerdict TXvqForm::GatherPodcastTypeInfo(XvqPage entering)
         } else {
             const QString path = CreateTemporaryProjectPath(m_services.tempFolder());
             if (path.isEmpty()) {
-                ShowBuilderError(m_services.messages, PdiCannotCreate);
+                m_services.messages.ShowErrorMessage(PdiCannotCreate);
                 return StepVerdict::StayOnLeftPage;
             }
             m_episode = 1;
             if (const int result = CreateNewPDIFile(path, m_record); result != PdiOk) {
                 QFile::remove(path);
-                ShowBuilderError(m_services.messages, result);
+                m_services.messages.ShowErrorMessage(result);
                 return StepVerdict::StayOnLeftPage;
             }
             setProjectPath(path);
@@ -84,13 +83,13 @@ StepVerdict TXvqForm::GatherPodcastTypeInfo(XvqPage entering)
         return StepVerdict::Proceed;
     }
     if (m_projectPath.isEmpty()) {
-        ShowBuilderError(m_services.messages, 1006);
+        m_services.messages.ShowErrorMessage(1006);
         m_typePage->feedFileEdit->setFocus();
         return StepVerdict::StayOnLeftPage;
     }
     if (!QFileInfo(m_projectPath).isFile()) {
         qCWarning(lcPodcast) << "project" << m_projectPath << "no longer exists";
-        ShowBuilderError(m_services.messages, PdiCannotOpen);
+        m_services.messages.ShowErrorMessage(PdiCannotOpen);
         m_typePage->feedFileEdit->setFocus();
         return StepVerdict::StayOnLeftPage;
     }
@@ -196,7 +195,7 @@ bool TXvqForm::openProject(const QString& path)
     m_typePage->mruCombo->setEditText(path);
     const OpenedProject opened = OpenProjectOrFeed(path);
     if (opened.result != PdiOk) {
-        ShowBuilderError(m_services.messages, opened.result);
+        m_services.messages.ShowErrorMessage(opened.result);
         return false;
     }
     setProjectPath(opened.projectPath);
@@ -221,7 +220,7 @@ bool TXvqForm::readProjectEpisode(int episode)
     if (result == PdiOk)
         result = ReadPDIItem(m_projectPath, episode, m_record);
     if (result != PdiOk) {
-        ShowBuilderError(m_services.messages, result);
+        m_services.messages.ShowErrorMessage(result);
         return false;
     }
     m_record.FeedChoice = 2;
@@ -303,12 +302,12 @@ void TXvqForm::AddItemClick()
 {
     int episode = 0;
     if (const int result = AddPDIItem(m_projectPath, m_record, episode); result != PdiOk) {
-        ShowBuilderError(m_services.messages, result);
+        m_services.messages.ShowErrorMessage(result);
         return;
     }
     m_episode = episode;
     if (const int result = ReadPDISettings(m_projectPath, m_record); result != PdiOk)
-        ShowBuilderError(m_services.messages, result);
+        m_services.messages.ShowErrorMessage(result);
     updateEveryPage();
     ShowPodcastItemsFromPDI();
     m_typePage->grid->selectRow(episode - 1);
@@ -341,7 +340,7 @@ void TXvqForm::DeleteItemClick()
     if (answer != platform::IDYES)
         return;
     if (const int result = DeletePDIItem(m_projectPath, episode); result != PdiOk) {
-        ShowBuilderError(m_services.messages, result);
+        m_services.messages.ShowErrorMessage(result);
         return;
     }
     // The published feed and its page both lose the episode. They are where the upload writes them,
@@ -355,11 +354,11 @@ void TXvqForm::DeleteItemClick()
                                  : QString();
     if (!feedPath.isEmpty() && QFileInfo(feedPath).isFile()) {
         if (const FeedResult feed = GenerateFeed(m_projectPath, feedPath); !feed.ok()) {
-            ShowBuilderError(m_services.messages, feed.message, feed.args);
+            m_services.messages.ShowErrorMessage(feed.message, feed.args);
         } else if (const HtmlPageResult page =
                        CreateHTMLFile(feedPath, ReplaceLastThree(feedPath, QStringLiteral("html")));
                    !page.ok()) {
-            ShowBuilderError(m_services.messages, page.message, page.args);
+            m_services.messages.ShowErrorMessage(page.message, page.args);
         }
     }
     ShowPodcastItemsFromPDI();

@@ -1,8 +1,8 @@
 #include "podcast/pages/FeedInfoTab.h"
 
 #include "common/FeedText.h"
-#include "podcast/BuilderMessages.h"
 #include "podcast/builder/XvqPageRules.h"
+#include "podcast/project/ProjectFile.h"
 #include "podcast/builder/XvqPageSupport.h"
 #include "podcast/builder/XvqRules.h"
 
@@ -211,7 +211,7 @@ void FeedInfoTab::FeedNameEditExit()
 
 void FeedInfoTab::refuseFeedName()
 {
-    showXvqError(m_context, kFeedNameNotPlainMessage);
+    showXvqError(m_context, PdiFeedNameNotPlain);
     m_feedName->setFocus();
 }
 

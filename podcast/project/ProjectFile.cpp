@@ -1,9 +1,9 @@
 #include "podcast/project/ProjectFile.h"
 
+#include "common/ErrCodes.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/settings/IniDocument.h"
 #include "platform/settings/IniFile.h"
-#include "podcast/BuilderMessages.h"
 #include "podcast/Log.h"
 #include "podcast/project/ProjectFileKeys.h"
 #include "podcast/project/ProjectText.h"
@@ -420,20 +420,10 @@ std::optional<QString> headerName(const QString& line)
 
 QString pdiMessageText(int result)
 {
-    switch (result) {
-    case PdiOk:
+    if (result == PdiOk)
         return {};
-    case PdiCannotCreate:
-        return QStringLiteral("Cannot create the specified file.");
-    case PdiInvalidFileName:
-        return QStringLiteral("Please Specify a Valid File name.");
-    case PdiCannotOpen:
-        return QStringLiteral("Cannot open the specified file.");
-    case PdiDamagedCount:
-    case PdiFeedNameNotPlain:
-        return builderMessageText(result);
-    }
-    return QStringLiteral("Error %1").arg(result);
+    const QString text = recorderStringTable().text(result);
+    return text.isEmpty() ? QStringLiteral("Error %1").arg(result) : text;
 }
 
 int ReadPDISettings(const QString& path, PodcastRecord& record)

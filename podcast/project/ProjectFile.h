@@ -8,7 +8,6 @@
 // texts of a file of the first layout are read as that layout wrote them; the first change of such
 // a file rewrites them into the form that keeps every text (ProjectText.h). A file that exists
 // but cannot be read is never written over. Failures are returned as the builder's message ids.
-#include "podcast/BuilderMessages.h"
 #include "podcast/project/PodcastRecord.h"
 
 #include <QList>
@@ -22,11 +21,14 @@ enum PdiResult : int {
     PdiCannotCreate = 1007, // "Cannot create the specified file."
     PdiInvalidFileName = 1022, // "Please Specify a Valid File name."
     PdiCannotOpen = 1028, // "Cannot open the specified file."
-    PdiDamagedCount = kDamagedCountMessage, // a count of episodes or categories the file cannot hold
-    PdiFeedNameNotPlain = kFeedNameNotPlainMessage, // a feed name with a folder in it
+    PdiFeedNameNotPlain = 1041, // a feed name with a folder in it
+    PdiDamagedCount = 1042, // a count of episodes or categories the file cannot hold
 };
 
-// The message of a result; empty for PdiOk.
+// A feed date that cannot be read (%s the date, %d the episode): the feed is not written.
+inline constexpr int kUnreadableDateMessage = 1043;
+
+// The message of a result, from the program's string table; empty for PdiOk.
 QString pdiMessageText(int result);
 
 // The feed, host and settings sections into record. Categories are replaced only when the file

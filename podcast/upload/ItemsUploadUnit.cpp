@@ -1,7 +1,6 @@
 #include "podcast/upload/ItemsUploadUnit.h"
 
 #include "platform/ui/Messages.h"
-#include "podcast/BuilderMessages.h"
 #include "podcast/project/ProjectFile.h"
 
 #include <QHBoxLayout>
@@ -65,7 +64,7 @@ void TItemsUploadForm::SetPDIFilepath(const QString& projectPath)
     m_projectPath = projectPath;
     m_list->setRowCount(0);
     if (const int result = ReadUploadChoiceRows(projectPath, m_rows); result != PdiOk)
-        ShowBuilderError(m_messages, result);
+        m_messages.ShowErrorMessage(result);
     m_list->setRowCount(int(m_rows.size()));
     for (int n = 0; n < m_rows.size(); ++n) {
         const UploadChoiceRow& choice = m_rows[n];
@@ -103,7 +102,7 @@ void TItemsUploadForm::GetItemsListToupload(QStringList& numbers, QStringList& a
 void TItemsUploadForm::OKButtonClick()
 {
     if (!AnyUploadChosen(rowsAsTicked())) {
-        ShowBuilderError(m_messages, noEpisodeChosen);
+        m_messages.ShowErrorMessage(noEpisodeChosen);
         return;
     }
     done(ItemsUploadResult::Ok);

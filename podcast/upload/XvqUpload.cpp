@@ -6,7 +6,6 @@
 #include "podcast/builder/XvqMain.h"
 #include "podcast/builder/XvqPageRules.h"
 #include "podcast/builder/XvqRules.h"
-#include "podcast/BuilderMessages.h"
 #include "podcast/feed/FeedProject.h"
 #include "podcast/feed/HtmlPage.h"
 #include "podcast/Log.h"
@@ -72,7 +71,7 @@ bool TXvqForm::runUploadChecks()
 {
     for (const UploadCheck& check : FailingUploadChecks(m_record)) {
         if (check.kind == UploadCheck::Stop) {
-            ShowBuilderError(m_services.messages, check.messageId);
+            m_services.messages.ShowErrorMessage(check.messageId);
             showField(check.page, check.fields);
             return false;
         }
@@ -120,16 +119,16 @@ bool TXvqForm::writeFeedAndPage()
     if (m_record.HTMLFileName.isEmpty())
         m_record.HTMLFileName = paths.HTMLFileName;
     if (const int result = WritePDIProject(m_projectPath, m_record, m_episode); result != PdiOk) {
-        ShowBuilderError(m_services.messages, result);
+        m_services.messages.ShowErrorMessage(result);
         return false;
     }
     UpdateDirtyFlag(false);
     if (const FeedResult feed = GenerateFeed(m_projectPath, m_record.FeedFilePath); !feed.ok()) {
-        ShowBuilderError(m_services.messages, feed.message, feed.args);
+        m_services.messages.ShowErrorMessage(feed.message, feed.args);
         return false;
     }
     if (const HtmlPageResult page = CreateHTMLFile(m_record.FeedFilePath, m_record.HTMLFilePath); !page.ok()) {
-        ShowBuilderError(m_services.messages, page.message, page.args);
+        m_services.messages.ShowErrorMessage(page.message, page.args);
         return false;
     }
     updatePageKeepingFlag(XvqPage::Upload);
@@ -165,7 +164,7 @@ void TXvqForm::UploadPodcast()
     if (sent.isEmpty())
         return;
     if (const int result = MarkPDIItemsUploaded(m_projectPath, sent); result != PdiOk) {
-        ShowBuilderError(m_services.messages, result);
+        m_services.messages.ShowErrorMessage(result);
         return;
     }
     if (sent.contains(QStringLiteral("%1").arg(m_episode, 2, 10, QLatin1Char('0'))))

@@ -143,8 +143,10 @@ TEST(ErrCodes, RecorderTextsAreExact)
     EXPECT_EQ(table.text(1019), QStringLiteral("The file %s does not exists. Cannot create HTML file"));
     EXPECT_EQ(table.text(1035), QStringLiteral("No podcast episode selected to upload."));
     EXPECT_EQ(table.ids().constFirst(), 100);
-    EXPECT_EQ(table.ids().constLast(), 1035);
-    EXPECT_EQ(table.size(), 172);
+    EXPECT_EQ(table.text(1042), QStringLiteral("The project file is damaged: it counts more podcast episodes or "
+                                               "categories than it holds. Cannot open the specified file."));
+    EXPECT_EQ(table.ids().constLast(), 1043);
+    EXPECT_EQ(table.size(), 175);
 }
 
 class RecorderMessagesTest : public testing::Test {
