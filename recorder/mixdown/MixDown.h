@@ -32,8 +32,10 @@ namespace recorder {
 
 struct MixedFile;
 
-// The mix being made (1) or saved (2).
+// The mix being made (1) or saved (2). A saved mix whose tracks changed afterwards is stale, and
+// goes back to 1 until it is mixed again.
 inline constexpr int kMixBeingMade = 1;
+inline constexpr int kMixStale = 1;
 inline constexpr int kMixSaved = 2;
 
 struct MixRecord {

@@ -1,5 +1,7 @@
 #include "recorder/tracks/TrackRoads.h"
 
+#include "recorder/Log.h"
+
 #include "common/ErrCodes.h"
 #include "common/Util.h"
 #include "controls/PeakCache.h"
@@ -9,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <cstdio>
 
 namespace recorder {
 
@@ -66,6 +70,38 @@ void TrackRoads::unloadTrack(TrackSide side)
             QFile::remove(peaks);
     }
     dropTrack(side);
+}
+
+bool TrackRoads::retakeTrack(TrackSide side)
+{
+    std::optional<TrackRecord>& track = slot(side);
+    if (!track)
+        return false;
+    platform::audio::AudioFileInfo info;
+    if (const int code = m_services.fileInfo(track->workingPath, info)) {
+        dropTrack(side);
+        ShowMappedError(m_services.messages, code, PlayerErrorToMessageId);
+        return false;
+    }
+    track->fileInfo = info;
+    track->waveFormat = formatOf(info);
+    track->state = kTrackChanged;
+    if (m_recordingFormat.samplesPerSec == 0 || track->waveFormat == m_recordingFormat)
+        return true;
+    // The editor keeps saving under the name it was given: the converted WAV takes that name.
+    const QString name = track->workingPath;
+    if (!unifyFormat(side))
+        return false;
+    const QString converted = track->workingPath;
+    const QString tempFolder = m_services.tempFolder ? m_services.tempFolder() : QString();
+    QFile::remove(GetPeakFileName(converted, tempFolder));
+    if (::rename(QFile::encodeName(converted).constData(), QFile::encodeName(name).constData()) != 0) {
+        qCWarning(lcRecorder) << "the converted track" << converted << "cannot take the name" << name;
+        // The track stays on the converted WAV; the editor's later saves are no longer taken back.
+        return true;
+    }
+    track->workingPath = name;
+    return true;
 }
 
 void TrackRoads::forgetClosedTracks()

@@ -91,6 +91,11 @@ public:
     // dropTrack, and the peak cache of the file the track was saved to goes too (the user's file
     // itself, and a file of another kind under the cache's name, stay).
     void unloadTrack(TrackSide side);
+    // The side's working WAV was changed outside the window (the editor saved it): its information
+    // is read again and the track counts as changed. A WAV no longer in the recording format is
+    // converted back into it under the same name. False when the WAV cannot be read or converted
+    // (the track is dropped, the reason shown).
+    bool retakeTrack(TrackSide side);
 
 private:
     std::optional<TrackRecord>& slot(TrackSide side) { return side == TrackSide::Voice ? m_voice : m_music; }

@@ -6,7 +6,7 @@ namespace {
 
 using enum Control;
 
-enum class Missing { None, Recording, Mixing, Editor, Other };
+enum class Missing { None, Recording, Mixing, Other };
 
 Missing missingFeature(Control control)
 {
@@ -16,15 +16,6 @@ Missing missingFeature(Control control)
     case FadeInMenu:
     case FadeOutMenu:
         return Missing::Mixing;
-    case FileLaunchEditorMenu:
-    case OpenInEditor:
-    case EditVoiceTrackMenu:
-    case EditMusicTrackMenu:
-    case EditMixedTrackMenu:
-    case EditVoiceTrackCoolButton:
-    case EditMusicTrackCoolButton:
-    case EditMixTrackCoolButton:
-        return Missing::Editor;
     case FileNewMenu:
     case OpenConversationMenu:
     case WelcomeScreen:
@@ -53,12 +44,28 @@ QString unavailableReason(Control control)
         return QStringLiteral("Recording is not available yet.");
     case Missing::Mixing:
         return QStringLiteral("Mixing the tracks is not available yet.");
-    case Missing::Editor:
-        return QStringLiteral("The editor is not available yet.");
     case Missing::Other:
         break;
     }
     return QStringLiteral("This command is not available yet.");
+}
+
+bool lockedByEditor(Control control)
+{
+    switch (control) {
+    case StartStopRecordingButton:
+    case VoiceRecordButton:
+    case MusicRecordButton:
+    case PreRecordedPlayBtn:
+    case RecordingPlayBtn:
+    case MixedPlayBtn:
+    case PlaybackVoiceTrackMenu:
+    case PlaybackMixedTrackMenu:
+    case PlaybackMusicTrackMenu:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace recorder

@@ -13,4 +13,8 @@ bool isUnavailable(Control control);
 // Why an unavailable control is off, for its tooltip; empty for an available one.
 QString unavailableReason(Control control);
 
+// The record and play controls and the Playback menu's track items, off while the editor has a
+// track.
+bool lockedByEditor(Control control);
+
 } // namespace recorder

@@ -191,6 +191,7 @@ TLiveOvedubbingForm::TLiveOvedubbingForm(const RecordingWindowServices& services
     m_playback = new PlaybackControls(*this, m_services.engine, m_services.messages, m_services.preventSaturation);
     m_recording = new RecordingControls(*this, m_services);
     m_pads = new MusicPadPanel(*this, m_services);
+    createEditorHandOver();
     RestoreWindowPlacement();
     SetControlState(ControlState::NoTrack);
     disableUnavailable();
@@ -774,7 +775,8 @@ void TLiveOvedubbingForm::applyChange(Control control, const ControlChange& chan
     QObject* object = m_controls[std::size_t(control)];
     if (change.enabled) {
         // The table's value stays in the panel; a control without its command stays off.
-        const bool enabled = value.enabled && !isUnavailable(control);
+        const bool enabled =
+            value.enabled && !isUnavailable(control) && !(m_controlsLocked && lockedByEditor(control));
         if (auto* action = qobject_cast<QAction*>(object))
             action->setEnabled(enabled);
         else
@@ -980,6 +982,7 @@ void TLiveOvedubbingForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    m_handOver->closeTracks();
     m_pads->windowClosing();
     SaveMixerSettings();
     m_colorScheme.SaveColorScheme();
@@ -1036,9 +1039,9 @@ int TLiveOvedubbingForm::UnloadWaveFile()
     const std::optional<TrackRecord>& music = std::as_const(m_roads).track(TrackSide::Music);
     if (!voice && !music)
         return 0;
-    // A saved mix (or a file opened as one) keeps the work; otherwise ask before anything unsaved
-    // goes.
-    if (m_roads.mixedFile().path.isEmpty()) {
+    // A saved mix (or a file opened as one) keeps the work, unless the tracks changed after it was
+    // mixed; otherwise ask before anything unsaved goes.
+    if (m_roads.mixedFile().path.isEmpty() || (m_mix && m_mix->state == kMixStale)) {
         const bool changed = (voice && voice->state == kTrackChanged) || (music && music->state == kTrackChanged);
         if (((voice && music) || changed) && AskSaveBeforeLeaving() == SaveChoice::Cancel)
             return SaveChoice::Cancel;
@@ -1076,6 +1079,7 @@ int TLiveOvedubbingForm::CloseTracks()
     m_services.engine.AudioStop();
     if (UnloadWaveFile() == SaveChoice::Cancel)
         return SaveChoice::Cancel;
+    m_handOver->closeTracks();
     m_roads.forgetClosedTracks();
     m_mix.reset();
     SetControlState(ControlState::NoTrack);
@@ -1097,8 +1101,16 @@ void TLiveOvedubbingForm::ReloadMusicTrack()
     const std::optional<TrackRecord>& music = m_roads.track(TrackSide::Music);
     if (!music)
         return;
-    openDisplay(TrackSide::Music, music->workingPath, QStringLiteral("Building Music Track Peaks..."),
-                m_musicDisplay->LeftSamplePos());
+    if (openDisplay(TrackSide::Music, music->workingPath, QStringLiteral("Building Music Track Peaks..."),
+                    m_musicDisplay->LeftSamplePos())
+        != 0) {
+        // As the voice track: a track that cannot be shown is dropped, and the window shows the other.
+        m_handOver->trackGone(TrackSide::Music);
+        m_roads.dropTrack(TrackSide::Music);
+        SetControlState(ControlState::NoTrack);
+        if (m_roads.track(TrackSide::Voice))
+            SetControlState(ControlState::VoiceWithoutMusic);
+    }
 }
 
 void TLiveOvedubbingForm::ReloadVoiceTrack()
@@ -1119,6 +1131,7 @@ void TLiveOvedubbingForm::ReloadVoiceTrack()
         off.enabled = false;
         row.changes.emplace_back(Control::PauseRecordingButton, off);
         applyRow(row);
+        m_handOver->trackGone(TrackSide::Voice);
         m_roads.dropTrack(TrackSide::Voice);
         // The controls as for the music track alone (or none): the empty window's, then the music's.
         SetControlState(ControlState::NoTrack);

@@ -14,6 +14,7 @@
 // PostedMessage events.
 
 #include "recorder/window/ApplyTrackLayout.h"
+#include "recorder/handover/EditorHandOver.h"
 #include "recorder/window/BusyFlag.h"
 #include "recorder/window/ProgramMinimiser.h"
 #include "recorder/fader/FaderController.h"
@@ -30,6 +31,7 @@
 #include "controls/ColorScheme.h"
 #include "controls/CoolForm.h"
 #include "platform/codecs/DecodeToWave.h"
+#include "platform/messaging/Messaging.h"
 
 #include <QColor>
 
@@ -37,6 +39,8 @@
 #include <QRect>
 
 #include <array>
+#include <chrono>
+#include <memory>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -121,6 +125,14 @@ struct RecordingWindowServices {
     std::function<void(TrackSaveServices& save, QWidget* window)> saveWindows;
     // Called on the mix's worker after each block it wrote; tests hold a mix there.
     std::function<void(int64_t done)> mixAfterBlock{};
+    // Where the window answers the editor (its class "com.drovane.recorder") and finds the editor's
+    // window; none: tracks cannot be handed to the editor.
+    platform::Messaging* messaging = nullptr;
+    // Starts the editor's program detached from the recorder; false when it could not be started.
+    std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
+    // How long the launch waits for the editor's window, and what the track watchers are given.
+    std::chrono::milliseconds editorLaunchLimit{15000};
+    WatcherOptions editorWatch{};
 };
 
 // Points the services at the recorder's preferences, which outlive the window: the temporary
@@ -128,7 +140,11 @@ struct RecordingWindowServices {
 // themselves for File > Preferences.
 void usePreferences(RecordingWindowServices& services, RecorderPreferences& preferences);
 
-class TLiveOvedubbingForm : public controls::TCoolForm, private TrackHost, private MixDownHost {
+class TLiveOvedubbingForm : public controls::TCoolForm,
+                            private TrackHost,
+                            private MixDownHost,
+                            private HandOverHost,
+                            private platform::WindowHandler {
     Q_OBJECT
 
 public:
@@ -190,6 +206,20 @@ public:
     // track that can no longer be shown is dropped.
     void ReloadVoiceTrack();
     void ReloadMusicTrack();
+
+    // The editor (LiveOverdubbingEditor.cpp). LaunchEditor starts it on the file with the switch,
+    // showing the launch window: false when it is missing (message 506) or could not be started.
+    bool LaunchEditor(const QString& file, TrackSwitch trackSwitch);
+    // Edit Track: Voice, Music and Mixed, File > Launch Editor and File > Open File in Editor.
+    void EditVoiceTrackClick();
+    void EditMusicTrackClick();
+    void EditMixTrackClick();
+    void FileLaunchEditorMenuClick();
+    void OpenInEditorClick();
+    const EditorHandOver& editorHandOver() const { return *m_handOver; }
+    // Pads the shorter track to the longer one's length, reloads both and takes their new stamps as
+    // the watchers' baselines, so nothing of it is reported as an edit.
+    void reloadBothTracks();
 
     BusyFlag& busyFlag() { return m_busy; }
     // The values the control states gave the named controls.
@@ -285,6 +315,23 @@ private:
     void setMixProgress(int64_t done, int64_t total) override;
     void mixSaved(const MixedFile& mixed) override;
 
+    // HandOverHost
+    void lockControls(bool locked) override;
+    void trackEdited(TrackSide side) override;
+    void alreadyInEditor(TrackSide side) override;
+    void editorGone(TrackSide side) override;
+    void createEditorHandOver();
+    void handTrackOver(TrackSide side);
+    // The track's control state after a track came back or went.
+    void showTrackControls();
+
+    // WindowHandler: the editor finds the window and posts 0x4CD and 0x4CE to it.
+    QString windowCaption() const override { return windowTitle(); }
+    bool windowVisible() const override { return isVisible(); }
+    bool windowEnabled() const override { return isEnabled(); }
+    void windowMessage(uint32_t message, intptr_t wParam, intptr_t lParam) override;
+    bool windowCopyData(uint64_t, const QByteArray&) override { return false; }
+
     // TrackHost
     bool saveTrack(TrackSide side) override;
     void closeTrackDisplay(TrackSide side) override;
@@ -352,6 +399,9 @@ private:
     std::vector<QPointer<QWidget>> m_disabledWidgets; // what DisableWindowControls turned off
     std::vector<QPointer<QAction>> m_disabledMenus;
     ProgramMinimiser m_programMinimiser{*this};
+    std::unique_ptr<EditorHandOver> m_handOver;
+    bool m_controlsLocked = false; // by a track in the editor
+    std::unique_ptr<platform::WindowRegistration> m_registration;
 };
 
 } // namespace recorder

@@ -169,11 +169,14 @@ TEST_F(RecordingWindowTest, NamedControlsFollowTheStateTable)
     for (const Control control : {Control::FileCloseMenu, Control::FileSaveVoiceTrackMenu, Control::SaveMusicTrackButton,
                                   Control::OpenVoiceTrack})
         EXPECT_TRUE(seenOff.count(control)) << controlName(control);
-    for (const Control control : {Control::RecordVoIPConversation, Control::EditVoiceTrackCoolButton,
-                                  Control::EditMixedTrackMenu, Control::OpenInEditor, Control::UploadButton})
+    for (const Control control : {Control::EditVoiceTrackCoolButton, Control::EditMusicTrackMenu,
+                                  Control::FileLaunchEditorMenu, Control::OpenInEditor})
+        EXPECT_TRUE(seenOn.count(control)) << controlName(control);
+    EXPECT_TRUE(seenOff.count(Control::EditVoiceTrackCoolButton));
+    for (const Control control : {Control::RecordVoIPConversation, Control::UploadButton})
         EXPECT_TRUE(isUnavailable(control)) << controlName(control);
-    EXPECT_EQ(static_cast<QAction*>(named(*window, Control::OpenInEditor))->toolTip(),
-              QStringLiteral("The editor is not available yet."));
+    EXPECT_EQ(static_cast<QAction*>(named(*window, Control::RecordVoIPConversation))->toolTip(),
+              QStringLiteral("Recording is not available yet."));
 }
 
 // The empty window as a user finds it: opening files, recording and the Mix button are offered;
