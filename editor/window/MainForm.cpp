@@ -10,6 +10,7 @@
 #include "controls/RectBtnEx.h"
 #include "controls/Waveform.h"
 #include "platform/base/PostedMessage.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/messaging/ProgramWindows.h"
 #include "platform/ui/Messages.h"
 
@@ -90,9 +91,17 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
                      [this] { return busy(); },
                      [this] { return m_workspace.documents().current(); },
                      [this] { return m_documentViews.currentView(); }})
+    , m_drops(services.messages,
+              {[this] { return recording(); }, [this](bool on) { setBusy(on); }, [this] { stopPlayback(); },
+               [this](const QString& path) {
+                   if (m_open.openFile(path, TrackRole::Normal) == kMp3NotConvertible)
+                       m_open.offerMp3Component();
+               },
+               [] { return platform::programFolder(); }})
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(::windowCaption(nullptr));
+    setAcceptDrops(true);
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("MainPanel"));

@@ -24,6 +24,7 @@
 #include "editor/transport/TransportControls.h"
 #include "editor/window/ControlStates.h"
 #include "editor/window/DocumentViewsHost.h"
+#include "editor/window/DroppedFiles.h"
 #include "editor/window/OpenCommands.h"
 #include "editor/window/PositionFields.h"
 #include "editor/window/ViewFields.h"
@@ -125,6 +126,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Files dragged from the file manager (DroppedFiles).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // Maximising and restoring the window set View > Full Screen and Minimum Size as those items do.
+    void changeEvent(QEvent* event) override;
 
 private:
     void createMenus();
@@ -252,6 +258,7 @@ private:
     SaveCommands m_files;
     OpenCommands m_open;
     EditDialogs m_editDialogs;
+    DroppedFiles m_drops;
     // Made with their widgets.
     std::unique_ptr<PositionFields> m_positionFields;
     std::unique_ptr<LevelMeters> m_levelMeters;

@@ -1,0 +1,35 @@
+// The main window's events from outside its controls: files dropped on it, and its state changed
+// by the window manager.
+#include "editor/window/MainForm.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QMimeData>
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    event->acceptProposedAction();
+    // The file manager waits for the drop to end: the files are taken once it has.
+    QMetaObject::invokeMethod(this, [this, paths] { m_drops.drop(paths); }, Qt::QueuedConnection);
+}
+
+void TMainForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || isMinimized())
+        return;
+    if (auto* fullScreen = findChild<QAction*>(QStringLiteral("ViewFillScreenMenu")))
+        fullScreen->setEnabled(!isMaximized());
+    if (auto* minimumSize = findChild<QAction*>(QStringLiteral("ViewMinimumSizeMenu")))
+        minimumSize->setEnabled(isMaximized());
+}
