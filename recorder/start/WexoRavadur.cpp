@@ -88,6 +88,8 @@ int main(int argc, char* argv[])
     recorder::RecordingWindowServices services{settings, messages, engine, music, runner, {}};
     recorder::usePreferences(services, preferences);
     services.mixer = &mixer;
+    // The editor finds the recording window, and the window the editor, on the programs' messaging.
+    services.messaging = &messaging;
     platform::DesktopUrlOpener urls;
     recorder::useSaveWindows(services, urls);
 
