@@ -36,6 +36,11 @@ QString ReadAffiliateCode(const platform::SettingsStore& user, const platform::M
 // The installation's site code; empty when there is none (machine may be null).
 QString ReadSiteCode(const platform::SettingsStore* machine);
 
+// The maker's web site, under which the programs' web menu items open their pages, and the site of
+// the company that offers free web space for podcasts.
+inline constexpr char kMakerWebAddress[] = "https://www.vexalaudio.example";
+inline constexpr char kWebSpaceWebAddress[] = "https://www.podcastspace.example";
+
 // The address with the codes: a "ref=" in the address is replaced (first one) by the affiliate
 // code and the site code is appended; an address without one gains "?" or "&", the affiliate
 // code ("ref=" when there is none), the product tag and the site code.

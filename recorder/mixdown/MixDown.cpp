@@ -9,6 +9,7 @@
 #include "common/JobRunner.h"
 #include "common/JobThread.h"
 #include "common/Util.h"
+#include "platform/codecs/VXMP3WAV.h"
 #include "platform/files/PendingFile.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Messages.h"
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <cstring>
 
 namespace recorder {
 
@@ -344,6 +347,46 @@ bool MixDownToNewFile(const MixDownServices& services, MixDownHost& host, const 
     record = mix;
     host.mixSaved(MixedFile{target, QLatin1Char('.') + QFileInfo(target).suffix(), GetFileSizeByName(target)});
 
+    keepTracksBeside(services, sources, target);
+    return true;
+}
+
+bool RemixToMixFile(const MixDownServices& services, MixDownHost& host, const MixSources& sources, MixRecord& record)
+{
+    if (record.savedPath.isEmpty() || sources.voiceWav.isEmpty() || sources.musicWav.isEmpty())
+        return false;
+    if (services.busy.isBusy()) {
+        services.messages.ShowMessageById(kJobBusyCode, {}, platform::MB_OK | platform::MB_ICONINFORMATION);
+        return false;
+    }
+    const BusyGuard busy(services.busy);
+    const QString target = record.savedPath;
+    MixDownServices resave = services;
+    if (record.format == TrackSourceKind::Mp3) {
+        if (const int rate = platform::codecs::VXMP3WAV::GetBitRateOfMp3File(target); rate > 0)
+            resave.mp3BitRate = rate;
+    }
+    const int code = record.format == TrackSourceKind::Wave ? mixIntoWave(resave, host, sources, target)
+                                                            : mixIntoEncoded(resave, host, sources, target);
+    if (code == MixCode::Cancelled || code == SaveCode::Cancelled)
+        return false;
+    if (code == 0 && GetFileSizeByName(target) <= 0) {
+        qCWarning(lcRecorder) << "the mix" << target << "is missing or empty after it was written again";
+        services.messages.ShowErrorMessage(MixCode::CannotMix);
+        return false;
+    }
+    if (code != 0) {
+        if (code == MixCode::CannotMix || record.format == TrackSourceKind::Wave)
+            services.messages.ShowErrorMessage(MixCode::CannotMix);
+        return false;
+    }
+    // The song information given when the mix was first saved goes into the new file; a mix saved
+    // without any gets no empty tag.
+    const TID3InfoRecord none{};
+    if (record.format != TrackSourceKind::Wma && std::memcmp(&record.songInfo, &none, sizeof none) != 0)
+        WriteAudioFileTag(target, record.songInfo, services.messages);
+    record.state = kMixSaved;
+    host.mixSaved(MixedFile{target, QLatin1Char('.') + QFileInfo(target).suffix(), GetFileSizeByName(target)});
     keepTracksBeside(services, sources, target);
     return true;
 }

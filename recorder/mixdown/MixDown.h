@@ -118,4 +118,12 @@ int MixTracksOnWorker(const MixDownServices& services, MixDownHost& host, const 
 bool MixDownToNewFile(const MixDownServices& services, MixDownHost& host, const MixSources& sources,
                       std::optional<MixRecord>& record, QString& lastName);
 
+// Mixes the tracks again into the saved mix's own file, in its format: a WAV written beside it and
+// renamed onto it, an MP3 at the old file's bit rate (the kept rate when the old file cannot be
+// read), a WMA through the WMA window with the name fixed. The old file stays until the new one is
+// complete; a mix file deleted meanwhile is written anew. Then the song information is written
+// again and the tracks are kept beside the mix again. True on success, with the record saved (2);
+// otherwise the record stays stale and the failure has been shown (481 when the mix failed).
+bool RemixToMixFile(const MixDownServices& services, MixDownHost& host, const MixSources& sources, MixRecord& record);
+
 } // namespace recorder

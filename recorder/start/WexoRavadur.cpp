@@ -92,6 +92,7 @@ int main(int argc, char* argv[])
     services.messaging = &messaging;
     platform::DesktopUrlOpener urls;
     recorder::useSaveWindows(services, urls);
+    services.urls = &urls;
 
     const auto runRecordingWindow = [&](QWidget* welcome) {
         recorder::TLiveOvedubbingForm window(services);

@@ -219,6 +219,7 @@ void RecordingControls::startTake(bool clearTracks)
             m_parked[std::size_t(side)] = roads.track(side);
     }
     roads.forgetMixedFile();
+    m_form.markMixStale();
     for (const auto& [side, path] : {std::pair{TrackSide::Voice, voice}, std::pair{TrackSide::Music, music}}) {
         TrackRecord record;
         record.workingPath = path;
@@ -538,6 +539,7 @@ void RecordingControls::overdubClicked(OverdubSide side)
     }
     roads.dropTrack(recorded);
     roads.forgetMixedFile();
+    m_form.markMixStale();
     TrackRecord record;
     record.workingPath = takeWav;
     record.state = kTrackChanged;

@@ -9,15 +9,22 @@
 namespace recorder {
 
 TFadeInOutForm::TFadeInOutForm(QWidget* parent)
+    : TFadeInOutForm(QStringLiteral("Fade In"), QStringLiteral("Fade In Time (ss:mmm) :"), parent)
+{
+}
+
+TFadeInOutForm::TFadeInOutForm(const QString& caption, const QString& label, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FadeInOutForm"));
-    setWindowTitle(QStringLiteral("Fade In"));
+    setWindowTitle(caption);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     layout->addLayout(row);
-    row->addWidget(new QLabel(QStringLiteral("Fade In Time (ss:mmm) :"), this));
+    auto* text = new QLabel(label, this);
+    text->setObjectName(QStringLiteral("FadeTimeLabel"));
+    row->addWidget(text);
     auto* time = new QLineEdit(this);
     time->setObjectName(QStringLiteral("FadeTimeEdit"));
     time->setInputMask(QStringLiteral("99:999"));

@@ -1,5 +1,6 @@
 #pragma once
-// TFadeInOutForm, "Fade In": a fade time typed as seconds and milliseconds ("ss:mmm"); OK closes it.
+// TFadeInOutForm, "Fade In" or "Fade Out": a fade time typed as seconds and milliseconds
+// ("ss:mmm"); OK closes it.
 #include <QDialog>
 
 namespace recorder {
@@ -9,6 +10,8 @@ class TFadeInOutForm : public QDialog {
 
 public:
     explicit TFadeInOutForm(QWidget* parent = nullptr);
+    // The window for a fade out, or in with its own caption and label.
+    TFadeInOutForm(const QString& caption, const QString& label, QWidget* parent = nullptr);
 };
 
 } // namespace recorder

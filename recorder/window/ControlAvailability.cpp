@@ -6,23 +6,15 @@ namespace {
 
 using enum Control;
 
-enum class Missing { None, Recording, Mixing, Other };
+enum class Missing { None, Recording };
 
 Missing missingFeature(Control control)
 {
     switch (control) {
     case RecordVoIPConversation:
         return Missing::Recording;
-    case FadeInMenu:
-    case FadeOutMenu:
-        return Missing::Mixing;
-    case FileNewMenu:
     case OpenConversationMenu:
-    case WelcomeScreen:
-    case LaunchXVQOption:
-    case UploadButton:
-    case ViewSetColorsMenu:
-        return Missing::Other;
+        return Missing::Recording;
     default:
         return Missing::None;
     }
@@ -41,13 +33,9 @@ QString unavailableReason(Control control)
     case Missing::None:
         return {};
     case Missing::Recording:
-        return QStringLiteral("Recording is not available yet.");
-    case Missing::Mixing:
-        return QStringLiteral("Mixing the tracks is not available yet.");
-    case Missing::Other:
         break;
     }
-    return QStringLiteral("This command is not available yet.");
+    return QStringLiteral("Call recordings are not available yet.");
 }
 
 bool lockedByEditor(Control control)

@@ -192,6 +192,8 @@ TLiveOvedubbingForm::TLiveOvedubbingForm(const RecordingWindowServices& services
     m_recording = new RecordingControls(*this, m_services);
     m_pads = new MusicPadPanel(*this, m_services);
     createEditorHandOver();
+    createLeavingCommands();
+    createHelpMenu();
     RestoreWindowPlacement();
     SetControlState(ControlState::NoTrack);
     disableUnavailable();
@@ -283,10 +285,7 @@ void TLiveOvedubbingForm::createMenus()
     m_minimumSizeMenu->setObjectName(QStringLiteral("ViewMinimumSizeMenu"));
     // The items follow the window's state (changeEvent), however the window got it.
     connect(m_fullScreenMenu, &QAction::triggered, this, &QWidget::showMaximized);
-    connect(m_minimumSizeMenu, &QAction::triggered, this, [this] {
-        showNormal();
-        resize(designedSize());
-    });
+    connect(m_minimumSizeMenu, &QAction::triggered, this, &TLiveOvedubbingForm::showMinimumSize);
 
     QMenu* playback = m_menuBar->addMenu(QStringLiteral("&Playback"));
     add(playback, Control::PlaybackVoiceTrackMenu, QStringLiteral("&Voice Track"));
@@ -1041,7 +1040,7 @@ int TLiveOvedubbingForm::UnloadWaveFile()
         return 0;
     // A saved mix (or a file opened as one) keeps the work, unless the tracks changed after it was
     // mixed; otherwise ask before anything unsaved goes.
-    if (m_roads.mixedFile().path.isEmpty() || (m_mix && m_mix->state == kMixStale)) {
+    if (!m_leaving && (m_roads.mixedFile().path.isEmpty() || (m_mix && m_mix->state == kMixStale))) {
         const bool changed = (voice && voice->state == kTrackChanged) || (music && music->state == kTrackChanged);
         if (((voice && music) || changed) && AskSaveBeforeLeaving() == SaveChoice::Cancel)
             return SaveChoice::Cancel;

@@ -28,6 +28,7 @@
 #include "recorder/tracks/TrackRoads.h"
 
 #include "common/CopyJob.h"
+#include "controls/Color.h"
 #include "controls/ColorScheme.h"
 #include "controls/CoolForm.h"
 #include "platform/codecs/DecodeToWave.h"
@@ -74,6 +75,7 @@ class TQzv32WaveDisplay;
 namespace platform {
 class Messages;
 class SettingsStore;
+class UrlOpener;
 namespace audio {
 class AudioEngine;
 class MixerLibrary;
@@ -133,6 +135,10 @@ struct RecordingWindowServices {
     // How long the launch waits for the editor's window, and what the track watchers are given.
     std::chrono::milliseconds editorLaunchLimit{15000};
     WatcherOptions editorWatch{};
+    // Opens the help pages and the maker's web pages; none: those items do nothing.
+    platform::UrlOpener* urls = nullptr;
+    // The colour chooser of View > Set Colors; none: the system's colour dialog.
+    controls::TColorForm::ColorPicker pickColor{};
 };
 
 // Points the services at the recorder's preferences, which outlive the window: the temporary
@@ -195,6 +201,11 @@ public:
     bool SaveMusicTrack();
     // Mixes both tracks down into a file the user names (MixDown.h); true when it was saved.
     bool MixDownToNewFile();
+    // The saved mix mixed again into its own file after its tracks changed (MixDown.h): true when
+    // it was saved; nothing without a stale mix.
+    bool RemixToMixFile();
+    // A track changed after the mix was saved.
+    void markMixStale();
     // The last saved mix; none before the first and after the tracks were closed.
     const std::optional<MixRecord>& mixRecord() const { return m_mix; }
     // Throws both tracks away with their working files, asking first when nothing of them would
@@ -220,6 +231,16 @@ public:
     // Pads the shorter track to the longer one's length, reloads both and takes their new stamps as
     // the watchers' baselines, so nothing of it is reported as an edit.
     void reloadBothTracks();
+
+    // The commands that leave the window for another road, with the next action they leave the
+    // welcome window, File > New, Fade In and Out and View > Set Colors (LiveOverdubbingMenus.cpp).
+    void WelcomeScreenClick();
+    void LaunchXVQOptionClick();
+    void UploadButtonClick();
+    void FileNewMenuClick();
+    void ViewSetColorsMenuClick();
+    // The colour scheme's elements on the displays and the clip lamps (lit at a reading of 96).
+    void ApplyDisplayColors();
 
     BusyFlag& busyFlag() { return m_busy; }
     // The values the control states gave the named controls.
@@ -305,6 +326,9 @@ private:
     void applyFaderTint(const TintChange& change);
     // The mix-down's button and menu item (LiveOverdubbingMixDown.cpp).
     void connectMixDown();
+    // The tracks and the fader as a mix takes them; no paths without both tracks.
+    MixSources mixSources() const;
+    MixDownServices mixDownServices();
     // While a mix runs: the progress bar and its stop button where the view ruler is.
     void placeMixProgress();
 
@@ -314,6 +338,19 @@ private:
     void showMixProgress(const std::function<void()>& stop) override;
     void setMixProgress(int64_t done, int64_t total) override;
     void mixSaved(const MixedFile& mixed) override;
+
+    // LiveOverdubbingMenus.cpp
+    void createLeavingCommands();
+    void createHelpMenu();
+    void openWebPage(const QString& address);
+    bool recordingNow() const;
+    // The save question when the tracks would go without a mix: false when the user cancelled.
+    bool askSaveUnlessMixed();
+    // Leaves the next action and closes the window.
+    void leaveWith(const QString& nextAction);
+    void showFadeWindow(bool fadeIn);
+    // View > Minimum Size: the designed size, centred on the screen.
+    void showMinimumSize();
 
     // HandOverHost
     void lockControls(bool locked) override;
@@ -401,6 +438,7 @@ private:
     ProgramMinimiser m_programMinimiser{*this};
     std::unique_ptr<EditorHandOver> m_handOver;
     bool m_controlsLocked = false; // by a track in the editor
+    bool m_leaving = false;        // a leaving command has asked its questions already
     std::unique_ptr<platform::WindowRegistration> m_registration;
 };
 

@@ -201,8 +201,7 @@ void TLiveOvedubbingForm::trackEdited(TrackSide side)
     }
     m_handOver->resumeNotify();
     // The saved mix no longer holds what the tracks hold.
-    if (m_mix)
-        m_mix->state = kMixStale;
+    markMixStale();
     showTrackControls();
 }
 

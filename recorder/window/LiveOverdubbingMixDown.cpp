@@ -37,13 +37,13 @@ void TLiveOvedubbingForm::connectMixDown()
     });
 }
 
-bool TLiveOvedubbingForm::MixDownToNewFile()
+MixSources TLiveOvedubbingForm::mixSources() const
 {
-    const std::optional<TrackRecord>& voice = std::as_const(m_roads).track(TrackSide::Voice);
-    const std::optional<TrackRecord>& music = std::as_const(m_roads).track(TrackSide::Music);
-    if (!voice || !music)
-        return false;
+    const std::optional<TrackRecord>& voice = m_roads.track(TrackSide::Voice);
+    const std::optional<TrackRecord>& music = m_roads.track(TrackSide::Music);
     MixSources sources;
+    if (!voice || !music)
+        return sources;
     sources.voiceWav = voice->workingPath;
     sources.musicWav = music->workingPath;
     if (const TMixFade* automation = m_faderControl.automation())
@@ -51,7 +51,11 @@ bool TLiveOvedubbingForm::MixDownToNewFile()
     sources.fader.fader = m_faderControl.fader();
     sources.fader.voiceTrim = m_faderControl.voiceTrim();
     sources.fader.musicTrim = m_faderControl.musicTrim();
+    return sources;
+}
 
+MixDownServices TLiveOvedubbingForm::mixDownServices()
+{
     MixDownServices services{m_services.messages, m_services.runner, m_busy};
     services.tempFolder = m_services.tempFolder ? m_services.tempFolder() : QString();
     services.preventSaturation = m_services.preventSaturation && m_services.preventSaturation();
@@ -62,7 +66,30 @@ bool TLiveOvedubbingForm::MixDownToNewFile()
     services.exportWma = save.exportWma;
     services.mp3BitRate = save.mp3BitRate;
     services.afterBlock = m_services.mixAfterBlock;
-    return recorder::MixDownToNewFile(services, *this, sources, m_mix, m_lastSaveName);
+    return services;
+}
+
+bool TLiveOvedubbingForm::MixDownToNewFile()
+{
+    const MixSources sources = mixSources();
+    if (sources.voiceWav.isEmpty())
+        return false;
+    return recorder::MixDownToNewFile(mixDownServices(), *this, sources, m_mix, m_lastSaveName);
+}
+
+bool TLiveOvedubbingForm::RemixToMixFile()
+{
+    // Only a saved mix whose tracks changed since is mixed again.
+    const MixSources sources = mixSources();
+    if (sources.voiceWav.isEmpty() || !m_mix || m_mix->state != kMixStale || m_mix->savedPath.isEmpty())
+        return false;
+    return recorder::RemixToMixFile(mixDownServices(), *this, sources, *m_mix);
+}
+
+void TLiveOvedubbingForm::markMixStale()
+{
+    if (m_mix && m_mix->state == kMixSaved)
+        m_mix->state = kMixStale;
 }
 
 void TLiveOvedubbingForm::DisableWindowControls()

@@ -139,6 +139,8 @@ TEST(ErrCodes, RecorderTextsAreExact)
     EXPECT_EQ(table.text(481), QStringLiteral("Error : Cannot mix the files."));
     EXPECT_EQ(table.text(489), QStringLiteral("WMA File format is not proper."));
     EXPECT_EQ(table.text(490), QStringLiteral("Import WMA File Aborted by the User."));
+    EXPECT_EQ(table.text(506),
+              QStringLiteral("Could not locate editor on your machine. Please reinstall Wexo Ravadur. ErrorCode: 506"));
     EXPECT_TRUE(table.text(509).contains(QStringLiteral("too full to record")));
     EXPECT_EQ(table.text(1019), QStringLiteral("The file %s does not exists. Cannot create HTML file"));
     EXPECT_EQ(table.text(1035), QStringLiteral("No podcast episode selected to upload."));
@@ -146,7 +148,7 @@ TEST(ErrCodes, RecorderTextsAreExact)
     EXPECT_EQ(table.text(1042), QStringLiteral("The project file is damaged: it counts more podcast episodes or "
                                                "categories than it holds. Cannot open the specified file."));
     EXPECT_EQ(table.ids().constLast(), 1043);
-    EXPECT_EQ(table.size(), 175);
+    EXPECT_EQ(table.size(), 176);
 }
 
 class RecorderMessagesTest : public testing::Test {

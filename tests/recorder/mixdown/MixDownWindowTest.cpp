@@ -109,7 +109,12 @@ TEST_F(MixDownWindowTest, TheButtonMixesIntoTheChosenFileWithItsSongInformation)
     EXPECT_EQ(window->trackRoads().mixedFile().size, QFileInfo(target).size());
     EXPECT_TRUE(window->controlPanel()[Control::EditMixTrackCoolButton].enabled);
     EXPECT_TRUE(window->controlPanel()[Control::EditMixedTrackMenu].enabled);
-    EXPECT_EQ(enabledControls(), before);
+    // The mixed track can be given to the editor now; everything else is as it was.
+    std::map<QString, bool> after = enabledControls();
+    EXPECT_FALSE(before.at("EditMixTrackCoolButton"));
+    EXPECT_TRUE(after.at("EditMixTrackCoolButton"));
+    after["EditMixTrackCoolButton"] = false;
+    EXPECT_EQ(after, before);
     EXPECT_TRUE(ruler()->isVisible());
     EXPECT_FALSE(stopButton()->isVisible());
     EXPECT_FALSE(window->busyFlag().isBusy());

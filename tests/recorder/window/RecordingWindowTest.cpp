@@ -173,16 +173,18 @@ TEST_F(RecordingWindowTest, NamedControlsFollowTheStateTable)
                                   Control::FileLaunchEditorMenu, Control::OpenInEditor})
         EXPECT_TRUE(seenOn.count(control)) << controlName(control);
     EXPECT_TRUE(seenOff.count(Control::EditVoiceTrackCoolButton));
-    for (const Control control : {Control::RecordVoIPConversation, Control::UploadButton})
-        EXPECT_TRUE(isUnavailable(control)) << controlName(control);
+    // Only the call recordings wait for their work.
+    for (int i = 0; i < kControlCount; ++i)
+        EXPECT_EQ(isUnavailable(Control(i)),
+                  Control(i) == Control::RecordVoIPConversation || Control(i) == Control::OpenConversationMenu)
+            << controlName(Control(i));
     EXPECT_EQ(static_cast<QAction*>(named(*window, Control::RecordVoIPConversation))->toolTip(),
-              QStringLiteral("Recording is not available yet."));
+              QStringLiteral("Call recordings are not available yet."));
 }
 
-// The empty window as a user finds it: opening files, recording and the Mix button are offered;
-// File > New is what the table offers too, but it is not built yet, so it is off; playback and
-// saving are not offered, the position box cannot be typed into and the displays say what they
-// are for.
+// The empty window as a user finds it: opening files, File > New, recording and the Mix button are
+// offered; playback and saving are not offered, the position box cannot be typed into and the
+// displays say what they are for.
 TEST_F(RecordingWindowTest, EmptyWindowOffersOpeningFiles)
 {
     auto window = makeWindow();
@@ -190,7 +192,7 @@ TEST_F(RecordingWindowTest, EmptyWindowOffersOpeningFiles)
                                   Control::FileExitMenu})
         EXPECT_TRUE(isEnabled(named(*window, control))) << controlName(control);
     EXPECT_TRUE(window->controlPanel()[Control::FileNewMenu].enabled);
-    EXPECT_FALSE(isEnabled(named(*window, Control::FileNewMenu)));
+    EXPECT_TRUE(isEnabled(named(*window, Control::FileNewMenu)));
     EXPECT_TRUE(isEnabled(named(*window, Control::ReMixButton)));
     for (const Control control : {Control::PreRecordedPlayBtn, Control::StopBtn, Control::SaveVoiceTrackButton,
                                   Control::FileCloseMenu, Control::CurrentPositionTrackBar,

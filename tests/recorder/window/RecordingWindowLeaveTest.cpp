@@ -1,0 +1,326 @@
+// The recording window's ways out and its remaining menus, offscreen on the virtual sound backend:
+// Upload, Launch Podcast Builder and Welcome Screen with the next action each leaves, the mix saved
+// again when the tracks changed after it, File > New, the fade windows, Set Colors and Help.
+#include "tests/recorder/WindowOnVirtualSound.h"
+#include "tests/recorder/SaveWindowsSupport.h"
+
+#include "recorder/tracks/FadeIn.h"
+#include "recorder/welcome/NextAction.h"
+#include "recorder/window/FileSaveDialog.h"
+#include "recorder/window/ShortcutKeys.h"
+
+#include "common/WebLink.h"
+#include "controls/Color.h"
+#include "controls/ColorScheme.h"
+#include "controls/CoolSliderV.h"
+#include "controls/EQMeter.h"
+#include "controls/Waveform.h"
+#include "platform/base/Colors.h"
+#include "platform/base/ProgramFolder.h"
+#include "tests/support/WaveFixtures.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+using namespace recorder;
+
+class RecordingWindowLeaveTest : public windowtest::WindowOnVirtualSound {
+protected:
+    void adjustServices(RecordingWindowServices& services) override
+    {
+        services.urls = &urls;
+        services.pickColor = [this](const QColor&, QWidget*) { return pickedColor; };
+    }
+    void SetUp() override
+    {
+        windowtest::WindowOnVirtualSound::SetUp();
+        // The fixtures' noise is loud: the mix is kept from clipping rather than saying so.
+        preventSaturation = true;
+        out = folder + "/out/";
+        ASSERT_TRUE(QDir().mkpath(out));
+    }
+
+    QString wave(const QString& name, int frames, int seed)
+    {
+        const QString path = folder + "/" + name;
+        testsupport::writeFile(path, wavefixtures::pcmWave(makePcmFormat(8000, 16, 1),
+                                                           wavefixtures::sampleBytes(frames * 2, seed)));
+        return path;
+    }
+    void importBoth()
+    {
+        importTrack(TrackSide::Voice, wave("voice.wav", 4000, 1));
+        importTrack(TrackSide::Music, wave("music.wav", 4000, 2));
+    }
+    // Mixes both tracks into out/name.wav through the Mix Down button.
+    QString mixDown(const QString& name)
+    {
+        platform::FileDialogResult result;
+        result.accepted = true;
+        result.files = {out + name};
+        result.filterIndex = 2;
+        interaction.expectSaveFile(result, "Save Mix file As");
+        click(Control::MixDownToNewFileButton);
+        EXPECT_TRUE(interaction.allConsumed());
+        return out + name + ".wav";
+    }
+    // Presses the named button of the save question once it shows, counting the questions.
+    void answerSaveQuestion(const QString& button)
+    {
+        auto* timer = new QTimer(window.get());
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, button] {
+            auto* dialog = qobject_cast<TFileSaveDlg*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            ++saveQuestions;
+            QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
+        });
+        timer->start();
+    }
+    bool closed() const { return !window->isVisible(); }
+
+    savewindows::RecordedUrls urls;
+    std::optional<QColor> pickedColor;
+    QString out;
+    int saveQuestions = 0;
+};
+
+TEST_F(RecordingWindowLeaveTest, UploadWithoutARecordingSaysSoAndStays)
+{
+    interaction.expectMessageBox(platform::IDOK,
+                                 "You have not made a recording yet. A podcast must first be recorded before uploading");
+    click(Control::UploadButton);
+    EXPECT_FALSE(closed());
+    EXPECT_EQ(nextAction(), QString());
+}
+
+TEST_F(RecordingWindowLeaveTest, UploadOfTheOnlyTrackSavedHandsItsFileOn)
+{
+    const QString file = wave("episode.wav", 4000, 3);
+    platform::FileDialogResult chosen;
+    chosen.accepted = true;
+    chosen.files = {file};
+    interaction.expectOpenFile(chosen);
+    clickMenuItem(Control::FileOpenMenu);
+    ASSERT_TRUE(window->trackRoads().track(TrackSide::Voice));
+    click(Control::UploadButton);
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(nextAction(), file);
+}
+
+TEST_F(RecordingWindowLeaveTest, UploadOfTwoTracksWithoutAMixAsksToMixFirst)
+{
+    importBoth();
+    interaction.expectMessageBox(platform::IDNO, "Recording must be saved as a mixed track before uploading.");
+    click(Control::UploadButton);
+    EXPECT_FALSE(closed());
+
+    interaction.expectMessageBox(platform::IDYES, "Recording must be saved as a mixed track before uploading.");
+    platform::FileDialogResult result;
+    result.accepted = true;
+    result.files = {out + "show"};
+    result.filterIndex = 2;
+    interaction.expectSaveFile(result, "Save Mix file As");
+    click(Control::UploadButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closed(); }, 5000));
+    EXPECT_EQ(nextAction(), out + "show.wav");
+    EXPECT_TRUE(QFileInfo::exists(out + "show.wav"));
+}
+
+TEST_F(RecordingWindowLeaveTest, UploadOfACurrentMixAsksNothing)
+{
+    importBoth();
+    const QString mix = mixDown("show");
+    click(Control::UploadButton);
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(nextAction(), mix);
+}
+
+TEST_F(RecordingWindowLeaveTest, AMixWhoseTracksChangedIsMixedAgainIntoItsOwnFileBeforeUpload)
+{
+    importBoth();
+    const QString mix = mixDown("show");
+    const QByteArray first = testsupport::readFile(mix);
+    // The editor made the voice track louder: every sample doubled.
+    const QString voiceWav = window->trackRoads().track(TrackSide::Voice)->workingPath;
+    QByteArray louder = wavefixtures::soxWaveInfo(voiceWav).samples;
+    for (qsizetype i = 0; i + 1 < louder.size(); i += 2) {
+        const int16_t sample = int16_t(uint8_t(louder[i]) | (uint8_t(louder[i + 1]) << 8));
+        const int16_t doubled = int16_t(std::clamp(sample * 2, -32768, 32767));
+        louder[i] = char(doubled & 0xff);
+        louder[i + 1] = char((doubled >> 8) & 0xff);
+    }
+    testsupport::writeFile(voiceWav, wavefixtures::pcmWave(makePcmFormat(8000, 16, 1), louder));
+    window->markMixStale();
+
+    interaction.expectMessageBox(platform::IDYES, "You have changed your Voice or Music Track,");
+    click(Control::UploadButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closed(); }, 5000));
+    EXPECT_EQ(nextAction(), mix);
+    EXPECT_NE(testsupport::readFile(mix), first);
+    EXPECT_EQ(wavefixtures::soxWaveInfo(mix, false).frames, 4000);
+    EXPECT_EQ(window->mixRecord()->state, kMixSaved);
+    // The kept voice track is the changed one.
+    EXPECT_EQ(wavefixtures::soxWaveInfo(out + "_Vshow.wav").samples, louder);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList({"_Mshow.wav", "_Vshow.wav", "show.wav"}));
+}
+
+TEST_F(RecordingWindowLeaveTest, AFullDiskWhileMixingAgainKeepsTheEarlierMix)
+{
+    importBoth();
+    const QString mix = mixDown("show");
+    const QByteArray first = testsupport::readFile(mix);
+    window->markMixStale();
+    interaction.expectMessageBox(platform::IDYES, "You have changed your Voice or Music Track,");
+    interaction.expectMessageBox(platform::IDOK);
+    interaction.expectMessageBox(platform::IDOK, "Cannot mix the files.");
+    {
+        const wavefixtures::FileSizeLimit full(1000);
+        click(Control::UploadButton);
+    }
+    EXPECT_FALSE(closed());
+    EXPECT_EQ(testsupport::readFile(mix), first);
+    EXPECT_EQ(window->mixRecord()->state, kMixStale);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList({"_Mshow.wav", "_Vshow.wav", "show.wav"}));
+
+    // A mix file deleted meanwhile is written anew.
+    QFile::remove(mix);
+    interaction.expectMessageBox(platform::IDYES, "You have changed your Voice or Music Track,");
+    click(Control::UploadButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closed(); }, 5000));
+    EXPECT_EQ(testsupport::readFile(mix), first);
+}
+
+TEST_F(RecordingWindowLeaveTest, LaunchPodcastBuilderAsksOnceAndOpensANewPodcastWhenNothingWasMixed)
+{
+    // Without tracks: nothing to ask.
+    clickMenuItem(Control::LaunchXVQOption);
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(nextAction(), "LAUNCH_NEW_XVQ");
+}
+
+TEST_F(RecordingWindowLeaveTest, LeavingWithTracksAsksTheSaveQuestionOnceAndKeepsTheNextAction)
+{
+    importBoth();
+    answerSaveQuestion("NoButton");
+    clickMenuItem(Control::LaunchXVQOption);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closed(); }, 5000));
+    EXPECT_EQ(saveQuestions, 1);
+    EXPECT_EQ(nextAction(), "LAUNCH_NEW_XVQ");
+}
+
+TEST_F(RecordingWindowLeaveTest, WelcomeScreenCancelledStaysAndAnsweredLeaves)
+{
+    importBoth();
+    answerSaveQuestion("CancelButton");
+    clickMenuItem(Control::WelcomeScreen);
+    EXPECT_FALSE(closed());
+    answerSaveQuestion("NoButton");
+    clickMenuItem(Control::WelcomeScreen);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closed(); }, 5000));
+    EXPECT_EQ(saveQuestions, 2);
+    EXPECT_EQ(nextAction(), "STAY_ON_WELCOME_SCREEN");
+}
+
+TEST_F(RecordingWindowLeaveTest, FileNewAsksTheFormatAndACancelClearsIt)
+{
+    clickMenuItem(Control::FileNewMenu);
+    EXPECT_EQ(formatQuestions, 1);
+    EXPECT_EQ(window->trackRoads().recordingFormat(), makePcmFormat(8000, 16, 2));
+    chosenFormat.reset();
+    clickMenuItem(Control::FileNewMenu);
+    EXPECT_EQ(window->trackRoads().recordingFormat().samplesPerSec, 0u);
+}
+
+TEST_F(RecordingWindowLeaveTest, TheFadeWindowsSayWhichFade)
+{
+    importTrack(TrackSide::Voice, wave("voice.wav", 4000, 1));
+    for (const auto& [item, caption, label] : {std::tuple{Control::FadeInMenu, "Fade In", "Fade In Time :"},
+                                               std::tuple{Control::FadeOutMenu, "Fade Out", "Fade Out Time :"}}) {
+        QString shownCaption, shownLabel;
+        savewindows::whenModal("FadeInOutForm", [&](QWidget& dialog) {
+            shownCaption = dialog.windowTitle();
+            shownLabel = dialog.findChild<QLabel*>("FadeTimeLabel")->text();
+            QTest::mouseClick(dialog.findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+        });
+        clickMenuItem(item);
+        EXPECT_EQ(shownCaption, caption);
+        EXPECT_EQ(shownLabel, label);
+    }
+}
+
+TEST_F(RecordingWindowLeaveTest, SetColorsCentresTheFaderAndAppliesTheSchemeOnOk)
+{
+    auto* fader = named<controls::TCoolSliderV>(Control::RecordingRightVolumeTrackBar);
+    fader->setPosition(40);
+    int faderWhenShown = -1;
+    pickedColor = QColor(0x12, 0x34, 0x56);
+    savewindows::whenModal("ColorForm", [&](QWidget& shown) {
+        auto& dialog = static_cast<controls::TColorForm&>(shown);
+        faderWhenShown = fader->Position();
+        dialog.DisplayElementsListBox->setCurrentRow(controls::RecorderColor::WaveformBackground);
+        QTest::mouseClick(dialog.ChangeColor, Qt::LeftButton);
+        savewindows::saveScreenshot(dialog, "RecorderColorForm-customized");
+        QTest::mouseClick(dialog.OkButton, Qt::LeftButton);
+    });
+    clickMenuItem(Control::ViewSetColorsMenu);
+    EXPECT_EQ(faderWhenShown, 0);
+    EXPECT_EQ(named<controls::TQzv32WaveDisplay>(Control::PreRecordedWaveDisplay)->BackGroundColor(),
+              QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(named<controls::TQzv32WaveDisplay>(Control::RecordingWaveDisplay)->BackGroundColor(),
+              QColor(0x12, 0x34, 0x56));
+    // A meter at 96 lights its lamp in the "on" colour.
+    window->findChild<controls::TEQMeter*>("EQMeter1")->setBarValue(0, 96);
+    window->findChild<controls::TEQMeter*>("EQMeter2")->setBarValue(0, 95);
+    window->ApplyDisplayColors();
+    const controls::ColorScheme& scheme = window->colorScheme();
+    EXPECT_EQ(window->findChild<QLabel*>("LeftChannelClipping")->palette().color(QPalette::Window),
+              platform::colorFromRef(scheme.GetSchemeColor(controls::RecorderColor::ClippingLightOn)));
+    EXPECT_EQ(window->findChild<QLabel*>("RightChannelClipping")->palette().color(QPalette::Window),
+              platform::colorFromRef(scheme.GetSchemeColor(controls::RecorderColor::ClippingLightOff)));
+}
+
+TEST_F(RecordingWindowLeaveTest, HelpOpensTheContentsTheIndexAndTheMakersPages)
+{
+    const QString helpFolder = folder + "/bin/help/WexoRavadur";
+    ASSERT_TRUE(QDir().mkpath(helpFolder));
+    for (const char* page : {"index.html", "keywords.html"})
+        testsupport::writeFile(helpFolder + "/" + page, "<html></html>");
+    const platform::ProgramFolderOverride programFolder(folder + "/bin");
+    auto* help = window->findChild<QMenu*>();
+    for (QAction* top : window->findChild<QMenuBar*>()->actions())
+        if (top->objectName() == "HelpMenu")
+            help = top->menu();
+    ASSERT_NE(help, nullptr);
+    help->findChild<QAction*>("HelpContentsMenu")->trigger();
+    help->findChild<QAction*>("HelpIndexMenu")->trigger();
+    help->findChild<QAction*>("HelpPolicyMenu")->trigger();
+    ASSERT_EQ(urls.urls.size(), 3);
+    EXPECT_EQ(urls.urls[0], QUrl::fromLocalFile(helpFolder + "/index.html"));
+    EXPECT_EQ(urls.urls[1], QUrl::fromLocalFile(helpFolder + "/keywords.html"));
+    EXPECT_TRUE(urls.urls[2].toString().startsWith(QString::fromLatin1(common::kMakerWebAddress) + "/policy.html?"))
+        << urls.urls[2].toString().toStdString();
+
+    int rows = 0;
+    savewindows::whenModal("ShortcutKeysForm", [&](QWidget& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Shortcut Keys Information");
+        rows = dialog.findChild<QTableWidget*>("ShortcutKeysGrid")->rowCount();
+        savewindows::saveScreenshot(dialog, "ShortcutKeysForm");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    help->findChild<QAction*>("HelpShortcutKeysMenu")->trigger();
+    EXPECT_GE(rows, 9);
+}
+
+} // namespace
