@@ -98,6 +98,8 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
                        m_open.offerMp3Component();
                },
                [] { return platform::programFolder(); }})
+    , m_podcast(services.messages, {[this] { return m_workspace.documents().current(); },
+                                    [this] { m_files.save(SaveMode::Save); }, services.startProgram})
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(::windowCaption(nullptr));
@@ -195,8 +197,8 @@ void TMainForm::createMenus()
     file->addSeparator();
     later(file, "FileExportMenu", QStringLiteral("&Export"), QStringLiteral("Exporting"));
     menuItem(file, "BatchExportMenu", QStringLiteral("&Batch Export"));
-    later(file, "SaveAsPodcastMenu", QStringLiteral("Save As Podcast..."), QStringLiteral("Saving as a podcast"));
-    later(file, "UploadPodcastMenu", QStringLiteral("Upload Podcast..."), QStringLiteral("Uploading a podcast"));
+    command(file, "SaveAsPodcastMenu", QStringLiteral("Save As Podcast..."), [this] { m_podcast.saveAsPodcast(); });
+    command(file, "UploadPodcastMenu", QStringLiteral("Upload Podcast..."), [this] { m_podcast.uploadPodcast(); });
     file->addSeparator();
     later(file, "FilePreferencesMenu", QStringLiteral("&Preferences..."), QStringLiteral("Preferences"));
     file->addSeparator();

@@ -19,6 +19,7 @@
 #include "editor/edits/EditCommands.h"
 #include "editor/recording/RecordingControls.h"
 #include "editor/save/CloseDown.h"
+#include "editor/save/PodcastCommands.h"
 #include "editor/save/SaveCommands.h"
 #include "editor/start/CommandLineProcessor.h"
 #include "editor/transport/TransportControls.h"
@@ -62,6 +63,9 @@ class MixerLibrary;
 }
 } // namespace platform
 
+// Starts the program with QProcess::startDetached in the user's home folder.
+bool startDetachedProgram(const QString& program, const QStringList& arguments);
+
 // What the window works with; each outlives it.
 struct EditorWindowServices {
     const platform::Messages& messages;
@@ -92,6 +96,8 @@ struct EditorWindowServices {
     std::function<bool()> alwaysTestLevels = {};
     // The sound card's mixer with the devices chosen; null: the mixer sliders do nothing.
     platform::audio::MixerLibrary* mixer = nullptr;
+    // Starts another program detached from the editor (the recorder, for the podcast commands).
+    std::function<bool(const QString& program, const QStringList& arguments)> startProgram = startDetachedProgram;
 };
 
 class TMainForm : public QMainWindow,
@@ -259,6 +265,7 @@ private:
     OpenCommands m_open;
     EditDialogs m_editDialogs;
     DroppedFiles m_drops;
+    PodcastCommands m_podcast;
     // Made with their widgets.
     std::unique_ptr<PositionFields> m_positionFields;
     std::unique_ptr<LevelMeters> m_levelMeters;

@@ -1,10 +1,17 @@
 // The main window's events from outside its controls: files dropped on it, and its state changed
-// by the window manager.
+// by the window manager; and the start of another program.
 #include "editor/window/MainForm.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QProcess>
+
+bool startDetachedProgram(const QString& program, const QStringList& arguments)
+{
+    return QProcess::startDetached(program, arguments, QDir::homePath());
+}
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* event)
 {

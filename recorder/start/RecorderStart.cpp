@@ -56,6 +56,10 @@ platform::BuiltArgumentBlock recorderArgumentBlock(const QStringList& arguments)
 {
     QStringList files = arguments;
     files.removeAll(QString::fromLatin1(kNoSplashSwitch));
+    // The upload switch rides in the second slot behind the file.
+    if (files.size() > 1 && files.mid(1).contains(QString::fromLatin1(kUploadPodcastSwitch)))
+        return platform::buildArgumentBlock({files.first(), QString::fromLatin1(kUploadPodcastSwitch)},
+                                            platform::ArgumentBlockSender::Editor);
     return platform::buildArgumentBlock(files, platform::ArgumentBlockSender::Recorder);
 }
 

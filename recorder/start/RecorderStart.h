@@ -22,6 +22,8 @@ namespace recorder {
 
 inline constexpr char kWelcomeCaption[] = "Welcome to Wexo Ravadur";
 inline constexpr char kNoSplashSwitch[] = "/NoSplash";
+// After the file: the podcast is on its way to the upload (the editor's Upload Podcast).
+inline constexpr char kUploadPodcastSwitch[] = "/UploadPodcast";
 inline constexpr int kRecorderBusyMessageId = 434;
 
 enum class RecorderStartOutcome {
@@ -52,7 +54,8 @@ RecorderStartOutcome recorderStartOutcome(const RecorderStartFacts& facts);
 QStringList absoluteRecorderArguments(const QStringList& arguments, const QString& workingFolder);
 
 // The recorder hands over its first argument that is not "/NoSplash" (so "/NoSplash x.mp3" hands
-// over x.mp3); "/NoSplash" alone gives a block with count 0.
+// over x.mp3), and "/UploadPodcast" behind it when a later argument is that switch; "/NoSplash"
+// alone gives a block with count 0.
 platform::BuiltArgumentBlock recorderArgumentBlock(const QStringList& arguments);
 
 // Called while another start holds the claim and its welcome window does not answer yet (it is

@@ -18,6 +18,12 @@ public:
     virtual void ShowXvqForNewPodcast(QWidget* parent, const QString& audioFile, int podcastType) = 0;
     // A saved project (.pdi) or feed (.xml).
     virtual void ShowXvqForExistingPodcast(QWidget* parent, const QString& podcastFile) = 0;
+    // A new podcast with this audio file and type, on its way to the upload: the builder goes on
+    // towards its upload page as far as the pages let it.
+    virtual void ShowXvqForUpload(QWidget* parent, const QString& audioFile, int podcastType)
+    {
+        ShowXvqForNewPodcast(parent, audioFile, podcastType);
+    }
 };
 
 } // namespace recorder

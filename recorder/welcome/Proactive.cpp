@@ -416,15 +416,20 @@ void TProactiveForm::LaunchXVQForExistingPodcast()
 
 void TProactiveForm::ProcessArgumentBlock(const platform::ArgumentBlock& block)
 {
-    askTypeThenBuild(chosenAudioFile(block));
+    askTypeThenBuild(chosenAudioFile(block), uploadAsked(block));
 }
 
-void TProactiveForm::askTypeThenBuild(const QString& audioFile)
+void TProactiveForm::askTypeThenBuild(const QString& audioFile, bool upload)
 {
     const int type = m_services.askPodcastType ? m_services.askPodcastType(this) : -1;
     if (type == -1)
         return;
-    runBuilder([this, &audioFile, type] { m_services.builder.ShowXvqForNewPodcast(this, audioFile, type); });
+    runBuilder([this, &audioFile, type, upload] {
+        if (upload)
+            m_services.builder.ShowXvqForUpload(this, audioFile, type);
+        else
+            m_services.builder.ShowXvqForNewPodcast(this, audioFile, type);
+    });
 }
 
 void TProactiveForm::runBuilder(const std::function<void()>& call)

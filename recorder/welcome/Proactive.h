@@ -121,7 +121,8 @@ private:
     void take(WelcomeRoad road);
     void postOwnCommandLine();
     // The type question for the file; unless cancelled, the builder on a new podcast with it.
-    void askTypeThenBuild(const QString& audioFile);
+    // upload: the builder goes on towards its upload page.
+    void askTypeThenBuild(const QString& audioFile, bool upload = false);
     // Hidden while the builder runs, shown again afterwards.
     void runBuilder(const std::function<void()>& call);
 

@@ -1,4 +1,5 @@
 #include "recorder/welcome/ProactiveRules.h"
+#include "recorder/start/RecorderStart.h"
 
 #include "recorder/Log.h"
 
@@ -68,6 +69,15 @@ QString chosenAudioFile(const platform::ArgumentBlock& block)
             qCInfo(lcRecorder).noquote() << "the handed-over file does not exist:" << path;
     }
     return chosen;
+}
+
+bool uploadAsked(const platform::ArgumentBlock& block)
+{
+    const int read = int(std::min<uint32_t>(block.count(), platform::kArgumentSlotCount));
+    for (int i = 1; i < read; ++i)
+        if (block.slot(i) == QLatin1String(kUploadPodcastSwitch))
+            return true;
+    return false;
 }
 
 } // namespace recorder

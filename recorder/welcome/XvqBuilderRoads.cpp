@@ -39,6 +39,15 @@ void XvqBuilderRoads::ShowXvqForNewPodcast(QWidget* parent, const QString& audio
     builder.ShowXvqForNewPodcast(audioFile, podcastType);
 }
 
+void XvqBuilderRoads::ShowXvqForUpload(QWidget* parent, const QString& audioFile, int podcastType)
+{
+    podcast::TXvqForm builder(services(), parent);
+    if (!builder.prepareForNewPodcast(audioFile, podcastType))
+        return;
+    builder.requestPage(podcast::XvqPage::Upload);
+    builder.exec();
+}
+
 void XvqBuilderRoads::ShowXvqForExistingPodcast(QWidget* parent, const QString& podcastFile)
 {
     podcast::TXvqForm builder(services(), parent);

@@ -31,6 +31,7 @@ public:
     void ShowXvq(QWidget* parent) override;
     void ShowXvqForNewPodcast(QWidget* parent, const QString& audioFile, int podcastType) override;
     void ShowXvqForExistingPodcast(QWidget* parent, const QString& podcastFile) override;
+    void ShowXvqForUpload(QWidget* parent, const QString& audioFile, int podcastType) override;
 
 private:
     // What the builder borrows from the recorder.

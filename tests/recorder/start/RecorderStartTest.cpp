@@ -66,6 +66,7 @@ TEST(RecorderStart, TheRecorderHandsOverItsFirstFileWhereverNoSplashStands)
         uint32_t count;
         QString slot0;
         bool refused;
+        QString slot1 = {};
     };
     const Case cases[] = {
         {{}, 0, {}, false},
@@ -75,6 +76,9 @@ TEST(RecorderStart, TheRecorderHandsOverItsFirstFileWhereverNoSplashStands)
         {{"/w/a.mp3", "/w/b.mp3"}, 1, "/w/a.mp3", false},
         {{"/nosplash"}, 1, "/nosplash", false},
         {{tooLong}, 1, {}, true},
+        // The editor's Upload Podcast: the switch follows the file.
+        {{"/w/x.wav", "/UploadPodcast"}, 2, "/w/x.wav", false, "/UploadPodcast"},
+        {{"/w/x.wav", "/w/b.mp3", "/NoSplash", "/UploadPodcast"}, 2, "/w/x.wav", false, "/UploadPodcast"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').left(40).toStdString());
@@ -84,7 +88,7 @@ TEST(RecorderStart, TheRecorderHandsOverItsFirstFileWhereverNoSplashStands)
         const ArgumentBlock parsed = ArgumentBlock::parse(built.bytes);
         EXPECT_EQ(parsed.count(), c.count);
         EXPECT_EQ(parsed.slot(0), c.slot0);
-        EXPECT_EQ(parsed.slot(1), QString());
+        EXPECT_EQ(parsed.slot(1), c.slot1);
     }
 }
 

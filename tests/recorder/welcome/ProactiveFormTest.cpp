@@ -55,6 +55,10 @@ public:
     {
         calls.push_back({"existing", podcastFile, -1, parent->isVisible()});
     }
+    void ShowXvqForUpload(QWidget* parent, const QString& audioFile, int podcastType) override
+    {
+        calls.push_back({"upload", audioFile, podcastType, parent->isVisible()});
+    }
 
     std::vector<BuilderCall> calls;
 };
@@ -392,6 +396,8 @@ TEST_F(WelcomeWindowTest, ItsOwnCommandLineIsTakenOnceWhenItFirstShows)
         {{take}, 1, {{"new", take, 1, false}}, false},
         {{"/NoSplash", take}, 0, {{"new", take, 0, false}}, false},
         {{"/NoSplash"}, 0, {{"new", "", 0, false}}, false},
+        // The editor's Upload Podcast: the file, then the switch.
+        {{take, "/UploadPodcast"}, 1, {{"upload", take, 1, false}}, false},
         {{folder + "/gone.mp3"}, 1, {{"new", "", 1, false}}, false},
         {{take}, -1, {}, false},
         {{tooLong}, std::nullopt, {}, true},
