@@ -228,9 +228,10 @@ public:
     void FileLaunchEditorMenuClick();
     void OpenInEditorClick();
     const EditorHandOver& editorHandOver() const { return *m_handOver; }
-    // Pads the shorter track to the longer one's length, reloads both and takes their new stamps as
-    // the watchers' baselines, so nothing of it is reported as an edit.
-    void reloadBothTracks();
+    // After the edited track came back: pads the shorter track to the longer one's length, shows
+    // again what changed and takes the tracks' new stamps as the watchers' baselines, so nothing of
+    // it is reported as an edit.
+    void reloadBothTracks(TrackSide edited);
 
     // The commands that leave the window for another road, with the next action they leave the
     // welcome window, File > New, Fade In and Out and View > Set Colors (LiveOverdubbingMenus.cpp).

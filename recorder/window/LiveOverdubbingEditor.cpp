@@ -191,7 +191,7 @@ void TLiveOvedubbingForm::trackEdited(TrackSide side)
     m_handOver->pauseNotify();
     const bool retaken = m_roads.retakeTrack(side);
     if (retaken && m_roads.track(TrackSide::Voice) && m_roads.track(TrackSide::Music)) {
-        reloadBothTracks();
+        reloadBothTracks(side);
     } else if (retaken) {
         m_handOver->rewritten(side);
         if (side == TrackSide::Voice)
@@ -203,15 +203,18 @@ void TLiveOvedubbingForm::trackEdited(TrackSide side)
     // The saved mix no longer holds what the tracks hold.
     markMixStale();
     showTrackControls();
+    qCInfo(lcRecorder).noquote() << "the edited" << title << "is back in the recording window";
 }
 
-void TLiveOvedubbingForm::reloadBothTracks()
+void TLiveOvedubbingForm::reloadBothTracks(TrackSide edited)
 {
     std::optional<TrackRecord>& voice = m_roads.track(TrackSide::Voice);
     std::optional<TrackRecord>& music = m_roads.track(TrackSide::Music);
     if (!voice || !music)
         return;
     m_handOver->pauseNotify();
+    const TrackSide other = edited == TrackSide::Voice ? TrackSide::Music : TrackSide::Voice;
+    const std::optional<FileStamp> otherBefore = readFileStamp(m_roads.track(other)->workingPath);
     if (!EqualizeTrackLengths(m_services.runner, voice->workingPath, music->workingPath,
                               m_roads.recordingFormat().bitsPerSample == 8))
         qCWarning(lcRecorder) << "the tracks could not be brought to one length";
@@ -221,8 +224,13 @@ void TLiveOvedubbingForm::reloadBothTracks()
         if (m_loadServices.fileInfo(m_roads.track(side)->workingPath, info) == 0)
             m_roads.track(side)->fileInfo = info;
     }
-    ReloadVoiceTrack();
-    ReloadMusicTrack();
+    // The other track is shown again only when the padding changed it: its display holds its file
+    // as it is, and an hour's peaks need not be read again.
+    const bool otherChanged = readFileStamp(m_roads.track(other)->workingPath) != otherBefore;
+    if (edited == TrackSide::Voice || otherChanged)
+        ReloadVoiceTrack();
+    if (edited == TrackSide::Music || otherChanged)
+        ReloadMusicTrack();
     m_handOver->resumeNotify();
 }
 

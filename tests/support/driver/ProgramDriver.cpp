@@ -6,7 +6,8 @@
 //   ping                      ok
 //   enabled NAME              1, 0, or missing: the widget or menu item of that objectName
 //   click NAME                ok: a widget is clicked, a menu item triggered (after the answer, so
-//                             a modal window it opens does not hold the answer up)
+//                             a modal window it opens does not hold the answer up); disabled,
+//                             hidden, or blocked while another modal window is in front
 //   modal                     objectName<TAB>title of the modal window in front, or none
 //   modaltext                 the text of the message box in front
 //   button TEXT               ok: clicks the button of the modal window whose caption is TEXT
@@ -14,10 +15,12 @@
 //   file PATH                 ok: the file dialog in front takes PATH and is accepted
 //   title                     the title of the program's visible main window (no modal one)
 //   text NAME                 the text of a label or line edit
-//   type NAME TEXT            ok: replaces a line edit's text
+//   type NAME TEXT            ok: replaces the text of a line edit (typed, then left) or a memo
+//   row NAME N                ok: selects row N of a list, table or tree
 //   key NAME KEY              ok: a key (QKeySequence text, such as "Ctrl+A") pressed on the widget
 //   quit                      ok: the program ends its event loop
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -29,8 +32,11 @@
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -60,6 +66,17 @@ bool isEnabled(QObject* object)
 QString plain(QString text)
 {
     return text.remove(QLatin1Char('&'));
+}
+
+// The window a widget, or a menu item through its menus, belongs to.
+QWidget* ownerWindow(QObject* object)
+{
+    QWidget* widget = qobject_cast<QWidget*>(object);
+    if (auto* action = qobject_cast<QAction*>(object))
+        widget = qobject_cast<QWidget*>(action->parent());
+    while (qobject_cast<QMenu*>(widget) && widget->parentWidget())
+        widget = widget->parentWidget();
+    return widget ? widget->window() : nullptr;
 }
 
 // After the answer has gone: a click may open a modal window whose loop would hold it up.
@@ -154,10 +171,37 @@ private:
         }
         if (command == QLatin1String("type")) {
             const int at = argument.indexOf(QLatin1Char(' '));
-            auto* edit = qobject_cast<QLineEdit*>(findNamed(argument.left(at)));
+            QObject* field = findNamed(argument.left(at));
+            const QString text = at < 0 ? QString() : argument.mid(at + 1);
+            if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) {
+                memo->setPlainText(text);
+                return QStringLiteral("ok");
+            }
+            if (auto* memo = qobject_cast<QTextEdit*>(field)) {
+                memo->setPlainText(text);
+                return QStringLiteral("ok");
+            }
+            auto* edit = qobject_cast<QLineEdit*>(field);
             if (!edit)
                 return QStringLiteral("missing");
-            edit->setText(argument.mid(at + 1));
+            // As a person types it: the edit signals each change, then that the editing is done.
+            edit->selectAll();
+            edit->del();
+            QTest::keyClicks(edit, text);
+            QMetaObject::invokeMethod(edit, "editingFinished");
+            return QStringLiteral("ok");
+        }
+        if (command == QLatin1String("row")) {
+            const int at = argument.indexOf(QLatin1Char(' '));
+            auto* view = qobject_cast<QAbstractItemView*>(findNamed(argument.left(at)));
+            if (!view || !view->model())
+                return QStringLiteral("missing");
+            const int row = argument.mid(at + 1).toInt();
+            const QModelIndex index = view->model()->index(row, 0);
+            if (!index.isValid())
+                return QStringLiteral("no row");
+            view->setCurrentIndex(index);
+            view->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             return QStringLiteral("ok");
         }
         if (command == QLatin1String("key")) {
@@ -186,6 +230,14 @@ private:
             return QStringLiteral("missing");
         if (!isEnabled(object))
             return QStringLiteral("disabled");
+        if (auto* widget = qobject_cast<QWidget*>(object.data()); widget && !widget->isVisible())
+            return QStringLiteral("hidden");
+        // A person cannot reach a window under a modal one.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            QWidget* owner = ownerWindow(object.data());
+            if (owner && owner != modal)
+                return QStringLiteral("blocked");
+        }
         later([object] {
             if (auto* action = qobject_cast<QAction*>(object.data()))
                 action->trigger();
