@@ -89,6 +89,7 @@ int main(int argc, char* argv[])
                                   &messaging, CopyScratchFileWithProgress, &help};
     services.engine = &engine;
     services.mixer = &mixer;
+    services.urls = &urlOpener;
     services.recordingFormat = [&recordingFormat] { return recordingFormat; };
     services.alwaysTestLevels = [&settings] {
         bool always = false;

@@ -46,6 +46,11 @@ class JobRunner;
 class LevelMeters;
 class MixerControls;
 class QLabel;
+class RecentFilesMenu;
+
+namespace editor {
+class WebLinks;
+}
 
 namespace controls {
 class TQzv32WaveDisplay;
@@ -55,6 +60,7 @@ namespace platform {
 class HelpOpener;
 class Messages;
 class SettingsStore;
+class UrlOpener;
 namespace audio {
 class AudioEngine;
 class MixerLibrary;
@@ -91,6 +97,8 @@ struct EditorWindowServices {
     std::function<bool()> alwaysTestLevels = {};
     // The sound card's mixer with the devices chosen; null: the mixer sliders do nothing.
     platform::audio::MixerLibrary* mixer = nullptr;
+    // Opens the maker's web pages; null: the web links are disabled.
+    platform::UrlOpener* urls = nullptr;
 };
 
 class TMainForm : public QMainWindow,
@@ -145,6 +153,7 @@ private:
 
     // The menu and button commands.
     void fileClose();
+    void openRecentFile(const QString& path);
     // A file just opened: Paste is offered while the clipboard holds audio (closing the document
     // before switched it off).
     void offerPaste();
@@ -259,6 +268,8 @@ private:
     std::unique_ptr<RecordingControls> m_recording;
     std::unique_ptr<MixerControls> m_mixer;
     std::unique_ptr<platform::WindowRegistration> m_registration;
+    std::unique_ptr<editor::WebLinks> m_webLinks;
+    RecentFilesMenu* m_recentFiles = nullptr;
     std::optional<EditorCommandLine> m_startCommandLine;
     bool m_shownOnce = false;
     int m_busy = 0;

@@ -10,11 +10,25 @@
 
 namespace platform {
 
-QString helpPagePath(const QString& helpFile, int context)
+namespace {
+
+QString bookPage(const QString& helpFile, const QString& page)
 {
     const QString book = QFileInfo(helpFile).completeBaseName();
-    const QString page = context == 0 ? QStringLiteral("index.html") : QString::number(context) + QStringLiteral(".html");
     return programFile(QStringLiteral("help/") + book + QLatin1Char('/') + page);
+}
+
+} // namespace
+
+QString helpPagePath(const QString& helpFile, int context)
+{
+    return bookPage(helpFile,
+                    context == 0 ? QStringLiteral("index.html") : QString::number(context) + QStringLiteral(".html"));
+}
+
+QString helpIndexPath(const QString& helpFile)
+{
+    return bookPage(helpFile, QStringLiteral("keywords.html"));
 }
 
 HelpOpener::HelpOpener(UrlOpener& urls, Interaction& ui, QString caption)
@@ -26,7 +40,16 @@ HelpOpener::HelpOpener(UrlOpener& urls, Interaction& ui, QString caption)
 
 bool HelpOpener::showContext(const QString& helpFile, int context)
 {
-    const QString page = helpPagePath(helpFile, context);
+    return showPage(helpPagePath(helpFile, context));
+}
+
+bool HelpOpener::showIndex(const QString& helpFile)
+{
+    return showPage(helpIndexPath(helpFile));
+}
+
+bool HelpOpener::showPage(const QString& page)
+{
     if (!QFileInfo(page).isFile()) {
         qCWarning(lcPlatform) << "help page missing:" << page;
         m_ui.messageBox(QStringLiteral("The help page \"%1\" could not be found. The help files may not be installed.").arg(page),
