@@ -4,6 +4,7 @@
 #include "editor/help/HelpMenus.h"
 #include "editor/help/WebLinks.h"
 #include "editor/mixer/MixerControls.h"
+#include "editor/preferences/PreferencesForm.h"
 #include "editor/window/LevelMeters.h"
 #include "editor/window/MainFormRules.h"
 #include "editor/window/RecentFilesMenu.h"
@@ -102,6 +103,9 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
     setWindowTitle(::windowCaption(nullptr));
     if (services.urls)
         m_webLinks = std::make_unique<editor::WebLinks>(services.settings, services.messages, *services.urls);
+    if (services.preferences)
+        m_preferences = std::make_unique<PreferencesCommand>(static_cast<PreferencesHost&>(*this),
+                                                             *services.preferences, services.mixer, services.messages);
 
     auto* central = new TBackgroundPanel(this);
     central->setObjectName(QStringLiteral("MainPanel"));
@@ -198,7 +202,9 @@ void TMainForm::createMenus()
     later(file, "SaveAsPodcastMenu", QStringLiteral("Save As Podcast..."), QStringLiteral("Saving as a podcast"));
     later(file, "UploadPodcastMenu", QStringLiteral("Upload Podcast..."), QStringLiteral("Uploading a podcast"));
     file->addSeparator();
-    later(file, "FilePreferencesMenu", QStringLiteral("&Preferences..."), QStringLiteral("Preferences"));
+    command(file, "FilePreferencesMenu", QStringLiteral("&Preferences..."), [this] {
+        m_preferences->FilePreferencesMenuClick(false);
+    })->setEnabled(m_preferences != nullptr);
     file->addSeparator();
     command(file, "FileExitMenu", QStringLiteral("E&xit"), [this] { close(); });
     m_recentFiles = new RecentFilesMenu(*file, m_services.settings, [this](const QString& path) { openRecentFile(path); });
@@ -433,7 +439,10 @@ void TMainForm::createTransportControls(QWidget* parent)
                           if (TQzv32WaveDisplay* display = currentDisplay())
                               display->setFocus();
                       },
-                      [this] { notAvailable(QStringLiteral("Preferences")); }});
+                      [this] {
+                          if (m_preferences)
+                              m_preferences->FilePreferencesMenuClick(true);
+                      }});
     static_cast<QVBoxLayout*>(parent->layout())->addLayout(row);
 }
 
@@ -727,6 +736,25 @@ void TMainForm::offerWmaComponent()
 void TMainForm::addRecentFile(const QString& path)
 {
     m_recentFiles->add(path);
+}
+
+// --- PreferencesHost ---
+
+bool TMainForm::showPreferences(bool devicesPage)
+{
+    editor::TPreferencesForm form(*m_services.preferences, m_services.help, this);
+    return form.showOn(devicesPage);
+}
+
+void TMainForm::recordingDeviceChanged(bool selected)
+{
+    m_services.recordingDeviceChanged();
+    m_mixer->inputDeviceChanged(selected);
+}
+
+void TMainForm::playbackDeviceChanged()
+{
+    m_mixer->outputDeviceChanged();
 }
 
 // --- CloseDownHost ---

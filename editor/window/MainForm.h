@@ -17,6 +17,7 @@
 #include "editor/dialogs/EditDialogs.h"
 #include "editor/documents/Workspace.h"
 #include "editor/edits/EditCommands.h"
+#include "editor/preferences/PreferencesCommand.h"
 #include "editor/recording/RecordingControls.h"
 #include "editor/save/CloseDown.h"
 #include "editor/save/SaveCommands.h"
@@ -42,6 +43,7 @@
 #include <memory>
 #include <optional>
 
+class EditorPreferences;
 class JobRunner;
 class LevelMeters;
 class MixerControls;
@@ -99,6 +101,10 @@ struct EditorWindowServices {
     platform::audio::MixerLibrary* mixer = nullptr;
     // Opens the maker's web pages; null: the web links are disabled.
     platform::UrlOpener* urls = nullptr;
+    // The preferences, loaded; null: File > Preferences... and the Rec Device button are disabled.
+    EditorPreferences* preferences = nullptr;
+    // The recording device changed: the recording-format dialog makes its lists for it.
+    std::function<void()> recordingDeviceChanged = [] { };
 };
 
 class TMainForm : public QMainWindow,
@@ -109,7 +115,8 @@ class TMainForm : public QMainWindow,
                   private DocumentViewsWindow,
                   private TransportHost,
                   private RecordingHost,
-                  private SaveCommandsHost {
+                  private SaveCommandsHost,
+                  private PreferencesHost {
     Q_OBJECT
 
 public:
@@ -249,6 +256,13 @@ private:
     void reportWorkspace(const WorkspaceResult& result) override { m_open.report(result); }
     void documentRenamed(const TDocumentRecord& document) override;
 
+    // PreferencesHost
+    bool showPreferences(bool devicesPage) override;
+    bool levelTestRunning() const override { return m_transport->state() == TransportState::LevelTest; }
+    void startLevelTest() override { m_recording->startLevelTest(); }
+    void recordingDeviceChanged(bool selected) override;
+    void playbackDeviceChanged() override;
+
     EditorWindowServices m_services;
     controls::ColorScheme m_colorScheme;
     std::unique_ptr<SourceDecoder> m_decoder;
@@ -269,6 +283,7 @@ private:
     std::unique_ptr<MixerControls> m_mixer;
     std::unique_ptr<platform::WindowRegistration> m_registration;
     std::unique_ptr<editor::WebLinks> m_webLinks;
+    std::unique_ptr<PreferencesCommand> m_preferences;
     RecentFilesMenu* m_recentFiles = nullptr;
     std::optional<EditorCommandLine> m_startCommandLine;
     bool m_shownOnce = false;
