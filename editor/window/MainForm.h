@@ -238,6 +238,7 @@ private:
     void startStopRecording() override { m_recording->startStop(); }
     void testLevelsWhenAlwaysWanted() override { m_recording->testLevelsWhenAlwaysWanted(); }
     void showRecordingProgress() override { m_recording->showProgress(); }
+    void leaveFieldEditMode() override { m_positionFields->leaveEditMode(); }
 
     // RecordingHost
     std::optional<WaveFormatEx> chooseRecordingFormat() override { return m_services.chooseFormat(this); }

@@ -1,7 +1,9 @@
 // The editor's Help and Internet menus, the help pages that ship beside the program, the about
-// window and the file versions window, offscreen and driven through their named controls.
+// window and the file versions window, offscreen and driven through their named controls; and the
+// main window's background picture.
 #include "editor/help/AboutBox.h"
 #include "editor/help/AllFilesVersionInfo.h"
+#include "editor/help/EditorArt.h"
 #include "editor/help/HelpMenus.h"
 #include "editor/help/WebLinks.h"
 
@@ -200,4 +202,27 @@ TEST_F(HelpWindowsTest, TheAboutWindowShowsTheVersionAndTheFileVersions)
     clickMenuItem(window, "HelpAboutMenu");
     EXPECT_TRUE(versionsShown);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The panel under the main window's controls shows the background picture stretched over it, drawn
+// again for each size.
+TEST(BackgroundPanel, PaintsTheBackgroundPictureOverItsWholeArea)
+{
+    QWidget top;
+    auto* panel = new TBackgroundPanel(&top);
+    for (const QSize size : {QSize(400, 240), QSize(700, 500)}) {
+        SCOPED_TRACE(size.width());
+        top.resize(size);
+        panel->setGeometry(QRect(QPoint(0, 0), size));
+        top.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+        const QImage shown = panel->grab().toImage();
+        const QImage picture = editorBackground(size, shown.devicePixelRatio()).toImage();
+        ASSERT_EQ(shown.size(), picture.size());
+        for (const QPoint at : {QPoint(1, 1), QPoint(size.width() / 2, size.height() / 2),
+                                QPoint(size.width() - 2, size.height() - 2)})
+            EXPECT_EQ(shown.pixel(at * shown.devicePixelRatio()), picture.pixel(at * picture.devicePixelRatio()));
+        // Not the plain window colour: the picture's own shading.
+        EXPECT_NE(shown.pixel(1, 1), shown.pixel(1, shown.height() - 2));
+    }
 }

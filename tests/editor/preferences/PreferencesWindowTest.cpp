@@ -1,10 +1,12 @@
 // The editor's preferences window offscreen, reached as a user reaches it from the main window:
 // the Rec Device button opens it on the Devices page and a new recording device reaches the mixer
 // and the store; File > Preferences... opens the General page, whose OK refuses folders that
-// cannot be used and whose Cancel puts the fields back; Help opens the window's help page.
+// cannot be used and whose Cancel puts the fields back; Help opens the window's help page. And the
+// colour dialog's Help, which opens the editor's page for it.
 #include "editor/preferences/PreferencesForm.h"
 
 #include "common/EditorPreferences.h"
+#include "controls/Color.h"
 #include "editor/ErrCodes.h"
 #include "platform/audio/FakeMixerBackend.h"
 #include "platform/audio/VirtualBackend.h"
@@ -36,13 +38,14 @@ struct RecordingUrls : platform::UrlOpener {
     std::vector<QUrl> opened;
 };
 
-// Runs body once the preferences window is the modal window (from inside its exec()).
-void whenShown(std::function<void(editor::TPreferencesForm&)> body)
+// Runs body once a window of type T is the modal window (from inside its exec()).
+template <typename T>
+void whenShown(std::function<void(T&)> body)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, body] {
-        auto* form = qobject_cast<editor::TPreferencesForm*>(QApplication::activeModalWidget());
+        auto* form = qobject_cast<T*>(QApplication::activeModalWidget());
         if (!form || !form->isVisible())
             return;
         timer->stop();
@@ -110,7 +113,7 @@ TEST_F(PreferencesWindowTest, TheRecDeviceButtonChoosesTheRecordingDevice)
 {
     EXPECT_EQ(named<QLabel>("RecSourceLabel")->text(), "Microphone");
     bool shown = false;
-    whenShown([&](editor::TPreferencesForm& form) {
+    whenShown<editor::TPreferencesForm>([&](editor::TPreferencesForm& form) {
         EXPECT_EQ(form.PageControl->currentIndex(), 1) << "the Devices page";
         EXPECT_EQ(form.InputDevicesComboBox->currentText(), "Default Recording Device");
         saveScreenshot(form, "editor-preferences-devices");
@@ -130,7 +133,7 @@ TEST_F(PreferencesWindowTest, OkRefusesAFolderThatIsGoneAndCancelPutsTheFieldsBa
 {
     const QString before = editorPreferences.GetTempPath();
     bool shown = false;
-    whenShown([&](editor::TPreferencesForm& form) {
+    whenShown<editor::TPreferencesForm>([&](editor::TPreferencesForm& form) {
         EXPECT_EQ(form.PageControl->currentIndex(), 0) << "the General page";
         EXPECT_EQ(form.TempPathEdit->text(), before);
         EXPECT_TRUE(form.ShowSongInfoCheckBox->isChecked());
@@ -156,7 +159,7 @@ TEST_F(PreferencesWindowTest, OkRefusesAFolderThatIsGoneAndCancelPutsTheFieldsBa
     EXPECT_FALSE(settings.valueExists(kKey, "Song Info Dialog")) << "nothing saved on Cancel";
 
     // Shown again, the window shows the stored state.
-    whenShown([&](editor::TPreferencesForm& form) {
+    whenShown<editor::TPreferencesForm>([&](editor::TPreferencesForm& form) {
         EXPECT_EQ(form.TempPathEdit->text(), before);
         EXPECT_TRUE(form.ShowSongInfoCheckBox->isChecked());
         form.ShowSongInfoCheckBox->setChecked(false);
@@ -164,4 +167,18 @@ TEST_F(PreferencesWindowTest, OkRefusesAFolderThatIsGoneAndCancelPutsTheFieldsBa
     });
     clickMenu("FilePreferencesMenu");
     EXPECT_EQ(settings.readBool(kKey, "Song Info Dialog").value, false);
+}
+
+TEST_F(PreferencesWindowTest, TheColourDialogsHelpOpensItsPage)
+{
+    bool shown = false;
+    whenShown<controls::TColorForm>([&](controls::TColorForm& colours) {
+        QTest::mouseClick(colours.HelpButton, Qt::LeftButton);
+        QTest::mouseClick(colours.CancelButton, Qt::LeftButton);
+        shown = true;
+    });
+    clickMenu("ViewSetColorsMenu");
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(urls.opened.size(), 1u);
+    EXPECT_EQ(urls.opened[0], QUrl::fromLocalFile(QStringLiteral(VA_PROGRAM_FOLDER) + "/help/ZuqEditor/26.html"));
 }
