@@ -203,8 +203,9 @@ void TMainForm::createMenus()
     later(file, "UploadPodcastMenu", QStringLiteral("Upload Podcast..."), QStringLiteral("Uploading a podcast"));
     file->addSeparator();
     command(file, "FilePreferencesMenu", QStringLiteral("&Preferences..."), [this] {
-        m_preferences->FilePreferencesMenuClick(false);
-    })->setEnabled(m_preferences != nullptr);
+        if (m_preferences)
+            m_preferences->FilePreferencesMenuClick(false);
+    });
     file->addSeparator();
     command(file, "FileExitMenu", QStringLiteral("E&xit"), [this] { close(); });
     m_recentFiles = new RecentFilesMenu(*file, m_services.settings, [this](const QString& path) { openRecentFile(path); });
@@ -637,7 +638,7 @@ void TMainForm::openRecentFile(const QString& path)
     if (busy())
         return;
     m_transport->stopPlayback();
-    m_open.openRecentFile(path);
+    m_open.OpenRecentFile(path);
 }
 
 void TMainForm::runEdit(const EditRun& run)

@@ -101,7 +101,7 @@ struct EditorWindowServices {
     platform::audio::MixerLibrary* mixer = nullptr;
     // Opens the maker's web pages; null: the web links are disabled.
     platform::UrlOpener* urls = nullptr;
-    // The preferences, loaded; null: File > Preferences... and the Rec Device button are disabled.
+    // The preferences, loaded; null: File > Preferences... and the Rec Device button do nothing.
     EditorPreferences* preferences = nullptr;
     // The recording device changed: the recording-format dialog makes its lists for it.
     std::function<void()> recordingDeviceChanged = [] { };

@@ -61,7 +61,7 @@ void OpenCommands::fileOpen()
     m_wiring.setBusy(false);
 }
 
-void OpenCommands::openRecentFile(const QString& path)
+void OpenCommands::OpenRecentFile(const QString& path)
 {
     if (m_wiring.busy())
         return;

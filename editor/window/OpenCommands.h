@@ -48,7 +48,7 @@ public:
     // File > Open: nothing while busy.
     void fileOpen();
     // A recent file of the File menu: nothing while busy (a recording keeps the window busy).
-    void openRecentFile(const QString& path);
+    void OpenRecentFile(const QString& path);
     // Opens a file of a command line as the recorder's track of the role: 0 or the workspace's code,
     // told unless it is the missing MP3 component's.
     int openFile(const QString& path, TrackRole role);

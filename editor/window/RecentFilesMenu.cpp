@@ -32,6 +32,11 @@ void RecentFilesMenu::RebuildRecentFilesMenu()
         delete item;
     }
     m_items.clear();
+    LoadRecentFilesMenu();
+}
+
+void RecentFilesMenu::LoadRecentFilesMenu()
+{
     const RecentFilesRead read = LoadRecentFiles(m_store);
     if (read.code != 0)
         qCWarning(lcCommon) << "the recent files could not all be read:" << read.code;

@@ -27,6 +27,9 @@ public:
     void RebuildRecentFilesMenu();
 
 private:
+    // Makes the items from the store: a separator and one item per stored path.
+    void LoadRecentFilesMenu();
+
     QMenu& m_file;
     platform::SettingsStore& m_store;
     std::function<void(const QString&)> m_open;

@@ -151,20 +151,20 @@ TEST_F(OpenCommandsTest, OpenRoads)
 // while the window is busy (as it is while recording).
 TEST_F(OpenCommandsTest, RecentFilesOpenAsFromTheOpenDialog)
 {
-    commands.openRecentFile(folder + "/song.wav");
+    commands.OpenRecentFile(folder + "/song.wav");
     EXPECT_EQ(calls, (QStringList{"busy", "show current", "offer paste", "idle"}));
     ASSERT_EQ(workspace.documents().count(), 1);
     EXPECT_EQ(workspace.documents().current()->documentFile, folder + "/song.wav");
 
     calls.clear();
     interaction.expectMessageBox(platform::IDOK, "gone.wav does not exist");
-    commands.openRecentFile(folder + "/gone.wav");
+    commands.OpenRecentFile(folder + "/gone.wav");
     EXPECT_EQ(calls, (QStringList{"busy", "show current", "idle"}));
     EXPECT_EQ(workspace.documents().current()->documentFile, folder + "/song.wav");
 
     calls.clear();
     busy = true;
-    commands.openRecentFile(folder + "/song.wav");
+    commands.OpenRecentFile(folder + "/song.wav");
     EXPECT_TRUE(calls.isEmpty());
 }
 
