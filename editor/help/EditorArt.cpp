@@ -85,18 +85,18 @@ QPixmap editionPicture(qreal devicePixelRatio)
     return pixmap;
 }
 
-TBackgroundPanel::TBackgroundPanel(QWidget* parent)
+BackgroundPanel::BackgroundPanel(QWidget* parent)
     : QWidget(parent)
 {
 }
 
-void TBackgroundPanel::resizeEvent(QResizeEvent* event)
+void BackgroundPanel::resizeEvent(QResizeEvent* event)
 {
     m_picture = QPixmap();
     QWidget::resizeEvent(event);
 }
 
-void TBackgroundPanel::paintEvent(QPaintEvent*)
+void BackgroundPanel::paintEvent(QPaintEvent*)
 {
     if (m_picture.isNull() || m_picture.devicePixelRatio() != devicePixelRatioF())
         m_picture = editorBackground(size(), devicePixelRatioF());

@@ -14,9 +14,9 @@ inline constexpr QSize kEditionPictureSize(460, 300);
 QPixmap editionPicture(qreal devicePixelRatio);
 
 // A panel that paints the background picture over itself; the main window's controls lie on it.
-class TBackgroundPanel : public QWidget {
+class BackgroundPanel : public QWidget {
 public:
-    explicit TBackgroundPanel(QWidget* parent = nullptr);
+    explicit BackgroundPanel(QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

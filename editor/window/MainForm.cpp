@@ -107,7 +107,7 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
         m_preferences = std::make_unique<PreferencesCommand>(static_cast<PreferencesHost&>(*this),
                                                              *services.preferences, services.mixer, services.messages);
 
-    auto* central = new TBackgroundPanel(this);
+    auto* central = new BackgroundPanel(this);
     central->setObjectName(QStringLiteral("MainPanel"));
     setCentralWidget(central);
     createMenus();
@@ -208,7 +208,8 @@ void TMainForm::createMenus()
     });
     file->addSeparator();
     command(file, "FileExitMenu", QStringLiteral("E&xit"), [this] { close(); });
-    m_recentFiles = new RecentFilesMenu(*file, m_services.settings, [this](const QString& path) { openRecentFile(path); });
+    m_recentFiles =
+        new RecentFilesMenu(*file, m_services.settings, [this](const QString& path) { openRecentFile(path); });
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("EditMenu"));

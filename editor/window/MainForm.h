@@ -6,13 +6,15 @@
 // the documents with their peaks and working copies (DocumentViewsHost, which answers the workspace
 // and the edits), the transport with its level meters (TransportControls, LevelMeters), the
 // recording and the level test (RecordingControls), saving, reverting and closing documents
-// (SaveCommands), the commands that ask for their parameters first (EditDialogs) and the mixer's
-// sliders (MixerControls). The rules live in the rooms' core classes: opening and making documents
-// (Workspace), the control states (ControlStates), the edit commands with undo and redo
-// (EditCommands), the view (ViewFields), the command line and its hand-over
-// (CommandLineProcessor) and the close-down (CloseDown). The window implements the parts' narrow
-// host interfaces by handing each call to the part it concerns, and copies the control panel onto
-// the widgets of the same objectName. Commands whose work is not built yet say so when chosen.
+// (SaveCommands), the commands that ask for their parameters first (EditDialogs), the mixer's
+// sliders (MixerControls), the preferences (PreferencesCommand), the recent files at the end of the
+// File menu (RecentFilesMenu) and the Help and Internet menus (editor::HelpMenus). The rules live
+// in the rooms' core classes: opening and making documents (Workspace), the control states
+// (ControlStates), the edit commands with undo and redo (EditCommands), the view (ViewFields), the
+// command line and its hand-over (CommandLineProcessor) and the close-down (CloseDown). The window
+// implements the parts' narrow host interfaces by handing each call to the part it concerns, and
+// copies the control panel onto the widgets of the same objectName. Commands whose work is not
+// built yet say so when chosen.
 
 #include "editor/dialogs/EditDialogs.h"
 #include "editor/documents/Workspace.h"

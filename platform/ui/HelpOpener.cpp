@@ -10,25 +10,16 @@
 
 namespace platform {
 
-namespace {
-
-QString bookPage(const QString& helpFile, const QString& page)
-{
-    const QString book = QFileInfo(helpFile).completeBaseName();
-    return programFile(QStringLiteral("help/") + book + QLatin1Char('/') + page);
-}
-
-} // namespace
-
 QString helpPagePath(const QString& helpFile, int context)
 {
-    return bookPage(helpFile,
-                    context == 0 ? QStringLiteral("index.html") : QString::number(context) + QStringLiteral(".html"));
+    const QString book = QFileInfo(helpFile).completeBaseName();
+    const QString page = context == 0 ? QStringLiteral("index.html") : QString::number(context) + QStringLiteral(".html");
+    return programFile(QStringLiteral("help/") + book + QLatin1Char('/') + page);
 }
 
 QString helpIndexPath(const QString& helpFile)
 {
-    return bookPage(helpFile, QStringLiteral("keywords.html"));
+    return programFile(QStringLiteral("help/") + QFileInfo(helpFile).completeBaseName() + QStringLiteral("/keywords.html"));
 }
 
 HelpOpener::HelpOpener(UrlOpener& urls, Interaction& ui, QString caption)
@@ -38,14 +29,14 @@ HelpOpener::HelpOpener(UrlOpener& urls, Interaction& ui, QString caption)
 {
 }
 
-bool HelpOpener::showContext(const QString& helpFile, int context)
-{
-    return showPage(helpPagePath(helpFile, context));
-}
-
 bool HelpOpener::showIndex(const QString& helpFile)
 {
     return showPage(helpIndexPath(helpFile));
+}
+
+bool HelpOpener::showContext(const QString& helpFile, int context)
+{
+    return showPage(helpPagePath(helpFile, context));
 }
 
 bool HelpOpener::showPage(const QString& page)

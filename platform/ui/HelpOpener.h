@@ -1,9 +1,9 @@
 #pragma once
 // Help: each help file the programs name ("WexoRavadur.chm", "ZuqEditor.chm", ...) is a folder of
 // HTML pages in the program folder, help/<file name without extension>/, with index.html as its
-// default topic (the table of contents), keywords.html as its index of keywords and
-// <context number>.html for each context. Pages open in the browser; a page that is missing is said
-// so in a message box.
+// default topic (the table of contents), keywords.html as its index and <context number>.html for
+// each context. Pages open in the browser; a page that
+// is missing is said so in a message box.
 
 #include <QString>
 
@@ -14,7 +14,7 @@ class UrlOpener;
 
 // The page for a help file and context number; context 0 is the default topic.
 QString helpPagePath(const QString& helpFile, int context);
-// The help file's index of keywords.
+// The help file's index page.
 QString helpIndexPath(const QString& helpFile);
 
 class HelpOpener {
@@ -22,9 +22,10 @@ public:
     HelpOpener(UrlOpener& urls, Interaction& ui, QString caption);
 
     bool showDefaultTopic(const QString& helpFile) { return showContext(helpFile, 0); }
+    // The help file's index of keywords.
+    bool showIndex(const QString& helpFile);
     // False when the page is missing (the user was told) or no browser opened it (logged).
     bool showContext(const QString& helpFile, int context);
-    bool showIndex(const QString& helpFile);
 
 private:
     bool showPage(const QString& page);

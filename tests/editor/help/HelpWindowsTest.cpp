@@ -209,7 +209,7 @@ TEST_F(HelpWindowsTest, TheAboutWindowShowsTheVersionAndTheFileVersions)
 TEST(BackgroundPanel, PaintsTheBackgroundPictureOverItsWholeArea)
 {
     QWidget top;
-    auto* panel = new TBackgroundPanel(&top);
+    auto* panel = new BackgroundPanel(&top);
     for (const QSize size : {QSize(400, 240), QSize(700, 500)}) {
         SCOPED_TRACE(size.width());
         top.resize(size);
