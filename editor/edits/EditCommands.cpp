@@ -429,6 +429,14 @@ int EditCommands::changeFormat(TDocumentRecord& document, const Conversion& conv
     return code;
 }
 
+int EditCommands::applyEffect(TDocumentRecord& document, const std::function<int(const QString& output)>& run,
+                              const EditRefresh& refresh)
+{
+    const int code = commit(document, run, refresh);
+    updateControls(document);
+    return code;
+}
+
 int EditCommands::undo(TDocumentRecord& document)
 {
     return rotate(document, true);

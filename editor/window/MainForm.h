@@ -16,6 +16,7 @@
 
 #include "editor/dialogs/EditDialogs.h"
 #include "editor/documents/Workspace.h"
+#include "editor/effects/EffectControls.h"
 #include "editor/edits/EditCommands.h"
 #include "editor/recording/RecordingControls.h"
 #include "editor/save/CloseDown.h"
@@ -30,6 +31,7 @@
 
 #include "common/CopyJob.h"
 #include "controls/ColorScheme.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/messaging/Messaging.h"
 #include "platform/wave/WaveFormat.h"
 
@@ -45,6 +47,7 @@
 class JobRunner;
 class LevelMeters;
 class MixerControls;
+class QBoxLayout;
 class QLabel;
 
 namespace controls {
@@ -91,6 +94,8 @@ struct EditorWindowServices {
     std::function<bool()> alwaysTestLevels = {};
     // The sound card's mixer with the devices chosen; null: the mixer sliders do nothing.
     platform::audio::MixerLibrary* mixer = nullptr;
+    // Where the effect modules are loaded from at start.
+    QString effectFolder = platform::programFolder();
 };
 
 class TMainForm : public QMainWindow,
@@ -101,7 +106,8 @@ class TMainForm : public QMainWindow,
                   private DocumentViewsWindow,
                   private TransportHost,
                   private RecordingHost,
-                  private SaveCommandsHost {
+                  private SaveCommandsHost,
+                  private EffectCommandsHost {
     Q_OBJECT
 
 public:
@@ -151,9 +157,8 @@ private:
     void documentButtonClicked(int32_t id);
     using EditRun = std::function<int(TDocumentRecord&)>;
     void runEdit(const EditRun& run);
-    // Tools > Record Cleaner: the effect whose Effects menu item names the cleaner, as if that item
-    // were chosen; nothing without one.
-    void recordCleaner();
+    // The quick effect buttons between the scroll buttons, and the effects' menu items.
+    void createEffectControls(QWidget* parent, QBoxLayout& row);
     // One step of the held scroll button.
     void scrollHeld();
 
@@ -240,6 +245,11 @@ private:
     void reportWorkspace(const WorkspaceResult& result) override { m_open.report(result); }
     void documentRenamed(const TDocumentRecord& document) override;
 
+    // EffectCommandsHost
+    bool transportBusy() const override;
+    QWidget* dialogOwner() const override { return const_cast<TMainForm*>(this); }
+    void panelChanged() override { applyPanel(); }
+
     EditorWindowServices m_services;
     controls::ColorScheme m_colorScheme;
     std::unique_ptr<SourceDecoder> m_decoder;
@@ -258,6 +268,8 @@ private:
     std::unique_ptr<TransportControls> m_transport;
     std::unique_ptr<RecordingControls> m_recording;
     std::unique_ptr<MixerControls> m_mixer;
+    std::unique_ptr<EffectControls> m_effects;
+    QMenu* m_effectsMenu = nullptr;
     std::unique_ptr<platform::WindowRegistration> m_registration;
     std::optional<EditorCommandLine> m_startCommandLine;
     bool m_shownOnce = false;
