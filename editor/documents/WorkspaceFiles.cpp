@@ -1,12 +1,16 @@
 #include "editor/documents/WorkspaceFiles.h"
 
+#include "editor/Util.h"
+
 #include "common/Util.h"
 #include "platform/files/TempName.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <QThreadPool>
 
+#include <cstdio>
 #include <limits>
 
 ReservedFiles::ReservedFiles(QString folder)
@@ -29,6 +33,53 @@ QString ReservedFiles::reserve()
     if (!path.isEmpty())
         m_paths.append(path);
     return path;
+}
+
+bool discardFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists())
+        return true;
+    if (file.size() == 0)
+        return QFile::remove(path) || !QFile::exists(path);
+    const QString trash = platform::createTempFile(file.absolutePath(), QString::fromLatin1(kEditorTempPrefix));
+    if (trash.isEmpty() || std::rename(QFile::encodeName(path).constData(), QFile::encodeName(trash).constData()) != 0) {
+        if (!trash.isEmpty())
+            QFile::remove(trash);
+        return QFile::remove(path) || !QFile::exists(path);
+    }
+    QThreadPool::globalInstance()->start([trash] { QFile::remove(trash); });
+    return true;
+}
+
+FileSetAside::FileSetAside(const QString& path)
+    : m_path(path)
+{
+    if (path.isEmpty() || QFileInfo(path).size() <= 0)
+        return;
+    const QString aside = platform::createTempFile(QFileInfo(path).absolutePath(), QString::fromLatin1(kEditorTempPrefix));
+    if (aside.isEmpty())
+        return;
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
+        m_aside = aside;
+    else
+        QFile::remove(aside);
+}
+
+FileSetAside::~FileSetAside()
+{
+    if (!m_aside.isEmpty())
+        discardFile(m_aside);
+}
+
+bool FileSetAside::restore()
+{
+    if (m_aside.isEmpty())
+        return true;
+    const bool back = editor::MoveFileOver(m_aside, m_path);
+    if (back)
+        m_aside.clear();
+    return back;
 }
 
 int reserveWorkspaceNames(ReservedFiles& names, TDocumentRecord& document)

@@ -12,6 +12,7 @@
 // temporary folder, which replaces the target in one step.
 
 #include "editor/documents/DocumentRecord.h"
+#include "editor/documents/WorkspaceFiles.h"
 
 #include "common/JobRunner.h"
 #include "common/PolledLibrary.h"
@@ -193,10 +194,9 @@ public:
 struct EditFileSteps {
     // Moves a file onto another name, replacing it: true on success.
     std::function<bool(const QString& from, const QString& to)> move = editor::MoveFileOver;
-    // Deletes a file: true when it is gone, also when there was none.
-    std::function<bool(const QString& path)> remove = [](const QString& path) {
-        return QFile::remove(path) || !QFile::exists(path);
-    };
+    // Deletes a file: true when it is gone, also when there was none. A large undo or redo file is
+    // freed on a worker, so the window does not wait for the file system.
+    std::function<bool(const QString& path)> remove = discardFile;
 };
 
 // The commands' own codes (message ids of the editor's string table).

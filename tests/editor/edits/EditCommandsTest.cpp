@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
@@ -127,6 +128,8 @@ protected:
     // Files in the temporary folder other than the document's three and the engine's clipboard.
     QStringList strayFiles() const
     {
+        // The undo and redo states replaced are deleted on workers.
+        QThreadPool::globalInstance()->waitForDone();
         QStringList files = QDir(temp).entryList(QDir::Files);
         files.removeAll("qel32work.wav");
         files.removeAll("qel32undo.tmp");

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <chrono>
 #include <cmath>
@@ -105,6 +106,8 @@ public:
 
     QStringList strayFiles() const
     {
+        // The undo and redo states replaced are deleted on workers.
+        QThreadPool::globalInstance()->waitForDone();
         QStringList files = QDir(temp).entryList(QDir::Files);
         for (const char* own : {"qel32work.wav", "qel32undo.tmp", "qel32redo.tmp"})
             files.removeAll(own);
