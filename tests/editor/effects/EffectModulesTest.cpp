@@ -51,8 +51,9 @@ TEST(EffectModulesTest, RegistrationRefusesEveryIncompleteModule)
         EffectModuleList list;
         EXPECT_EQ(list.RegisterEffectPlugin(c.path, kFolder), c.code);
         EXPECT_EQ(list.modules().size(), c.code == 0 ? 1u : 0u);
-        if (c.code != 0)
+        if (c.code != 0) {
             EXPECT_FALSE(log.entries().empty()) << "a refusal reaches the log";
+        }
     }
 }
 

@@ -485,8 +485,9 @@ TEST_F(EffectsWindowTest, FailedAndCancelledEffectsChangeNothing)
         EXPECT_EQ(testsupport::hashOf(working), original);
         EXPECT_TRUE(strayFiles(*window).isEmpty()) << strayFiles(*window).join(' ').toStdString();
         // A cancelled effect no longer offers Undo.
-        if (c.during == During::Cancel)
+        if (c.during == During::Cancel) {
             EXPECT_FALSE(window->controlPanel().enabled(Control::Undo));
+        }
     }
     qunsetenv("VA_TEST_EFFECT");
 
