@@ -7,6 +7,9 @@
 // thread never kept from its event loop for more than 50 ms while an effect runs. The effect's
 // output, a working file of the editor, is not flushed; the reference without its flush stands
 // beside each goal. Three rounds; the medians are compared, and the longest stall of all rounds.
+// Each round's line places its longest stall against the spans of the progress window (the effect
+// on its worker, then the peaks built again), so that a stall while the GUI thread only waits can
+// be told from one of its own work.
 #include "bench/BenchSupport.h"
 #include "bench/BenchWindows.h"
 #include "common/EditorMessages.h"
@@ -32,6 +35,7 @@
 #include <QTimer>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -112,6 +116,34 @@ void answerDialog(const std::map<QString, double>& settings)
     timer->start();
 }
 
+// When the progress window showed and hid under each caption, in seconds since start(), to place
+// the longest stall in the road.
+class ProgressSpans : public QObject {
+public:
+    explicit ProgressSpans(QWidget& window) { window.installEventFilter(this); }
+    void start()
+    {
+        m_start = std::chrono::steady_clock::now();
+        m_text.clear();
+    }
+    const QString& text() const { return m_text; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_text += QStringLiteral("%1 \"%2\"").arg(bench::secondsSince(m_start), 0, 'f', 2)
+                          .arg(static_cast<QWidget*>(watched)->windowTitle());
+        else if (event->type() == QEvent::Hide)
+            m_text += QStringLiteral(" to %1; ").arg(bench::secondsSince(m_start), 0, 'f', 2);
+        return false;
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+    QString m_text;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,6 +181,7 @@ int main(int argc, char** argv)
     EngineEditLibrary<platform::audio::EditProcesses> editLibrary(engine);
     controls::TProgressBarForm progress(controls::ControlVariant::Editor);
     JobRunner runner(progress);
+    ProgressSpans spans(progress);
     platform::DesktopUrlOpener urlOpener;
     const auto makeDecoder = [&](QWidget* window) -> std::unique_ptr<SourceDecoder> {
         SourceImportServices services;
@@ -202,14 +235,17 @@ int main(int argc, char** argv)
             const qint64 size = QFileInfo(current()->workingFile).size();
             answerDialog(effect.settings);
             bench::StallMeter stalls;
+            spans.start();
             const double ours = bench::timed([&] {
                 item->trigger();
                 // Done: the old audio is the undo state now.
                 return ui.boxes.isEmpty() && QFileInfo(current()->undoFile).size() == size;
             });
             figure.stallMs = std::max(figure.stallMs, stalls.longestMs());
-            std::printf("round %d  %-22s ffmpeg %7.3f s (with the flush %7.3f s)  ours %7.3f s  longest stall %6.1f ms\n",
-                        round + 1, effect.caption, ffmpeg, ffmpegFlushed, ours, stalls.longestMs());
+            std::printf("round %d  %-22s ffmpeg %7.3f s (with the flush %7.3f s)  ours %7.3f s  longest stall %6.1f ms\n"
+                        "          the stall ended %.2f s in; progress window: %s\n",
+                        round + 1, effect.caption, ffmpeg, ffmpegFlushed, ours, stalls.longestMs(),
+                        stalls.longestEndedSeconds(), qPrintable(spans.text()));
             std::fflush(stdout);
             if (ours < 0 || ffmpeg < 0 || ffmpegFlushed < 0) {
                 figure.failure = ui.boxes.isEmpty() ? QStringLiteral("a run failed") : ui.boxes.join(' ');
