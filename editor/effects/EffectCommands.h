@@ -43,7 +43,6 @@ public:
     EffectCommands& operator=(const EffectCommands&) = delete;
 
     EffectModuleList& modules() { return m_modules; }
-    const EffectModuleList& modules() const { return m_modules; }
 
     // The effect of the menu item whose identity is entry, on the current document: 0, or the code
     // of a failure already shown (129 after a cancel, shown as a warning; 129 also when the dialog

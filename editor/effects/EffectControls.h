@@ -58,9 +58,6 @@ public:
     void effectsButtonClick(int button);
     void MoreEffectsButtonClick();
 
-    EffectCommands& commands() { return m_commands; }
-    QMenu& popup() const { return *m_popup; }
-
 private:
     EffectServices m_services;
     EffectCommands m_commands;

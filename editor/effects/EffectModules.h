@@ -36,8 +36,6 @@ struct TEffectModule {
     QString effectName;
     QString thirdInfoText;
     QString secondInfoText;
-    // The working file handed to SetEffectParams of an effect that reads its source.
-    QString sourcePath;
     // Zero-filled, owned by the record; kept between runs, so the dialog shows the last settings.
     std::unique_ptr<std::byte[]> parameterBlock;
     int32_t parameterBlockSize = 0;

@@ -23,7 +23,7 @@ const EffectDescription& effectDescription()
         "Makes the audio louder or quieter by the gain chosen.",
         "VXAmplifyFx.so",
         {{"GainEdit", "&Gain:", ParameterKind::Number, -30, 30, 6, 1, "dB"}},
-        EngineMode::Stream, false, false, false, graph};
+        EngineMode::Stream, false, false, graph};
     return effect;
 }
 

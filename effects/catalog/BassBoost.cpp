@@ -24,7 +24,7 @@ const EffectDescription& effectDescription()
         "VXBassBoostFx.so",
         {{"GainEdit", "&Boost:", ParameterKind::Number, 0, 20, 6, 1, "dB"},
          {"FrequencyEdit", "&Frequency:", ParameterKind::Number, 20, 500, 100, 0, "Hz"}},
-        EngineMode::Stream, false, false, false, graph};
+        EngineMode::Stream, false, false, graph};
     return effect;
 }
 

@@ -27,7 +27,7 @@ const EffectDescription& effectDescription()
          {"DecayEdit", "De&cay:", ParameterKind::Number, 1, 100, 40, 0, "%"},
          {"SpeedEdit", "&Speed:", ParameterKind::Number, 0.1, 5, 0.25, 2, "Hz"},
          {"DepthEdit", "Dep&th:", ParameterKind::Number, 0.1, 10, 2, 1, "ms"}},
-        EngineMode::Stream, false, false, false, graph};
+        EngineMode::Stream, false, false, graph};
     return effect;
 }
 

@@ -31,7 +31,7 @@ const EffectDescription& effectDescription()
          {"ReleaseEdit", "R&elease:", ParameterKind::Number, 0.01, 9000, 250, 2, "ms"},
          {"MakeupEdit", "&Make-up gain:", ParameterKind::Number, 0, 36, 0, 1, "dB"},
          {"LimitEdit", "&Limit:", ParameterKind::Number, -24, 0, -1, 1, "dB"}},
-        EngineMode::Stream, false, false, false, graph};
+        EngineMode::Stream, false, false, graph};
     return effect;
 }
 

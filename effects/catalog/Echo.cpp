@@ -26,7 +26,7 @@ const EffectDescription& effectDescription()
         {{"DelayEdit", "&Delay:", ParameterKind::Number, 1, 2000, 300, 0, "ms"},
          {"DecayEdit", "De&cay:", ParameterKind::Number, 1, 100, 40, 0, "%"},
          {"LevelEdit", "Output &level:", ParameterKind::Number, 1, 100, 90, 0, "%"}},
-        EngineMode::Stream, false, false, false, graph};
+        EngineMode::Stream, false, false, graph};
     return effect;
 }
 

@@ -42,7 +42,7 @@ const EffectDescription& effectDescription()
          band("Band4Edit", "&250 Hz:"), band("Band5Edit", "&500 Hz:"), band("Band6Edit", "&1 kHz:"),
          band("Band7Edit", "&2 kHz:"), band("Band8Edit", "&4 kHz:"), band("Band9Edit", "&8 kHz:"),
          band("Band10Edit", "1&6 kHz:")},
-        EngineMode::Stream, false, false, false, graph};
+        EngineMode::Stream, false, false, graph};
     return effect;
 }
 

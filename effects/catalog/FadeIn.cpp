@@ -26,7 +26,7 @@ const EffectDescription& effectDescription()
         "VXFadeInFx.so",
         {{"CurveList", "&Curve:", ParameterKind::Choice, 0, 0, 0, 0, "",
           {"Linear", "Logarithmic", "Exponential", "Quarter sine"}}},
-        EngineMode::Stream, false, false, false, graph, "Fade In"};
+        EngineMode::Stream, false, false, graph, "Fade In"};
     return effect;
 }
 

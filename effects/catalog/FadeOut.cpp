@@ -26,7 +26,7 @@ const EffectDescription& effectDescription()
         "VXFadeOutFx.so",
         {{"CurveList", "&Curve:", ParameterKind::Choice, 0, 0, 0, 0, "",
           {"Linear", "Logarithmic", "Exponential", "Quarter sine"}}},
-        EngineMode::Stream, false, false, false, graph, "Fade Out"};
+        EngineMode::Stream, false, false, graph, "Fade Out"};
     return effect;
 }
 

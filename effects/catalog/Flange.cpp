@@ -27,7 +27,7 @@ const EffectDescription& effectDescription()
          {"DepthEdit", "Dep&th:", ParameterKind::Number, 0, 10, 2, 1, "ms"},
          {"RegenerationEdit", "&Regeneration:", ParameterKind::Number, -95, 95, 0, 0, "%"},
          {"SpeedEdit", "&Speed:", ParameterKind::Number, 0.1, 10, 0.5, 1, "Hz"}},
-        EngineMode::Stream, false, false, false, graph};
+        EngineMode::Stream, false, false, graph};
     return effect;
 }
 

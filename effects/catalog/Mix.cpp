@@ -32,7 +32,7 @@ const EffectDescription& effectDescription()
         "VXMixFx.so",
         {{"MixFileEdit", "&File:", ParameterKind::File},
          {"MixLevelEdit", "&Level of the file:", ParameterKind::Number, 0, 100, 50, 0, "%"}},
-        EngineMode::Stream, false, true, false, graph};
+        EngineMode::Stream, false, true, graph};
     return effect;
 }
 

@@ -26,7 +26,7 @@ const EffectDescription& effectDescription()
         "Raises or lowers the audio so that its loudest sample reaches the level chosen.",
         "VXNormalizeFx.so",
         {{"LevelEdit", "Normalize &to:", ParameterKind::Number, -30, 0, -1, 1, "dB"}},
-        EngineMode::Stream, true, false, false, graph};
+        EngineMode::Stream, true, false, graph};
     return effect;
 }
 

@@ -27,7 +27,7 @@ const EffectDescription& effectDescription()
         "VXNotchFilterFx.so",
         {{"FrequencyEdit", "&Frequency:", ParameterKind::Number, 20, 20000, 60, 0, "Hz"},
          {"QualityEdit", "&Q:", ParameterKind::Number, 0.1, 100, 10, 1, ""}},
-        EngineMode::Stream, false, false, false, graph};
+        EngineMode::Stream, false, false, graph};
     return effect;
 }
 

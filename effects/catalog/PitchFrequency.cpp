@@ -23,7 +23,7 @@ const EffectDescription& effectDescription()
         "Raises or lowers the pitch of the audio without changing its tempo.",
         "VXPitchFrequencyFx.so",
         {{"SemitonesEdit", "&Semitones:", ParameterKind::Number, -12, 12, 2, 1, ""}},
-        EngineMode::Stream, false, false, false, graph};
+        EngineMode::Stream, false, false, graph};
     return effect;
 }
 

@@ -30,7 +30,7 @@ const EffectDescription& effectDescription()
         "VXRecordCleanerFx.so",
         {{"ClicksList", "Remove &clicks:", ParameterKind::Choice, 0, 0, 1, 0, "", {"No", "Yes"}},
          {"NoiseEdit", "&Noise reduction:", ParameterKind::Number, 0, 40, 12, 0, "dB"}},
-        EngineMode::Stream, false, false, false, graph};
+        EngineMode::Stream, false, false, graph};
     return effect;
 }
 

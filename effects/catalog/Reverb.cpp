@@ -35,7 +35,7 @@ const EffectDescription& effectDescription()
         "VXReverbFx.so",
         {{"RoomEdit", "&Room size:", ParameterKind::Number, 10, 200, 60, 0, "ms"},
          {"AmountEdit", "&Reverberation:", ParameterKind::Number, 1, 100, 50, 0, "%"}},
-        EngineMode::Stream, false, false, false, graph};
+        EngineMode::Stream, false, false, graph};
     return effect;
 }
 

@@ -19,7 +19,7 @@ std::string graph(const std::vector<double>&, const GraphContext&)
 const EffectDescription& effectDescription()
 {
     static const EffectDescription effect{"Reverse", "Turns the audio around, so that it plays backwards.",
-                                          "VXReverseFx.so", {}, EngineMode::Backwards, false, false, false, graph};
+                                          "VXReverseFx.so", {}, EngineMode::Backwards, false, false, graph};
     return effect;
 }
 

@@ -23,7 +23,7 @@ const EffectDescription& effectDescription()
         "Raises the low frequencies and softens the high ones, for a fuller, rounder sound.",
         "VXSoundWarmerFx.so",
         {{"WarmthEdit", "&Warmth:", ParameterKind::Number, 0, 12, 4, 1, "dB"}},
-        EngineMode::Stream, false, false, false, graph};
+        EngineMode::Stream, false, false, graph};
     return effect;
 }
 

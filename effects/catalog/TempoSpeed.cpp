@@ -29,7 +29,7 @@ const EffectDescription& effectDescription()
         {{"ModeList", "&Change:", ParameterKind::Choice, 0, 0, 0, 0, "",
           {"Tempo (the pitch stays)", "Speed (the pitch follows)"}},
          {"ChangeEdit", "&By:", ParameterKind::Number, -50, 100, 10, 1, "%"}},
-        EngineMode::Stream, false, false, false, graph};
+        EngineMode::Stream, false, false, graph};
     return effect;
 }
 

@@ -30,7 +30,7 @@ const EffectDescription& effectDescription()
         "Changes the character of a voice.",
         "VXVoiceChangerFx.so",
         {{"VoiceList", "&Voice:", ParameterKind::Choice, 0, 0, 0, 0, "", {"Deeper", "Higher", "Robot", "Telephone"}}},
-        EngineMode::Stream, false, false, false, graph};
+        EngineMode::Stream, false, false, graph};
     return effect;
 }
 

@@ -60,8 +60,6 @@ struct EffectDescription {
     // The File parameter names a WAV that the graph takes as its second input, labelled [mix]; the
     // first is [in].
     bool mixesFile = false;
-    // Only stereo files of 16 bits or more (EffectCode::StereoOnly for others).
-    bool stereoOnly = false;
     // The filter graph for the settings (values in the order of parameters): a chain from [in] to the
     // output, or, with mixesFile, a graph with the inputs [in] and [mix].
     std::string (*graph)(const std::vector<double>& values, const GraphContext& context) = nullptr;

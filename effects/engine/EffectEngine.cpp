@@ -314,8 +314,6 @@ int32_t setEffectParams(const EffectDescription& effect, ParameterBlock& block, 
                              << format.bitsPerSample << "over" << startByte << endByte;
         return EffectCode::InvalidParameter;
     }
-    if (effect.stereoOnly && (format.channels != 2 || format.bitsPerSample < 16))
-        return EffectCode::StereoOnly;
     const PcmFormat pcm{format.samplesPerSec, format.channels, format.bitsPerSample};
     try {
         auto run = std::make_unique<Run>(effect, pcm, block.abort);
