@@ -15,8 +15,12 @@ std::string graph(const std::vector<double>& values, const GraphContext&)
     std::string chain;
     if (values[0] != 0)
         chain = "adeclick";
-    if (values[1] > 0)
-        chain += (chain.empty() ? "" : ",") + std::string("afftdn=nr=") + number(values[1]);
+    if (values[1] > 0) {
+        if (!chain.empty())
+            chain += ',';
+        chain += "afftdn=nr=";
+        chain += number(values[1]);
+    }
     return chain.empty() ? "anull" : chain;
 }
 

@@ -19,8 +19,12 @@ std::string graph(const std::vector<double>& values, const GraphContext&)
     std::string delays;
     std::string decays;
     for (int i = 0; i < 6; ++i) {
-        delays += (i ? "|" : "") + number(std::round(values[0] * kDelays[i] / 1000));
-        decays += (i ? "|" : "") + number(std::round(values[1] * kLevels[i]) / 10000);
+        if (i > 0) {
+            delays += '|';
+            decays += '|';
+        }
+        delays += number(std::round(values[0] * kDelays[i] / 1000));
+        decays += number(std::round(values[1] * kLevels[i]) / 10000);
     }
     return "aecho=0.8:0.9:" + delays + ":" + decays;
 }
