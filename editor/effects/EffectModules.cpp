@@ -1,6 +1,7 @@
 #include "editor/effects/EffectModules.h"
 
 #include "common/Log.h"
+#include "platform/codecs/FfmpegLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,6 +111,9 @@ void EffectModuleList::LoadEffectPlugins(const QString& folder)
 
 int EffectModuleList::RegisterEffectPlugin(const QString& path, const QString& folder)
 {
+    // Our engines run FFmpeg's filters in this process, and a filter may complain on every block
+    // (an equalizer that clips): their messages go to our log, not to stderr.
+    platform::codecs::routeFfmpegLog();
     std::unique_ptr<TEffectModule> module(new (std::nothrow) TEffectModule);
     if (!module)
         return EffectCode::NoMemory;

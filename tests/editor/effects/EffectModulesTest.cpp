@@ -11,6 +11,10 @@
 
 #include <QDir>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace {
 
 const QString kFolder = QStringLiteral(VA_TEST_EFFECT_FOLDER);
@@ -87,6 +91,17 @@ TEST(EffectModulesTest, LoadingKeepsTheCompleteModulesInNameOrder)
     list.LoadEffectPlugins(testsupport::testFolder());
     list.LoadEffectPlugins(testsupport::testFolder() + "/missing");
     EXPECT_TRUE(list.modules().empty());
+}
+
+// The engines' filters log through FFmpeg, whose messages reach our log once a module is
+// registered, rather than stderr.
+TEST(EffectModulesTest, FfmpegMessagesGoToTheLog)
+{
+    EffectModuleList list;
+    ASSERT_EQ(list.RegisterEffectPlugin(modulePath("VXTestUI.so"), kFolder), 0);
+    const testsupport::LogCapture log;
+    av_log(nullptr, AV_LOG_ERROR, "a filter complains\n");
+    EXPECT_TRUE(log.contains("a filter complains"));
 }
 
 TEST(EffectModulesTest, DialogFileNamesMatchThePatternCaseAside)
