@@ -135,12 +135,26 @@ void answerEffectDialog(const Settings& settings, bool* seen, bool confirm = tru
     timer->start();
 }
 
-QList<int> samples16(const QByteArray& bytes)
+// The samples of PCM bytes of 8 (unsigned), 16 or 24 bits, as signed values.
+QList<int> samplesOf(const QByteArray& bytes, int bits)
 {
     QList<int> values;
-    for (int at = 0; at + 1 < bytes.size(); at += 2)
-        values.append(int16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8));
+    const int size = bits / 8;
+    for (int at = 0; at + size <= bytes.size(); at += size) {
+        const auto* b = reinterpret_cast<const uint8_t*>(bytes.constData() + at);
+        if (bits == 8)
+            values.append(int(b[0]) - 128);
+        else if (bits == 16)
+            values.append(int16_t(b[0] | b[1] << 8));
+        else
+            values.append(int32_t(uint32_t(b[0]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 24) >> 8);
+    }
     return values;
+}
+
+QList<int> samples16(const QByteArray& bytes)
+{
+    return samplesOf(bytes, 16);
 }
 
 class NoBrowser : public platform::UrlOpener {
@@ -226,7 +240,7 @@ protected:
     // What ffmpeg makes of the samples [start, end) of source with the filter graph (inputs [0:a],
     // and [1:a] from mixed when given).
     QByteArray ffmpegRange(const QString& source, int64_t start, int64_t end, const std::string& graph,
-                           const QString& mixed = {})
+                           const QString& mixed = {}, int bits = 16)
     {
         const QString range = folder + "/range.wav";
         const QString made = folder + "/ffmpeg.wav";
@@ -239,7 +253,7 @@ protected:
             arguments << "-i" << mixed << "-filter_complex" << QString::fromStdString(graph);
         else
             arguments << "-af" << QString::fromStdString(graph);
-        arguments << "-c:a" << "pcm_s16le" << made;
+        arguments << "-c:a" << (bits == 8 ? "pcm_u8" : bits == 24 ? "pcm_s24le" : "pcm_s16le") << made;
         const auto result = testsupport::runTool(QStringLiteral(VA_FFMPEG), arguments);
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         return pythonWaveInfo(made).samples;
@@ -260,15 +274,15 @@ protected:
 // The head, ffmpeg's range and the tail, against the working file: bytes outside the range
 // exact, the range within one step.
 void expectEffectResult(const QByteArray& before, const QByteArray& after, const QByteArray& range, int64_t start,
-                        int64_t end, int frameBytes)
+                        int64_t end, int frameBytes, int bits = 16)
 {
     const QByteArray head = before.left(int(start * frameBytes));
     const QByteArray tail = before.mid(int(end * frameBytes));
     ASSERT_EQ(after.size(), head.size() + range.size() + tail.size());
     EXPECT_TRUE(after.left(head.size()) == head) << "the head changed";
     EXPECT_TRUE(after.right(tail.size()) == tail) << "the tail changed";
-    const QList<int> ours = samples16(after.mid(head.size(), range.size()));
-    const QList<int> theirs = samples16(range);
+    const QList<int> ours = samplesOf(after.mid(head.size(), range.size()), bits);
+    const QList<int> theirs = samplesOf(range, bits);
     int worst = 0;
     int worstAt = 0;
     for (int i = 0; i < ours.size(); ++i)
@@ -375,6 +389,90 @@ TEST_P(EachEffectTest, MatchesFfmpegAndUndoes)
 
 INSTANTIATE_TEST_SUITE_P(Effects, EachEffectTest, testing::ValuesIn(kEffects),
                          [](const testing::TestParamInfo<EffectCase>& info) { return std::string(info.param.name); });
+
+// Effects on files of other formats than 16-bit stereo: 8-bit mono through the stream, 8-bit stereo
+// through the peak measured first, mono through the backwards run; each as ffmpeg makes it, and Undo.
+TEST_F(EffectsWindowTest, OtherSampleFormats)
+{
+    struct Case {
+        const char* what;
+        const char* caption;
+        int channels;
+        int bits;
+        Settings settings;
+        std::function<std::string(double peak)> graph;
+    };
+    const Case cases[] = {
+        {"8-bit mono echo", "&Echo...", 1, 8, {{"DelayEdit", 80.0}, {"DecayEdit", 40.0}, {"LevelEdit", 90.0}},
+         fixed("aecho=0.8:0.9:80:0.4")},
+        {"8-bit stereo normalize", "&Normalize...", 2, 8, {{"LevelEdit", -1.0}},
+         [](double peak) { return "volume=" + shortest(std::pow(10.0, -1.0 / 20.0) / peak); }},
+        {"16-bit mono reverse", "&Reverse...", 1, 16, {}, fixed("areverse")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = makeWindow(kProgramFolder);
+        const QString source = tone(QStringLiteral("voice-%1-%2.wav").arg(c.channels).arg(c.bits), c.channels, c.bits);
+        open(*window, source);
+        const QString working = workingFile(*window);
+        const QByteArray original = testsupport::hashOf(working);
+        const WaveInfo info = pythonWaveInfo(working);
+        ASSERT_EQ(info.bits, c.bits);
+        ASSERT_EQ(info.channels, c.channels);
+        const int frameBytes = c.channels * c.bits / 8;
+        int largest = 0;
+        for (const int value : samplesOf(info.samples.mid(int(kStart * frameBytes), int((kEnd - kStart) * frameBytes)), c.bits))
+            largest = std::max(largest, std::abs(value));
+
+        select(*window, kStart, kEnd);
+        bool seen = false;
+        answerEffectDialog(c.settings, &seen);
+        clickItem(*window, effectItem(*window, c.caption));
+        ASSERT_TRUE(seen);
+        const QByteArray expected =
+            ffmpegRange(source, kStart, kEnd, c.graph(largest / std::ldexp(1.0, c.bits - 1)), {}, c.bits);
+        expectEffectResult(info.samples, pythonWaveInfo(working).samples, expected, kStart, kEnd, frameBytes, c.bits);
+
+        clickItem(*window, window->findChild<QAction*>("EditUndoMenu"));
+        EXPECT_EQ(testsupport::hashOf(working), original);
+        EXPECT_TRUE(strayFiles(*window).isEmpty()) << strayFiles(*window).join(' ').toStdString();
+    }
+}
+
+// Mix refuses a file it cannot mix in, with its message, after its dialog (whose OK waits for a
+// file's name): the document as it was, no Undo, and nothing left in the temporary folder.
+TEST_F(EffectsWindowTest, MixRefusesFilesItCannotMixIn)
+{
+    auto window = makeWindow(kProgramFolder);
+    open(*window, tone("voice.wav", 2));
+    const QString working = workingFile(*window);
+    const QByteArray original = testsupport::hashOf(working);
+    testsupport::writeFile(folder + "/notes.wav", "this is text, not a wave file\n");
+    struct Case {
+        const char* what;
+        QString file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a mono file into stereo", tone("mono.wav", 1, 16, 0.3), "source and destination wave file formats are different"},
+        {"an 8-bit file into 16-bit", tone("eight.wav", 2, 8, 0.3), "source and destination wave file formats are different"},
+        {"a file that is not there", folder + "/gone.wav", "Unable to locate file to be used for effect processing"},
+        {"a file that is not a wave file", folder + "/notes.wav", "Unable to read file to be used for effect processing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(*window, kStart, kEnd);
+        bool seen = false;
+        answerEffectDialog({{"MixFileEdit", c.file}}, &seen);
+        interaction.expectMessageBox(platform::IDOK, QString::fromLatin1(c.message));
+        clickItem(*window, effectItem(*window, "Mi&x..."));
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(interaction.allConsumed());
+        EXPECT_EQ(testsupport::hashOf(working), original);
+        EXPECT_FALSE(window->controlPanel().enabled(Control::Undo));
+        EXPECT_TRUE(strayFiles(*window).isEmpty()) << strayFiles(*window).join(' ').toStdString();
+    }
+}
 
 // The menus: one visible item per shipped effect in both the Effects menu and the popup, the
 // record cleaner's hidden; the quick buttons run their effects; the window's screenshot.
