@@ -8,10 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QThreadPool>
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 ReservedFiles::ReservedFiles(QString folder)
     : m_folder(std::move(folder))
@@ -35,6 +39,84 @@ QString ReservedFiles::reserve()
     return path;
 }
 
+namespace {
+
+// One thread of its own deletes the files handed to it, in order; the program's end waits for it.
+class Discarder {
+public:
+    ~Discarder()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // False when no thread could be started: the caller deletes the file itself.
+    bool hand(const QString& path)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable()) {
+            try {
+                m_thread = std::thread([this] { work(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        m_files.push_back(path);
+        m_changed.notify_all();
+        return true;
+    }
+
+    void waitUntilIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_files.empty() && !m_deleting; });
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_stopping || !m_files.empty(); });
+            if (m_files.empty())
+                return;
+            const QString path = m_files.front();
+            m_files.pop_front();
+            m_deleting = true;
+            lock.unlock();
+            QFile::remove(path);
+            lock.lock();
+            m_deleting = false;
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QString> m_files;
+    bool m_deleting = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+Discarder& discarder()
+{
+    static Discarder instance;
+    return instance;
+}
+
+} // namespace
+
+void waitForDiscardedFiles()
+{
+    discarder().waitUntilIdle();
+}
+
 bool discardFile(const QString& path)
 {
     const QFileInfo file(path);
@@ -48,7 +130,8 @@ bool discardFile(const QString& path)
             QFile::remove(trash);
         return QFile::remove(path) || !QFile::exists(path);
     }
-    QThreadPool::globalInstance()->start([trash] { QFile::remove(trash); });
+    if (!discarder().hand(trash))
+        QFile::remove(trash);
     return true;
 }
 

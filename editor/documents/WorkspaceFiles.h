@@ -41,6 +41,8 @@ private:
 // worker (the program waits for those at its end). True when the name is free afterwards (also
 // when there was no file).
 bool discardFile(const QString& path);
+// Returns once the files handed to the worker so far are deleted.
+void waitForDiscardedFiles();
 
 // A file of the workspace about to be replaced, set aside under a fresh name beside it so that the
 // rename over its name does not keep the caller waiting for the file system to free it: put back

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QThreadPool>
 
 #include <limits>
 
@@ -209,6 +208,6 @@ TEST(WorkspaceFiles, FilesDiscardedOrSetAsideLeaveNothingBehind)
     }
     QFile::remove(folder + "/qel32none.tmp");
     // The workers have deleted what was handed to them.
-    QThreadPool::globalInstance()->waitForDone();
+    waitForDiscardedFiles();
     EXPECT_TRUE(filesIn(folder).isEmpty()) << filesIn(folder).join(' ').toStdString();
 }

@@ -4,6 +4,7 @@
 #include "editor/edits/EditCommands.h"
 
 #include "editor/documents/Workspace.h"
+#include "editor/documents/WorkspaceFiles.h"
 
 #include "common/EditorMessages.h"
 #include "common/ErrCodes.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
@@ -129,7 +129,7 @@ protected:
     QStringList strayFiles() const
     {
         // The undo and redo states replaced are deleted on workers.
-        QThreadPool::globalInstance()->waitForDone();
+        waitForDiscardedFiles();
         QStringList files = QDir(temp).entryList(QDir::Files);
         files.removeAll("qel32work.wav");
         files.removeAll("qel32undo.tmp");

@@ -8,6 +8,7 @@
 #include "editor/window/MainForm.h"
 
 #include "editor/documents/SourceImport.h"
+#include "editor/documents/WorkspaceFiles.h"
 #include "tests/editor/effects/modules/TestEffect.h"
 
 #include "common/EditorMessages.h"
@@ -33,7 +34,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <charconv>
@@ -225,7 +225,7 @@ protected:
     QStringList strayFiles(const TMainForm& window) const
     {
         // The undo and redo states replaced are deleted on workers.
-        QThreadPool::globalInstance()->waitForDone();
+        waitForDiscardedFiles();
         const TDocumentRecord& document = *window.workspace().documents().current();
         QStringList stray;
         for (const QFileInfo& file : QDir(temp).entryInfoList(QDir::Files)) {
