@@ -310,8 +310,18 @@ int DocumentViewsHost::refreshViews(TDocumentRecord& document, const EditRefresh
         ShowMappedError(m_messages, code, WaveDisplayErrorToMessageId);
         return code;
     }
-    const uint32_t caret = uint32_t(std::min<int64_t>(refresh.caret, display.TotalSamples()));
-    m_view.moveCaret(caret);
+    const int64_t total = display.TotalSamples();
+    if (refresh.keepSelection && refresh.keepSelection->start != refresh.keepSelection->end) {
+        const EditRefresh::Selection& kept = *refresh.keepSelection;
+        const auto end = uint32_t(std::clamp<int64_t>(kept.end + total - kept.lengthBefore, 0, total));
+        const auto start = uint32_t(std::clamp<int64_t>(kept.start, 0, end));
+        m_view.moveCaret(end);
+        m_view.setSelection(start, end);
+        m_view.displaySelected(start, end);
+    } else {
+        // Without a selection the whole file was changed: the caret stays where it was.
+        m_view.moveCaret(uint32_t(std::min<int64_t>(refresh.caret, total)));
+    }
     m_view.updateRuler();
     m_view.moveOverviewFrame();
     m_view.updateStatusBar();

@@ -148,6 +148,8 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
 TMainForm::~TMainForm()
 {
     m_registration.reset();
+    // The effects' menu items go before their modules.
+    m_effects.reset();
     // The documents' working files belong to this run; the user's files stay.
     while (!m_workspace.documents().isEmpty()) {
         m_documentViews.removeFiles(*m_workspace.documents().at(0));
@@ -296,11 +298,12 @@ void TMainForm::createMenus()
         resize(minimumSize());
     });
 
-    QMenu* effects = bar->addMenu(QStringLiteral("Effe&cts"));
-    effects->setObjectName(QStringLiteral("EffectsMenu"));
+    m_effectsMenu = bar->addMenu(QStringLiteral("Effe&cts"));
+    m_effectsMenu->setObjectName(QStringLiteral("EffectsMenu"));
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("ToolsMenu"));
-    command(tools, "RecordCleanerMenu", QStringLiteral("Record &Cleaner..."), [this] { recordCleaner(); });
+    command(tools, "RecordCleanerMenu", QStringLiteral("Record &Cleaner..."),
+            [this] { m_effects->RecordCleanerMenuClick(); });
     new editor::HelpMenus(*bar, *this, m_services.help, m_webLinks.get());
 }
 
@@ -383,6 +386,8 @@ void TMainForm::createButtons(QWidget* parent)
     // The scroll buttons act on the press and again every 100 ms while held (see eventFilter).
     m_scrollButtons[0] = button(Control::Count, "WaveformLeftScrollButton", QStringLiteral("<"));
     m_scrollButtons[0]->installEventFilter(this);
+    scroll->addStretch();
+    createEffectControls(parent, *scroll);
     scroll->addStretch();
     m_scrollButtons[1] = button(Control::Count, "WaveformRightScrollButton", QStringLiteral(">"));
     m_scrollButtons[1]->installEventFilter(this);
@@ -665,15 +670,28 @@ void TMainForm::runEdit(const EditRun& run)
     setBusy(false);
 }
 
-void TMainForm::recordCleaner()
+void TMainForm::createEffectControls(QWidget* parent, QBoxLayout& row)
 {
-    const auto* effects = findChild<QMenu*>(QStringLiteral("EffectsMenu"));
-    for (QAction* effect : effects ? effects->actions() : QList<QAction*>())
-        if (effect->text().contains(QStringLiteral("Glimdra"))) {
-            effect->trigger();
-            return;
-        }
-    qCInfo(lcCommon) << "no record cleaner among the effects";
+    EffectCommandsHost& effectHost = *this;
+    m_effects = std::make_unique<EffectControls>(
+        effectHost, m_documentViews, m_edit, m_panel, *m_effectsMenu, *parent, row,
+        EffectServices{m_services.effectFolder, m_services.runner, m_services.messages, [this] { return busy(); },
+                       [this](bool on) { setBusy(on); }, [this] { m_documentViews.dropPreparedPeaks(); },
+                       [this] {
+                           TQzv32WaveDisplay* display = currentDisplay();
+                           if (display && isVisible() && isActiveWindow() && display->isEnabled())
+                               display->setFocus();
+                       }});
+    for (QObject* control : m_effects->effectControls())
+        name(Control::EffectsItems, control);
+    for (QObject* control : m_effects->popupControls())
+        name(Control::EffectsPopupItems, control);
+}
+
+bool TMainForm::transportBusy() const
+{
+    const TransportState state = m_transport->state();
+    return state == TransportState::Playing || state == TransportState::Paused || state == TransportState::Recording;
 }
 
 void TMainForm::setColors()

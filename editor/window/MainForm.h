@@ -7,8 +7,9 @@
 // and the edits), the transport with its level meters (TransportControls, LevelMeters), the
 // recording and the level test (RecordingControls), saving, reverting and closing documents
 // (SaveCommands), the commands that ask for their parameters first (EditDialogs), the mixer's
-// sliders (MixerControls), the preferences (PreferencesCommand), the recent files at the end of the
-// File menu (RecentFilesMenu) and the Help and Internet menus (editor::HelpMenus). The rules live
+// sliders (MixerControls), the effects' menus and quick buttons (EffectControls), the preferences
+// (PreferencesCommand), the recent files at the end of the File menu (RecentFilesMenu) and the Help
+// and Internet menus (editor::HelpMenus). The rules live
 // in the rooms' core classes: opening and making documents (Workspace), the control states
 // (ControlStates), the edit commands with undo and redo (EditCommands), the view (ViewFields), the
 // command line and its hand-over (CommandLineProcessor) and the close-down (CloseDown). The window
@@ -18,6 +19,7 @@
 
 #include "editor/dialogs/EditDialogs.h"
 #include "editor/documents/Workspace.h"
+#include "editor/effects/EffectControls.h"
 #include "editor/edits/EditCommands.h"
 #include "editor/preferences/PreferencesCommand.h"
 #include "editor/recording/RecordingControls.h"
@@ -35,6 +37,7 @@
 
 #include "common/CopyJob.h"
 #include "controls/ColorScheme.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/messaging/Messaging.h"
 #include "platform/wave/WaveFormat.h"
 
@@ -51,6 +54,7 @@ class EditorPreferences;
 class JobRunner;
 class LevelMeters;
 class MixerControls;
+class QBoxLayout;
 class QLabel;
 class RecentFilesMenu;
 
@@ -108,6 +112,8 @@ struct EditorWindowServices {
     platform::audio::MixerLibrary* mixer = nullptr;
     // Starts another program detached from the editor (the recorder, for the podcast commands).
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram = startDetachedProgram;
+    // Where the effect modules are loaded from at start.
+    QString effectFolder = platform::programFolder();
     // Opens the maker's web pages; null: the web links are disabled.
     platform::UrlOpener* urls = nullptr;
     // The preferences, loaded; null: File > Preferences... and the Rec Device button do nothing.
@@ -125,6 +131,7 @@ class TMainForm : public QMainWindow,
                   private TransportHost,
                   private RecordingHost,
                   private SaveCommandsHost,
+                  private EffectCommandsHost,
                   private PreferencesHost {
     Q_OBJECT
 
@@ -181,9 +188,8 @@ private:
     void documentButtonClicked(int32_t id);
     using EditRun = std::function<int(TDocumentRecord&)>;
     void runEdit(const EditRun& run);
-    // Tools > Record Cleaner: the effect whose Effects menu item names the cleaner, as if that item
-    // were chosen; nothing without one.
-    void recordCleaner();
+    // The quick effect buttons between the scroll buttons, and the effects' menu items.
+    void createEffectControls(QWidget* parent, QBoxLayout& row);
     // One step of the held scroll button.
     void scrollHeld();
 
@@ -271,6 +277,10 @@ private:
     void reportWorkspace(const WorkspaceResult& result) override { m_open.report(result); }
     void documentRenamed(const TDocumentRecord& document) override;
 
+    // EffectCommandsHost
+    bool transportBusy() const override;
+    QWidget* dialogOwner() const override { return const_cast<TMainForm*>(this); }
+    void panelChanged() override { applyPanel(); }
     // PreferencesHost
     bool showPreferences(bool devicesPage) override;
     bool levelTestRunning() const override { return m_transport->state() == TransportState::LevelTest; }
@@ -298,6 +308,8 @@ private:
     std::unique_ptr<TransportControls> m_transport;
     std::unique_ptr<RecordingControls> m_recording;
     std::unique_ptr<MixerControls> m_mixer;
+    std::unique_ptr<EffectControls> m_effects;
+    QMenu* m_effectsMenu = nullptr;
     std::unique_ptr<platform::WindowRegistration> m_registration;
     std::unique_ptr<editor::WebLinks> m_webLinks;
     std::unique_ptr<PreferencesCommand> m_preferences;
