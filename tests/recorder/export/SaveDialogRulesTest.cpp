@@ -1,7 +1,7 @@
 // The rules of the song information and WAV-to-MP3 dialogs without their windows: what the fields
 // take from a record and give back, and which encoders, rates and preset the MP3 dialog offers.
 #include "recorder/export/ID3InfoRules.h"
-#include "recorder/export/WavToMp3Rules.h"
+#include "common/WavToMp3Rules.h"
 
 #include <gtest/gtest.h>
 
