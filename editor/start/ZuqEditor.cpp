@@ -95,6 +95,18 @@ int main(int argc, char* argv[])
         SettingsAccess access(settings, QString::fromLatin1(kEditorSettingsKey), {185, 186, 187});
         return access.readBool({}, PreferenceValue::AlwaysTestLevels, always) == 0 && always;
     };
+    services.urls = &urlOpener;
+    // "Song Info Dialog" in the settings store: on unless the user turned it off.
+    services.songInfoPreference.get = [&settings] {
+        bool show = true;
+        SettingsAccess access(settings, QString::fromLatin1(kEditorSettingsKey), {185, 186, 187});
+        return access.readBool({}, PreferenceValue::SongInfoDialog, show) != 0 || show;
+    };
+    services.songInfoPreference.set = [&settings, &messages](bool show) {
+        SettingsAccess access(settings, QString::fromLatin1(kEditorSettingsKey), {185, 186, 187});
+        if (const int code = access.writeBool({}, PreferenceValue::SongInfoDialog, show))
+            messages.ShowErrorMessage(code);
+    };
     TMainForm window(services);
     progress.setMainWindow(&window);
     window.setStartCommandLine(start.commandLine);

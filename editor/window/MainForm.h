@@ -16,6 +16,7 @@
 
 #include "editor/dialogs/EditDialogs.h"
 #include "editor/documents/Workspace.h"
+#include "editor/export/ExportCommands.h"
 #include "editor/edits/EditCommands.h"
 #include "editor/recording/RecordingControls.h"
 #include "editor/save/CloseDown.h"
@@ -55,6 +56,7 @@ namespace platform {
 class HelpOpener;
 class Messages;
 class SettingsStore;
+class UrlOpener;
 namespace audio {
 class AudioEngine;
 class MixerLibrary;
@@ -91,6 +93,14 @@ struct EditorWindowServices {
     std::function<bool()> alwaysTestLevels = {};
     // The sound card's mixer with the devices chosen; null: the mixer sliders do nothing.
     platform::audio::MixerLibrary* mixer = nullptr;
+    // Opens the download pages the export windows offer; null: they open nothing.
+    platform::UrlOpener* urls = nullptr;
+    // The preference "Song Info Dialog"; null: the dialog shows before Save As and its box is kept
+    // for the run only.
+    SongInfoPreference songInfoPreference = {};
+    // Whether this system decodes WMA, and the WMA encoder library (tests replace them).
+    std::function<bool()> wmaDecoderAvailable = {};
+    WmaLibraryLoader wmaLoader = platform::codecs::loadWmaEncoderLibrary;
 };
 
 class TMainForm : public QMainWindow,
@@ -101,7 +111,8 @@ class TMainForm : public QMainWindow,
                   private DocumentViewsWindow,
                   private TransportHost,
                   private RecordingHost,
-                  private SaveCommandsHost {
+                  private SaveCommandsHost,
+                  private ExportCommandsHost {
     Q_OBJECT
 
 public:
@@ -117,6 +128,7 @@ public:
     controls::TQzv32WaveDisplay* currentDisplay() const { return m_documentViews.currentDisplay(); }
     bool busy() const override { return m_busy > 0; }
     TransportState transportState() const { return m_transport->state(); }
+    ExportCommands& exportCommands() { return *m_export; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -132,6 +144,9 @@ private:
     void createTransportControls(QWidget* parent);
     void createStatusBar();
     QAction* menuItem(QMenu* menu, const char* name, const QString& text);
+    // A submenu whose item carries the name (and the control of that name).
+    QMenu* submenu(QMenu* menu, const char* name, const QString& text);
+    QAction* registerItem(QAction* action, const char* name);
     void notAvailable(const QString& what);
     // View > Minutes / Seconds (false) or Sample Number (true), kept in the settings.
     void setPositionForm(bool samples);
@@ -178,11 +193,15 @@ private:
     bool recording() const override { return m_transport->state() == TransportState::Recording; }
     void stopPlayback() override { m_transport->stopPlayback(); }
     void enterTrackMode(TrackRole role) override;
-    int importWmaPlaylist(const QString& path, QString* wav) override;
-    void openAsUnsaved(const QString& path) override;
+    int importWmaPlaylist(const QString& path) override { return m_export->importWmaPlaylist(path); }
+    void openAsUnsaved(const QString& path) override
+    {
+        m_open.report(m_workspace.openWaveAsUnsaved(path));
+        showCurrentDocument();
+    }
     int openFile(const QString& path, TrackRole role) override { return m_open.openFile(path, role); }
     void offerMp3Component() override { m_open.offerMp3Component(); }
-    void offerWmaComponent() override;
+    void offerWmaComponent() override { m_export->offerWmaCodec(); }
 
     // CloseDownHost
     void stopRecording() override { m_recording->stopRecording(); }
@@ -240,6 +259,9 @@ private:
     void reportWorkspace(const WorkspaceResult& result) override { m_open.report(result); }
     void documentRenamed(const TDocumentRecord& document) override;
 
+    // ExportCommandsHost
+    bool readyForEditing(TDocumentRecord& document) override { return m_documentViews.readyForEditing(document); }
+
     EditorWindowServices m_services;
     controls::ColorScheme m_colorScheme;
     std::unique_ptr<SourceDecoder> m_decoder;
@@ -252,6 +274,7 @@ private:
     SaveCommands m_files;
     OpenCommands m_open;
     EditDialogs m_editDialogs;
+    std::unique_ptr<ExportCommands> m_export;
     // Made with their widgets.
     std::unique_ptr<PositionFields> m_positionFields;
     std::unique_ptr<LevelMeters> m_levelMeters;
@@ -266,6 +289,9 @@ private:
     bool m_changeFormatHidden = false;
     QAction* m_changeFormatSeparator = nullptr;
     QAction* m_minSecItem = nullptr;
+    // Change Song Information, as menu item and button: on while a document is open and no
+    // recording runs.
+    QList<QObject*> m_songInfoControls;
     QAction* m_samplesItem = nullptr;
     std::array<QList<QObject*>, kControlCount> m_controls{};
 
