@@ -75,8 +75,6 @@ public:
     void SetListsFilled(std::function<void()> filled) { m_listsFilled = std::move(filled); }
     // Called when an export starts (the batch then starts the later ones by themselves).
     void SetExportStarted(std::function<void()> started) { m_exportStarted = std::move(started); }
-    // Whether the library was found when the window was made.
-    bool libraryLoaded() const { return m_loadResult == 0; }
 
     QLineEdit* exportFileNameEdit = nullptr;
     QPushButton* BrowseButton = nullptr;

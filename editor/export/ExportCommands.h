@@ -88,13 +88,8 @@ public:
     // The question about the missing WMA codec; Yes opens its page.
     void offerWmaCodec();
 
-    // The windows (tests drive them).
-    TSongInfoForm& songInfoForm() { return *m_songInfo; }
-    Mp3ExportWindow& mp3Window() { return m_mp3; }
-    WmaExportWindow& wmaWindow() { return m_wma; }
+    // The batch's WMA window (tests drive it).
     TWMAExportFormForBurn& burnWindow() { return m_burn; }
-    const BatchChoices& batchChoices() const { return m_batchChoices; }
-    const BatchExport& batch() const { return m_batch; }
 
 private:
     // BatchExportHost

@@ -30,8 +30,6 @@ int WmaExportWindow::exportToWma(const QString& workingFile)
 {
     TWMAExportForm form(m_services.messages, m_services.settings, m_services.urls, m_services.loader,
                         m_services.parent, WmaExportProgram::Editor);
-    if (m_shown)
-        m_shown(form);
     bool cancelled = false;
     const int failure = form.ExportFile(workingFile, {}, cancelled);
     return failure == 0 && !cancelled ? 0 : kCancelled;
@@ -60,8 +58,6 @@ bool WmaExportWindow::ExportDocumentToWma(const TDocumentRecord& document)
         form.SelectEncoderByName(encoder);
         form.SelectFormatByName(format);
     });
-    if (m_shown)
-        m_shown(form);
     bool cancelled = false;
     const int failure = form.ExportFile(document.workingFile, document.documentFile, cancelled);
     return failure == 0 && !cancelled;

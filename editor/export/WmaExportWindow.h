@@ -45,13 +45,9 @@ public:
     // codec, the copy protection and every failure of the window are told.
     bool ExportDocumentToWma(const TDocumentRecord& document);
 
-    // Called with each window before it shows (tests drive it).
-    void setWindowShown(std::function<void(TWMAExportForm&)> shown) { m_shown = std::move(shown); }
-
 private:
     // The codec question of a missing WMA codec; Yes opens its page.
     void offerCodec();
 
     WmaExportServices m_services;
-    std::function<void(TWMAExportForm&)> m_shown;
 };

@@ -128,7 +128,6 @@ public:
     controls::TQzv32WaveDisplay* currentDisplay() const { return m_documentViews.currentDisplay(); }
     bool busy() const override { return m_busy > 0; }
     TransportState transportState() const { return m_transport->state(); }
-    ExportCommands& exportCommands() { return *m_export; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -229,6 +229,24 @@ TEST_F(ExportWindowsTest, Mp3WindowRefusalsAndFailures)
     EXPECT_TRUE(codecfixtures::folderEntries(out).isEmpty());
 }
 
+// A disk that fills while the MP3 is written: the window tells it and closes; an MP3 of that name
+// the user had stays as it was, and no part of the new one is left.
+TEST_F(ExportWindowsTest, Mp3ExportOnAFullDisk)
+{
+    const QString wav = codecfixtures::soxTone(folder + "/work.wav", 3.0, 44100, 2, {"-b", "16"});
+    testsupport::writeFile(out + "/show.mp3", "the user's");
+    Mp3ExportRequest request{wav, out + "/show.mp3", SaveMode::Save, 320, nullptr};
+    ui.expectMessageBox(platform::IDOK, "not enough free space on your save location");
+    int32_t rate = 0;
+    {
+        // 320 kbit/s for three seconds takes about 120 kB.
+        const wavefixtures::FileSizeLimit full(60'000);
+        EXPECT_EQ(commands.exportMp3(request, &rate), 129);
+    }
+    EXPECT_EQ(testsupport::readFile(out + "/show.mp3"), QByteArray("the user's"));
+    EXPECT_EQ(codecfixtures::folderEntries(out), QStringList({"show.mp3"}));
+}
+
 // File > Export > To WMA: a name typed without extension gets ".wma"; an existing file is asked
 // about; the WMA is read back by ffprobe; the document itself is not marked saved.
 TEST_F(ExportWindowsTest, WmaExportOfADocument)
