@@ -250,8 +250,9 @@ TEST_F(DocumentSaveTest, AFolderThatCannotBeWrittenGives146)
         interaction.expectSaveFile(result);
         const bool mp3 = target.endsWith(".mp3");
         EXPECT_EQ(saver().save(d, SaveMode::SaveAs), mp3 ? int(kCancelled) : kCannotSaveFile);
-        if (mp3)
+        if (mp3) {
             EXPECT_EQ(LameEncodeWaveFile(d.workingFile, target, 32, nullptr), LameCode::CannotCreate);
+        }
         EXPECT_EQ(d.saveState, SaveState::Modified);
         EXPECT_EQ(d.documentFile, folder + "/song.wav");
         EXPECT_FALSE(QFileInfo::exists(target));
