@@ -158,11 +158,11 @@ int TWMAExportForm::ExportFile(const QString& source, const QString& target, boo
         return m_loadResult;
     }
     if (const int code = ReadWaveFormat(source, nullptr, &m_format)) {
-        m_messages.ShowErrorMessage(code);
+        tellUnprepared(code);
         return code;
     }
     if (int id = fillEncoders(); id != 0 || (id = fillFormats()) != 0) {
-        m_messages.ShowErrorMessage(id);
+        tellUnprepared(id);
         return id;
     }
     if (m_listsFilled)
@@ -177,6 +177,16 @@ int TWMAExportForm::ExportFile(const QString& source, const QString& target, boo
     exec();
     cancelled = m_cancelled;
     return m_failure;
+}
+
+void TWMAExportForm::tellUnprepared(int id)
+{
+    // A batch lists the documents it could not export once it ends, instead of a box for each.
+    if (m_program == WmaExportProgram::EditorBatch) {
+        qCWarning(lcCommon) << "the WMA export of" << m_source << "could not be prepared, code" << id;
+        return;
+    }
+    m_messages.ShowErrorMessage(id);
 }
 
 int TWMAExportForm::fillEncoders()

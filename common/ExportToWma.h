@@ -43,7 +43,8 @@ enum class WmaExportProgram {
     // encoder is selected once the stored encoder index can be read, else the first.
     Editor,
     // As the editor's, for one document of a batch: a name must end in ".wma"; a failure closes the
-    // window; with auto-start the export starts at once and finishes without a success box.
+    // window; a source that cannot be prepared shows no window and no box (the batch lists it);
+    // with auto-start the export starts at once and finishes without a success box.
     EditorBatch,
 };
 
@@ -59,7 +60,8 @@ public:
 
     // Exports source to a WMA file, proposing target: 0 when the export finished or the user
     // cancelled (cancelled tells which), otherwise the id of the failure's message, already shown
-    // (487 for a missing library, after the question offering it).
+    // (487 for a missing library, after the question offering it; in a batch, a failure before the
+    // window shows is only logged).
     int ExportFile(const QString& source, const QString& target, bool& cancelled);
 
     void SetExportFileName(const QString& fileName);
@@ -91,6 +93,9 @@ public slots:
     void reject() override;
 
 private:
+    // A source whose format cannot be read or an encoder list that cannot be filled: told, or
+    // only logged in a batch.
+    void tellUnprepared(int id);
     int fillEncoders();
     int fillFormats();
     void setControlsEnabled(bool enabled);

@@ -37,6 +37,8 @@ int TWMAExportFormForBurn::Prepare(const QString& target, const QString& source)
             form.SelectEncoderByName(m_encoder);
         if (!m_format.isEmpty())
             form.SelectFormatByName(m_format);
+        if (m_shown)
+            m_shown(form);
     });
     form.SetExportStarted([this, &form] {
         // The first Export starts the batch: no window of it, this one included, shows a success box.
@@ -45,8 +47,6 @@ int TWMAExportFormForBurn::Prepare(const QString& target, const QString& source)
         m_encoder = form.encoderCombo->currentText();
         m_format = form.outputFormatCombo->currentText();
     });
-    if (m_shown)
-        m_shown(form);
     bool cancelled = false;
     const int failure = form.ExportFile(source, target, cancelled);
     if (failure != 0) {

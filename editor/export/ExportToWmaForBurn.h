@@ -28,15 +28,17 @@ public:
     void startBatch();
 
     // Exports source to target in the window: 0 when the WMA was written; otherwise the cancel
-    // report or the failure report tells why (the failure told by the window).
+    // report or the failure report tells why. A source whose format cannot be read, or lists that
+    // cannot be filled for it, show nothing: the batch names the document when it ends.
     int Prepare(const QString& target, const QString& source);
 
     bool cancelReport() const { return m_cancelReport; }
-    // The code of the last failure (a list that could not be filled, or the export's), 0 for none.
+    // The code of the last failure (a source or list that could not be prepared, or the export's),
+    // 0 for none.
     int failureReport() const { return m_failureReport; }
     void resetReports();
 
-    // Called with each window before it shows (tests drive it).
+    // Called with each window just before it shows, its lists filled (tests drive it).
     void setWindowShown(std::function<void(TWMAExportForm&)> shown) { m_shown = std::move(shown); }
 
 private:

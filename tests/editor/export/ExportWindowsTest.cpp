@@ -434,4 +434,33 @@ TEST_F(ExportWindowsTest, BatchesOverSeveralDocuments)
     EXPECT_EQ(codecfixtures::folderEntries(out).size(), 6);
 }
 
+// A WMA batch whose second document's working file is no WAV: that document shows no window and
+// no box of its own; the first waits for Export, the third starts by itself, and the batch ends by
+// naming the document it could not convert. Its WMA is absent, the others complete.
+TEST_F(ExportWindowsTest, WmaBatchNamesADocumentItCannotRead)
+{
+    for (const char* name : {"one.wav", "two.wav", "three.wav"})
+        addDocument(QString::fromLatin1(name), 1.0);
+    testsupport::writeFile(workspace.documents().at(1)->workingFile, "not audio");
+    whenModal("BatchProcessParamSelectionForm", [this](QWidget& window) {
+        auto& dialog = static_cast<TBatchProcessParamSelectionForm&>(window);
+        dialog.SaveLocationEditBox->setText(out);
+        dialog.FormatSelectionComboBox->setCurrentIndex(1);
+        QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    });
+    int shown = 0;
+    commands.burnWindow().setWindowShown([&shown](TWMAExportForm& form) {
+        if (++shown == 1)
+            whenModal("WMAExportForm", [&form](QWidget&) { QTest::mouseClick(form.ExportButton, Qt::LeftButton); });
+    });
+    ui.expectMessageBox(platform::IDOK, "The following files couldnot be converted:\n(1) two.wav");
+    commands.batchExport();
+    EXPECT_EQ(shown, 2);
+    for (const char* name : {"one.wma", "three.wma"})
+        EXPECT_NEAR(durationOf(codecfixtures::ffprobe(out + "/" + name)), 1.0, 0.15) << name;
+    EXPECT_EQ(codecfixtures::folderEntries(out).size(), 2);
+    EXPECT_EQ(workspace.documents().at(1)->documentFile, folder + "/two.wav");
+    EXPECT_FALSE(host.isBusy);
+}
+
 } // namespace
