@@ -450,8 +450,17 @@ TEST_F(ExportWindowsTest, WmaBatchNamesADocumentItCannotRead)
     });
     int shown = 0;
     commands.burnWindow().setWindowShown([&shown](TWMAExportForm& form) {
-        if (++shown == 1)
-            whenModal("WMAExportForm", [&form](QWidget&) { QTest::mouseClick(form.ExportButton, Qt::LeftButton); });
+        if (++shown > 1)
+            return;
+        whenModal("WMAExportForm", [&form](QWidget&) {
+            // The batch names the files: they are neither typed nor browsed for.
+            EXPECT_EQ(form.windowTitle(), QStringLiteral("Export Sound to WMA"));
+            EXPECT_TRUE(form.exportFileNameEdit->text().endsWith(QStringLiteral("/out/one.wma")));
+            EXPECT_TRUE(form.exportFileNameEdit->isReadOnly());
+            EXPECT_FALSE(form.BrowseButton->isEnabled());
+            saveScreenshot(form, QStringLiteral("editor-wma-batch-export"));
+            QTest::mouseClick(form.ExportButton, Qt::LeftButton);
+        });
     });
     ui.expectMessageBox(platform::IDOK, "The following files couldnot be converted:\n(1) two.wav");
     commands.batchExport();
