@@ -28,7 +28,8 @@ SaveCommands::SaveCommands(SaveCommandsHost& host, SavedViews& views, Workspace&
     , m_messages(services.messages)
     , m_messaging(services.messaging)
     , m_saver({services.messages, services.settings, services.runner, services.musicFolder,
-               [&views](TDocumentRecord& document) { return views.readyForEditing(document); }})
+               [&views](TDocumentRecord& document) { return views.readyForEditing(document); },
+               CopyScratchFileWithProgress, services.exportMp3, services.exportWma, services.askSongInfo})
 {
 }
 

@@ -72,6 +72,10 @@ struct SaveCommandsServices {
     std::function<QString()> musicFolder;
     // Where the recorder is told that its track is finished; null: nobody is told.
     platform::Messaging* messaging = nullptr;
+    // The export windows and the song information dialog of the saves (see SaveServices).
+    Mp3ExportFunction exportMp3 = {};
+    std::function<bool(TDocumentRecord&)> exportWma = {};
+    std::function<void(TDocumentRecord&)> askSongInfo = {};
 };
 
 class SaveCommands {

@@ -13,6 +13,7 @@
 #include "common/JobRunner.h"
 #include "common/Log.h"
 #include "common/PreferencesCore.h"
+#include "common/SettingsAccess.h"
 #include "controls/ProgressBar.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/MixerLibrary.h"
@@ -108,6 +109,15 @@ int main(int argc, char* argv[])
     services.recordingDeviceChanged = [&recSettings] {
         if (recSettings)
             recSettings->refreshLists();
+    };
+    // "Song Info Dialog", the preference the dialog's own box changes too: kept at once, and in the
+    // preferences so that their window shows it and its OK does not write back an older choice.
+    services.songInfoPreference.get = [&preferences] { return preferences.GetShowSongInfoDialog(); };
+    services.songInfoPreference.set = [&settings, &messages, &preferences](bool show) {
+        preferences.SetShowSongInfoDialog(show);
+        SettingsAccess access(settings, QString::fromLatin1(kEditorSettingsKey), {185, 186, 187});
+        if (const int code = access.writeBool({}, PreferenceValue::SongInfoDialog, show))
+            messages.ShowErrorMessage(code);
     };
     TMainForm window(services);
     progress.setMainWindow(&window);

@@ -28,6 +28,7 @@ DocumentViewsHost::DocumentViewsHost(QWidget& parent, DocumentViewsWindow& windo
                                      const DocumentViewsServices& services)
     : m_window(window)
     , m_workspace(workspace)
+    , m_runner(services.runner)
     , m_view(view)
     , m_colors(colors)
     , m_messages(services.messages)
@@ -144,6 +145,15 @@ int DocumentViewsHost::createViews(TDocumentRecord& document, const QString& sho
     connect(views->overview, &TQzv32Overview::OnFramePosSizeChange, this, [this] { overviewFrameMoved(); });
     m_views[document.id] = std::move(views);
     return 0;
+}
+
+int DocumentViewsHost::copyIntoWorkingFile(const QString& source, const QString& workingFile)
+{
+    const int code = CopyFileOnWorker(m_runner, source, workingFile, QStringLiteral("Preparing file for editing..."),
+                                      CopyScratchFileWithProgress);
+    if (code != 0 && code != kCancelled)
+        m_messages.ShowErrorMessage(kCannotCreateWorkingCopy);
+    return code;
 }
 
 void DocumentViewsHost::discardViews(TDocumentRecord& document)

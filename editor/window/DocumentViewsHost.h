@@ -108,6 +108,7 @@ public:
     void releaseWorkspaceCopy(TDocumentRecord& document) override { m_copies.release(document); }
     void cancelWorkspaceCopy(TDocumentRecord& document) override { m_copies.cancel(document); }
     void addRecentFile(const QString& path) override { m_window.addRecentFile(path); }
+    int copyIntoWorkingFile(const QString& source, const QString& workingFile) override;
 
     // EditHost
     EditView editView() const override;
@@ -134,6 +135,7 @@ private:
 
     DocumentViewsWindow& m_window;
     Workspace& m_workspace;
+    JobRunner& m_runner;
     ViewFields& m_view;
     const controls::ColorScheme& m_colors;
     const platform::Messages& m_messages;

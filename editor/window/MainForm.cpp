@@ -18,6 +18,7 @@
 #include "platform/base/ProgramFolder.h"
 #include "platform/messaging/ProgramWindows.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/UrlOpener.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -49,8 +50,7 @@ WaveFormatEx recordingFormatOf(const EditorWindowServices& services)
 // The controls this program does not offer: they exist under their names but stay hidden.
 bool notOffered(Control control)
 {
-    return control == Control::LoadFrom || control == Control::CloseAll || control == Control::BatchExport ||
-           control == Control::AppRecord;
+    return control == Control::CloseAll || control == Control::AppRecord;
 }
 
 // A control is a menu item or a widget, switched alike.
@@ -70,6 +70,13 @@ void setVisibleOf(QObject* object, bool on)
         widget->setVisible(on);
 }
 
+// Opens nothing: a window made without a way to the browser.
+class NoUrls : public platform::UrlOpener {
+public:
+    bool openUrl(const QUrl&) override { return false; }
+};
+NoUrls g_noUrls;
+
 } // namespace
 
 TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
@@ -85,7 +92,10 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
              readWaveFileInformation)
     , m_commandLine(*this)
     , m_files(*this, m_documentViews, m_workspace,
-              {services.messages, services.settings, services.runner, services.musicFolder, services.messaging})
+              {services.messages, services.settings, services.runner, services.musicFolder, services.messaging,
+               [this](const Mp3ExportRequest& request, int32_t* rate) { return m_export->exportMp3(request, rate); },
+               [this](TDocumentRecord& document) { return m_export->exportDocumentToWma(document); },
+               [this](TDocumentRecord& document) { m_export->songInfoBeforeSaveAs(document); }})
     , m_open(m_workspace, m_view, m_panel, services.messages,
              {[this] { return busy(); }, [this](bool on) { setBusy(on); }, [this] { return chooseRecordingFormat(); },
               [this] { showCurrentDocument(); }, [this] { offerPaste(); },
@@ -117,6 +127,15 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
     if (services.preferences)
         m_preferences = std::make_unique<PreferencesCommand>(static_cast<PreferencesHost&>(*this),
                                                              *services.preferences, services.mixer, services.messages);
+    platform::UrlOpener& urls = services.urls ? *services.urls : static_cast<platform::UrlOpener&>(g_noUrls);
+    ExportCommandsServices exportServices{services.messages, services.settings, urls, services.help};
+    exportServices.tempFolder = services.tempFolder;
+    exportServices.songInfoPreference = services.songInfoPreference;
+    exportServices.wmaDecoderAvailable = services.wmaDecoderAvailable;
+    exportServices.wmaLoader = services.wmaLoader;
+    exportServices.parent = this;
+    ExportCommandsHost& exportHost = *this;
+    m_export = std::make_unique<ExportCommands>(exportHost, m_workspace, std::move(exportServices));
 
     auto* central = new BackgroundPanel(this);
     central->setObjectName(QStringLiteral("MainPanel"));
@@ -172,7 +191,19 @@ QWidget* TMainForm::controlWidget(Control control) const
 
 QAction* TMainForm::menuItem(QMenu* menu, const char* name, const QString& text)
 {
-    QAction* action = menu->addAction(text);
+    return registerItem(menu->addAction(text), name);
+}
+
+QMenu* TMainForm::submenu(QMenu* menu, const char* name, const QString& text)
+{
+    QMenu* made = menu->addMenu(text);
+    made->setObjectName(QString::fromLatin1(name) + QStringLiteral("Items"));
+    registerItem(made->menuAction(), name);
+    return made;
+}
+
+QAction* TMainForm::registerItem(QAction* action, const char* name)
+{
     action->setObjectName(QString::fromLatin1(name));
     for (int i = 0; i < kControlCount; ++i)
         if (controlObjectNames(Control(i)).contains(action->objectName()))
@@ -203,15 +234,19 @@ void TMainForm::createMenus()
     file->setObjectName(QStringLiteral("FileMenu"));
     command(file, "FileNewMenu", QStringLiteral("&New..."), [this] { m_open.fileNew(); });
     command(file, "FileOpenMenu", QStringLiteral("&Open..."), [this] { m_open.fileOpen(); });
-    menuItem(file, "FileLoadFromMenu", QStringLiteral("&Load From"));
+    QMenu* loadFrom = submenu(file, "FileLoadFromMenu", QStringLiteral("&Load From"));
+    command(loadFrom, "FileImportFromWMAMenu", QStringLiteral("From &WMA.."), [this] { m_export->importFromWma(); });
     command(file, "FileSaveMenu", QStringLiteral("&Save"), [this] { m_files.save(SaveMode::Save); });
     command(file, "FileSaveAsMenu", QStringLiteral("Save &As..."), [this] { m_files.save(SaveMode::SaveAs); });
     command(file, "FileRevertMenu", QStringLiteral("&Revert"), [this] { m_files.revert(); });
     command(file, "FileCloseMenu", QStringLiteral("&Close"), [this] { fileClose(); });
     menuItem(file, "FileCloseAllMenu", QStringLiteral("Close All"));
     file->addSeparator();
-    later(file, "FileExportMenu", QStringLiteral("&Export"), QStringLiteral("Exporting"));
-    menuItem(file, "BatchExportMenu", QStringLiteral("&Batch Export"));
+    QMenu* exportTo = submenu(file, "FileExportMenu", QStringLiteral("&Export"));
+    command(exportTo, "FileExportToWmaMenu", QStringLiteral("To &WMA..."), [this] { m_export->exportToWma(); });
+    command(file, "BatchExportMenu", QStringLiteral("&Batch Export"), [this] { m_export->batchExport(); });
+    m_songInfoControls << command(file, "songInfoMenu", QStringLiteral("Change Song &Information..."),
+                                  [this] { m_export->songInfo(); });
     command(file, "SaveAsPodcastMenu", QStringLiteral("Save As Podcast..."), [this] { m_podcast.saveAsPodcast(); });
     command(file, "UploadPodcastMenu", QStringLiteral("Upload Podcast..."), [this] { m_podcast.uploadPodcast(); });
     file->addSeparator();
@@ -439,6 +474,14 @@ void TMainForm::createTransportControls(QWidget* parent)
     m_recordingLabel = new QLabel(QStringLiteral("Recording"), parent);
     m_recordingLabel->setObjectName(QStringLiteral("RecordingLabel"));
     m_recordingLabel->hide();
+    auto* songInfo = new TCoolButton(ControlVariant::Editor, parent);
+    songInfo->setObjectName(QStringLiteral("songInfoButton"));
+    songInfo->setCaption(QStringLiteral("Change Song Info..."));
+    songInfo->setTransparent(true);
+    songInfo->setMinimumSize(130, 26);
+    connect(songInfo, &TCoolButton::OnClick, this, [this] { m_export->songInfo(); });
+    m_songInfoControls << songInfo;
+    row->addWidget(songInfo, 0, Qt::AlignTop);
     row->addWidget(m_recordingLabel);
     row->addStretch();
     m_levelMeters = std::make_unique<LevelMeters>(*parent, *row, m_services.messages.interaction());
@@ -474,6 +517,9 @@ void TMainForm::applyPanel()
                 setVisibleOf(object, m_panel[control].visible);
         }
     }
+    const bool songInfo = m_workspace.documents().current() && !(m_transport && recording());
+    for (QObject* object : m_songInfoControls)
+        setEnabledOf(object, songInfo);
 }
 
 void TMainForm::applyControlState(ControlState state)
@@ -747,21 +793,6 @@ void TMainForm::enterTrackMode(TrackRole role)
     m_changeFormatSeparator->setVisible(false);
     for (QObject* object : m_controls[size_t(Control::ChangeFormat)])
         setVisibleOf(object, false);
-}
-
-int TMainForm::importWmaPlaylist(const QString&, QString*)
-{
-    return kWmaDecoderMissing;
-}
-
-void TMainForm::openAsUnsaved(const QString&)
-{
-    notAvailable(QStringLiteral("Opening a file as an unsaved document"));
-}
-
-void TMainForm::offerWmaComponent()
-{
-    notAvailable(QStringLiteral("Importing WMA playlists"));
 }
 
 void TMainForm::addRecentFile(const QString& path)

@@ -20,6 +20,7 @@
 #include "editor/dialogs/EditDialogs.h"
 #include "editor/documents/Workspace.h"
 #include "editor/effects/EffectControls.h"
+#include "editor/export/ExportCommands.h"
 #include "editor/edits/EditCommands.h"
 #include "editor/preferences/PreferencesCommand.h"
 #include "editor/recording/RecordingControls.h"
@@ -114,12 +115,19 @@ struct EditorWindowServices {
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram = startDetachedProgram;
     // Where the effect modules are loaded from at start.
     QString effectFolder = platform::programFolder();
-    // Opens the maker's web pages; null: the web links are disabled.
+    // Opens the maker's web pages and the download pages the export windows offer; null: the web
+    // links are disabled and the download pages open nothing.
     platform::UrlOpener* urls = nullptr;
     // The preferences, loaded; null: File > Preferences... and the Rec Device button do nothing.
     EditorPreferences* preferences = nullptr;
     // The recording device changed: the recording-format dialog makes its lists for it.
     std::function<void()> recordingDeviceChanged = [] { };
+    // The preference "Song Info Dialog"; null: the dialog shows before Save As and its box is kept
+    // for the run only.
+    SongInfoPreference songInfoPreference = {};
+    // Whether this system decodes WMA, and the WMA encoder library (tests replace them).
+    std::function<bool()> wmaDecoderAvailable = {};
+    WmaLibraryLoader wmaLoader = platform::codecs::loadWmaEncoderLibrary;
 };
 
 class TMainForm : public QMainWindow,
@@ -132,6 +140,7 @@ class TMainForm : public QMainWindow,
                   private RecordingHost,
                   private SaveCommandsHost,
                   private EffectCommandsHost,
+                  private ExportCommandsHost,
                   private PreferencesHost {
     Q_OBJECT
 
@@ -168,6 +177,9 @@ private:
     void createTransportControls(QWidget* parent);
     void createStatusBar();
     QAction* menuItem(QMenu* menu, const char* name, const QString& text);
+    // A submenu whose item carries the name (and the control of that name).
+    QMenu* submenu(QMenu* menu, const char* name, const QString& text);
+    QAction* registerItem(QAction* action, const char* name);
     void notAvailable(const QString& what);
     // View > Minutes / Seconds (false) or Sample Number (true), kept in the settings.
     void setPositionForm(bool samples);
@@ -214,11 +226,15 @@ private:
     bool recording() const override { return m_transport->state() == TransportState::Recording; }
     void stopPlayback() override { m_transport->stopPlayback(); }
     void enterTrackMode(TrackRole role) override;
-    int importWmaPlaylist(const QString& path, QString* wav) override;
-    void openAsUnsaved(const QString& path) override;
+    int importWmaPlaylist(const QString& path) override { return m_export->importWmaPlaylist(path); }
+    void openAsUnsaved(const QString& path) override
+    {
+        m_open.report(m_workspace.openWaveAsUnsaved(path));
+        showCurrentDocument();
+    }
     int openFile(const QString& path, TrackRole role) override { return m_open.openFile(path, role); }
     void offerMp3Component() override { m_open.offerMp3Component(); }
-    void offerWmaComponent() override;
+    void offerWmaComponent() override { m_export->offerWmaCodec(); }
 
     // CloseDownHost
     void stopRecording() override { m_recording->stopRecording(); }
@@ -281,6 +297,9 @@ private:
     bool transportBusy() const override;
     QWidget* dialogOwner() const override { return const_cast<TMainForm*>(this); }
     void panelChanged() override { applyPanel(); }
+    // ExportCommandsHost
+    bool readyForEditing(TDocumentRecord& document) override { return m_documentViews.readyForEditing(document); }
+
     // PreferencesHost
     bool showPreferences(bool devicesPage) override;
     bool levelTestRunning() const override { return m_transport->state() == TransportState::LevelTest; }
@@ -302,6 +321,7 @@ private:
     EditDialogs m_editDialogs;
     DroppedFiles m_drops;
     PodcastCommands m_podcast;
+    std::unique_ptr<ExportCommands> m_export;
     // Made with their widgets.
     std::unique_ptr<PositionFields> m_positionFields;
     std::unique_ptr<LevelMeters> m_levelMeters;
@@ -321,6 +341,9 @@ private:
     bool m_changeFormatHidden = false;
     QAction* m_changeFormatSeparator = nullptr;
     QAction* m_minSecItem = nullptr;
+    // Change Song Information, as menu item and button: on while a document is open and no
+    // recording runs.
+    QList<QObject*> m_songInfoControls;
     QAction* m_samplesItem = nullptr;
     std::array<QList<QObject*>, kControlCount> m_controls{};
 

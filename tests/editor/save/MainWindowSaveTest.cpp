@@ -86,6 +86,8 @@ protected:
                                       [](QWidget*) { return makePcmFormat(8000, 16, 1); }};
         services.musicFolder = [this] { return folder; };
         services.messaging = messaging;
+        // The song information before Save As has tests of its own.
+        services.songInfoPreference = {[] { return false; }, [](bool) {}};
         auto window = std::make_unique<TMainForm>(services);
         progressWindow.setMainWindow(window.get());
         window->setStartCommandLine(readCommandLine(commandLine));
