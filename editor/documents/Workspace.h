@@ -99,6 +99,11 @@ public:
     // is opened as a normal one. A missing file closes nothing. Unless the result is 129 (the user
     // kept the last document, which stays the track it was), the window leaves the track modes.
     WorkspaceResult openFileFromMenu(const QString& path);
+    // Decodes a compressed document's file again and, only once that has succeeded and its
+    // information is read, puts the result in place of the working file (information and bit rate
+    // follow); any failure leaves the document, its working file and its edits as they were, and is
+    // reported as by an open.
+    WorkspaceResult decodeAgain(TDocumentRecord& document);
     // Makes an open document current: 0, or 143 for an index outside the list.
     int selectDocument(int index);
     // The background copy of a document ended with the job's result (0 success). The document
