@@ -12,6 +12,7 @@
 #include "controls/Scale.h"
 #include "controls/Waveform.h"
 #include "platform/base/Colors.h"
+#include "platform/files/TempJournal.h"
 #include "platform/ui/Messages.h"
 
 #include <QStackedWidget>
@@ -184,8 +185,10 @@ void DocumentViewsHost::removeFiles(TDocumentRecord& document)
 {
     const bool copying = document.copyJobId != 0;
     const bool copyStopped = copying && m_copies.cancel(document);
-    m_peaks.removeWithCaches(
-        {copying && !copyStopped ? QString() : document.workingFile, document.undoFile, document.redoFile});
+    const QString working = copying && !copyStopped ? QString() : document.workingFile;
+    m_peaks.removeWithCaches({working, document.undoFile, document.redoFile});
+    for (const QString& file : {working, document.undoFile, document.redoFile})
+        platform::forgetTempFile(file);
 }
 
 void DocumentViewsHost::showNoSampleText(const TDocumentRecord& document, const QString& text)

@@ -10,6 +10,7 @@
 #include "common/JobThread.h"
 #include "common/Util.h"
 #include "platform/files/PendingFile.h"
+#include "platform/files/TempJournal.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Messages.h"
 
@@ -164,6 +165,8 @@ int mixIntoEncoded(const MixDownServices& services, MixDownHost& host, const Mix
         services.messages.ShowErrorMessage(LoadCode::NoTempFile);
         return LoadCode::NoTempFile;
     }
+    // A run that ends before the mix is encoded leaves it for the next start to remove.
+    platform::noteTempFile(temp);
     int code = MixTracksOnWorker(services, host, sources, temp);
     if (code == MixCode::Ok) {
         const TrackSaveServices save{services.runner, services.messages, services.copy, services.exportMp3,
@@ -176,6 +179,8 @@ int mixIntoEncoded(const MixDownServices& services, MixDownHost& host, const Mix
     }
     if (QFile file(temp); file.exists() && !file.remove())
         qCWarning(lcRecorder).noquote() << "cannot remove the temporary mix" << temp << ":" << file.errorString();
+    else
+        platform::forgetTempFile(temp);
     return code;
 }
 
