@@ -6,6 +6,7 @@
 #include "common/WmaExportRules.h"
 #include "common/WmaToWave.h"
 #include "platform/base/Colors.h"
+#include "platform/files/FileIo.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/HelpOpener.h"
 #include "platform/ui/Messages.h"
@@ -300,7 +301,10 @@ void TWMAExportForm::timerTick()
     if (state == WmaState::Failed) {
         const int code = m_error.load();
         const int id = wmaErrorMessageId(code);
-        if (id)
+        const QString refusal = platform::writeRefusal(m_target);
+        if (id && !refusal.isEmpty() && (id == WmaExportMessage::FileInUse || id == WmaExportMessage::WriteError))
+            m_messages.ShowMessageBox(refusal, {}, platform::MB_OK | platform::MB_ICONERROR);
+        else if (id)
             m_messages.ShowErrorMessage(id);
         else
             qCWarning(lcCommon) << "WMA export of" << m_source << "failed with code" << code;

@@ -9,6 +9,7 @@
 #include "platform/wave/WaveRead.h"
 #include "platform/codecs/Kestrune.h"
 #include "platform/codecs/TagFile.h"
+#include "platform/files/FileIo.h"
 #include "platform/files/PendingFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Messages.h"
@@ -308,7 +309,7 @@ int DocumentSaver::saveWave(TDocumentRecord& document, const QString& source, co
     if (code == kCancelled)
         return kCancelled;
     if (code != 0)
-        return kCannotSaveFile;
+        return failedSave(target);
     document.documentFile = target;
     document.sourceKind = SourceKind::Wave;
     document.sourceBitRate = 0;
@@ -338,13 +339,22 @@ int DocumentSaver::saveMp3(TDocumentRecord& document, const QString& source, con
     }
     if (code != 0) {
         qCWarning(lcCommon) << "saving" << target << "as MP3 failed with code" << code;
-        return kCannotSaveFile;
+        return failedSave(target);
     }
     document.documentFile = target;
     document.sourceKind = SourceKind::Mp3;
     document.sourceBitRate = int32_t(bitRate);
     document.saveState = SaveState::Unchanged;
     return 0;
+}
+
+int DocumentSaver::failedSave(const QString& target) const
+{
+    const QString why = platform::writeRefusal(target);
+    if (why.isEmpty())
+        return kCannotSaveFile;
+    m_services.messages.ShowMessageBox(why, {}, platform::MB_OK | platform::MB_ICONERROR);
+    return kCancelled;
 }
 
 int DocumentSaver::revert(TDocumentRecord& document)

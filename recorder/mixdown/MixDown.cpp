@@ -9,6 +9,7 @@
 #include "common/JobRunner.h"
 #include "common/JobThread.h"
 #include "common/Util.h"
+#include "platform/files/FileIo.h"
 #include "platform/files/PendingFile.h"
 #include "platform/files/TempJournal.h"
 #include "platform/ui/Interaction.h"
@@ -108,10 +109,14 @@ void showMixFailure(const platform::Messages& messages, int code, const QString&
     case MixCode::WriteFailed:
         messages.ShowErrorMessage(code);
         break;
-    case MixCode::CannotCreate:
-        messages.ShowMessageBox(QStringLiteral("Error : Cannot create the file %1.").arg(QDir::toNativeSeparators(target)),
+    case MixCode::CannotCreate: {
+        const QString why = platform::writeRefusal(target);
+        messages.ShowMessageBox(why.isEmpty() ? QStringLiteral("Error : Cannot create the file %1.")
+                                                    .arg(QDir::toNativeSeparators(target))
+                                              : why,
                                 {}, platform::MB_OK | platform::MB_ICONERROR);
         break;
+    }
     default:
         break;
     }

@@ -15,6 +15,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/common/JobTestSupport.h"
 #include "tests/platform/codecs/CodecFixtures.h"
+#include "tests/support/PrivateMount.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
@@ -217,6 +218,32 @@ TEST_F(DocumentSaveTest, AFolderThatCannotBeWrittenGives146)
         EXPECT_FALSE(QFileInfo::exists(target));
     }
     EXPECT_TRUE(QDir(locked).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A folder on a read-only disk is named as such, as WAV and as MP3, instead of blaming a full disk;
+// nothing is written and the document stays as it was.
+TEST_F(DocumentSaveTest, AFolderOnAReadOnlyDiskIsNamed)
+{
+    const QString readOnly = testsupport::testFolder() + "/read-only";
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    testsupport::PrivateMount mount;
+    ASSERT_EQ(mount.readOnly(readOnly), QString());
+    ASSERT_EQ(platform::codecs::FindLAMEEncoder(QStringLiteral(VA_PROGRAM_BIN)), 0);
+    for (const QString& target : {readOnly + "/song.wav", readOnly + "/song.mp3"}) {
+        SCOPED_TRACE(target.toStdString());
+        TDocumentRecord d = document(SaveState::Modified);
+        platform::FileDialogResult result;
+        result.accepted = true;
+        result.files = {target};
+        result.filterIndex = target.endsWith(".mp3") ? 2 : 1;
+        interaction.expectSaveFile(result);
+        interaction.expectMessageBox(platform::IDOK, "The folder " + readOnly + " is on a read-only disk");
+        EXPECT_EQ(saver().save(d, SaveMode::SaveAs), 129) << "told already";
+        EXPECT_TRUE(interaction.allConsumed());
+        EXPECT_EQ(d.saveState, SaveState::Modified);
+        EXPECT_EQ(d.documentFile, folder + "/song.wav");
+    }
+    EXPECT_TRUE(QDir(readOnly).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // The first dialog opens in the music folder; later ones where the last file was saved.
