@@ -240,6 +240,7 @@ std::optional<DocumentSaver::Chosen> DocumentSaver::askTarget(const TDocumentRec
     platform::FileDialogRequest request;
     request.title = mode == SaveMode::SaveAs ? QStringLiteral("Save As") : QStringLiteral("Save");
     request.filter = QString::fromLatin1(kSaveFilter);
+    request.kind = QString::fromLatin1(platform::kAudioFileKind);
     request.initialFolder = startFolder();
     if (mode == SaveMode::SaveAs && document.saveState != SaveState::Untitled)
         request.fileName = QFileInfo(document.documentFile).completeBaseName();

@@ -325,6 +325,7 @@ QString DocumentViewsHost::askTargetFile()
 {
     platform::FileDialogRequest request;
     request.title = QStringLiteral("Save Selection As");
+    request.kind = QString::fromLatin1(platform::kAudioFileKind);
     request.filter = QStringLiteral("Wave Files (*.wav)|*.wav");
     request.defaultExtension = QStringLiteral("wav");
     request.overwritePrompt = true;

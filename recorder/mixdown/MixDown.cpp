@@ -61,6 +61,7 @@ std::optional<QString> askMixTarget(const platform::Messages& messages, const QS
     platform::FileDialogRequest request;
     request.title = QStringLiteral("Save Mix file As");
     request.filter = QString::fromLatin1(kMixFilter);
+    request.kind = QString::fromLatin1(platform::kAudioFileKind);
     request.defaultExtension = QStringLiteral("mp3");
     request.overwritePrompt = true;
     request.fileName = proposedSaveName(lastName);
