@@ -1,6 +1,8 @@
 #include "tests/support/PrivateMount.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,13 +69,29 @@ QString PrivateMount::readOnly(const QString& folder)
     return {};
 }
 
+bool reachableByOthers(const QString& path)
+{
+    const QString top = QFileInfo(QDir::tempPath()).path();
+    for (QString folder = path; folder.startsWith(top) && folder.size() >= top.size();
+         folder = QFileInfo(folder).path()) {
+        struct stat info {};
+        const QByteArray name = QFile::encodeName(folder);
+        if (::stat(name.constData(), &info) != 0 || ::chmod(name.constData(), (info.st_mode & 07777) | 0111) != 0)
+            return false;
+        if (folder == top)
+            break;
+    }
+    return true;
+}
+
 int runAsUnprivilegedUser(const std::function<int()>& function)
 {
     const pid_t child = ::fork();
     if (child < 0)
         return -1;
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0)
+        // Anyone but root already is an unprivileged user.
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0))
             ::_exit(255);
         ::_exit(function() & 0xff);
     }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -31,9 +32,21 @@ private:
     QStringList m_mounted;
 };
 
-// Runs the function in a forked child as the user "nobody" (no supplementary groups): its result,
-// or -1 when the child could not drop to that user or did not end normally. The function must not
-// wait on anything another thread of the test holds.
+// Runs the function in a forked child as the user "nobody" (no supplementary groups) when the test
+// runs as root, else as the test's own user: its result, or -1 when the child could not drop to
+// that user or did not end normally. The function must not wait on anything another thread of the
+// test holds.
 int runAsUnprivilegedUser(const std::function<int()>& function);
+// Lets other users reach path: it and the folders above it, up to this test process's own, become
+// searchable by anyone (a folder keeps who may write in it). False when one cannot be changed.
+bool reachableByOthers(const QString& path);
 
 } // namespace testsupport
+
+// Mounts with the call, a PrivateMount's; where that fails, the test fails as root (as in CI) and
+// is skipped, saying why, for anyone else.
+#define VA_MOUNT_OR_SKIP(call)                                                                         \
+    if (const QString mountFailure = (call); !mountFailure.isEmpty()) {                                \
+        ASSERT_NE(::geteuid(), 0u) << mountFailure.toStdString();                                      \
+        GTEST_SKIP() << "mounting needs root: " << mountFailure.toStdString();                         \
+    }

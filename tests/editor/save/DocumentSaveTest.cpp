@@ -192,17 +192,12 @@ TEST_F(DocumentSaveTest, TheSongInformationOfTheFileGoesWithTheSave)
     EXPECT_EQ(hashOf(folder + "/again.wav"), hashOf(folder + "/song.wav"));
 }
 
-// A folder that takes no files refuses the save with 146 and gets nothing; the document stays as
-// it was.
+// A folder that takes no files for another reason than permission or a read-only disk (the kernel's
+// /proc) refuses the save with 146 and gets nothing; the document stays as it was. A folder on a
+// read-only disk is named instead (below).
 TEST_F(DocumentSaveTest, AFolderThatCannotBeWrittenGives146)
 {
-    const QString locked = testsupport::testFolder() + "/locked";
-    ASSERT_TRUE(QDir().mkpath(locked));
-    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    QStringList targets = {QStringLiteral("/proc/song.wav"), QStringLiteral("/proc/song.mp3")};
-    // Root writes into a locked folder all the same.
-    if (!QFileInfo(locked).isWritable())
-        targets << locked + "/song.wav" << locked + "/song.mp3";
+    const QStringList targets = {QStringLiteral("/proc/song.wav"), QStringLiteral("/proc/song.mp3")};
     ASSERT_EQ(platform::codecs::FindLAMEEncoder(QStringLiteral(VA_PROGRAM_BIN)), 0);
     for (const QString& target : targets) {
         SCOPED_TRACE(target.toStdString());
@@ -217,7 +212,6 @@ TEST_F(DocumentSaveTest, AFolderThatCannotBeWrittenGives146)
         EXPECT_EQ(d.documentFile, folder + "/song.wav");
         EXPECT_FALSE(QFileInfo::exists(target));
     }
-    EXPECT_TRUE(QDir(locked).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // A folder on a read-only disk is named as such, as WAV and as MP3, instead of blaming a full disk;
@@ -227,7 +221,7 @@ TEST_F(DocumentSaveTest, AFolderOnAReadOnlyDiskIsNamed)
     const QString readOnly = testsupport::testFolder() + "/read-only";
     ASSERT_TRUE(QDir().mkpath(readOnly));
     testsupport::PrivateMount mount;
-    ASSERT_EQ(mount.readOnly(readOnly), QString());
+    VA_MOUNT_OR_SKIP(mount.readOnly(readOnly));
     ASSERT_EQ(platform::codecs::FindLAMEEncoder(QStringLiteral(VA_PROGRAM_BIN)), 0);
     for (const QString& target : {readOnly + "/song.wav", readOnly + "/song.mp3"}) {
         SCOPED_TRACE(target.toStdString());

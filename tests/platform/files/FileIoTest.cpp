@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,16 +30,14 @@ TEST(WriteRefusal, NamesTheFolderOfAReadOnlyDiskOrOfMissingPermission)
     EXPECT_EQ(platform::writeRefusal(folder + "/file/song.wav"), QString()) << "a file is no folder";
 
     testsupport::PrivateMount mount;
-    ASSERT_EQ(mount.readOnly(readOnly), QString());
+    VA_MOUNT_OR_SKIP(mount.readOnly(readOnly));
     const QString refusal = platform::writeRefusal(readOnly + "/song.wav");
     EXPECT_TRUE(refusal.contains("read-only")) << refusal.toStdString();
     EXPECT_TRUE(refusal.contains(readOnly)) << refusal.toStdString();
 
-    // The locked folder, and the folders above it up to this process's own, can be searched by
-    // anyone and written by root only.
-    const QString top = QFileInfo(QDir::tempPath()).path();
-    for (QString path = locked; path.startsWith(top); path = QFileInfo(path).path())
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), path == locked ? 0755 : 0711), 0) << path.toStdString();
+    // The locked folder can be reached by anyone and written by root only.
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0755), 0);
+    ASSERT_TRUE(testsupport::reachableByOthers(locked));
     const QByteArray expected = QStringLiteral("You do not have permission to save files in the folder %1.")
                                     .arg(locked)
                                     .toUtf8();

@@ -189,7 +189,7 @@ TEST_F(SaveWindowsTest, Mp3IntoAReadOnlyFolderNamesIt)
     const QString readOnly = folder + "/read-only";
     ASSERT_TRUE(QDir().mkpath(readOnly));
     testsupport::PrivateMount mount;
-    ASSERT_EQ(mount.readOnly(readOnly), QString());
+    VA_MOUNT_OR_SKIP(mount.readOnly(readOnly));
     TWaveToMP3ConversionForm form(messages, settings, urls);
     ASSERT_EQ(form.ConvertWaveToMp3(wave, readOnly + "/show.mp3"), 0);
     ui.expectMessageBox(platform::IDOK, "The folder " + readOnly + " is on a read-only disk");

@@ -490,7 +490,7 @@ TEST_F(MixDownTest, AMixIntoAReadOnlyFolderNamesIt)
     const QString readOnly = folder + "/read-only";
     ASSERT_TRUE(QDir().mkpath(readOnly));
     PrivateMount mount;
-    ASSERT_EQ(mount.readOnly(readOnly), QString());
+    VA_MOUNT_OR_SKIP(mount.readOnly(readOnly));
     chooseTarget(readOnly + "/show.wav", 2);
     ui.expectMessageBox(platform::IDOK, "The folder " + readOnly + " is on a read-only disk");
     ui.expectMessageBox(platform::IDOK, "Cannot mix the files");
@@ -523,8 +523,7 @@ TEST_F(MixDownTest, TrackThatCannotBeKeptBesideTheMixIsNamed)
         const QString small = folder + "/small-" + QString::number(c.bytes);
         ASSERT_TRUE(QDir().mkpath(small));
         PrivateMount disk;
-        if (const QString why = disk.tmpfs(small, c.bytes); !why.isEmpty())
-            GTEST_SKIP() << "a small file system is needed to fill: " << why.toStdString();
+        VA_MOUNT_OR_SKIP(disk.tmpfs(small, c.bytes));
         const QString target = small + "/show.wav";
         const KeptTrackNames kept = keptTrackNames(target);
         chooseTarget(target, 2);
