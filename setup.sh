@@ -73,8 +73,9 @@ fuzz() { # target, corpus name, seconds
 run_fuzzers() {
     # The fuzzers run side by side, each for its own time; on two cores they share them, and the
     # phase lasts as long as the longest. Each one's failure is reported.
-    local names=(id3 feed project ftp-listing) targets=(id3_fuzz feed_fuzz project_fuzz ftp_listing_fuzz)
-    local seconds=(60 30 30 30) pids=() status=0 i
+    local names=(id3 feed project ftp-listing argument-block)
+    local targets=(id3_fuzz feed_fuzz project_fuzz ftp_listing_fuzz argument_block_fuzz)
+    local seconds=(60 30 30 30 30) pids=() status=0 i
     for i in "${!names[@]}"; do
         fuzz "${targets[$i]}" "${names[$i]}" "${seconds[$i]}" > "build/fuzz/${names[$i]}.log" 2>&1 &
         pids+=($!)
@@ -98,12 +99,12 @@ test)
     phase "AddressSanitizer tree: build" configure_and_build build/tests-asan-ubsan -DCMAKE_BUILD_TYPE=Debug \
         -DVA_SANITIZE=address -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     phase "AddressSanitizer tree: tests" ctest --test-dir build/tests-asan-ubsan --output-on-failure -j "$jobs" --timeout 600
-    # The ID3 reader for a minute, and the podcast feed reader, the project file's reader and the FTP
-    # listing reader for half a minute each, under libFuzzer, in a clang tree of their own that
-    # builds only the fuzz targets.
+    # The ID3 reader for a minute, and the podcast feed reader, the project file's reader, the FTP
+    # listing reader and the command-line hand-over block for half a minute each, under libFuzzer, in
+    # a clang tree of their own that builds only the fuzz targets.
     phase "fuzz tree: build" configure_and_build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
         -DCMAKE_CXX_COMPILER=clang++ -DVA_FUZZ=ON -DVA_BUILD_TESTS=OFF \
-        --target id3_fuzz feed_fuzz project_fuzz ftp_listing_fuzz
+        --target id3_fuzz feed_fuzz project_fuzz ftp_listing_fuzz argument_block_fuzz
     phase "fuzz tree: fuzzing" run_fuzzers
     # Threaded code also runs under ThreadSanitizer, built by gcc, so that the compiler the programs
     # are built with sees the code too; that tree builds only the threaded tests and what they need.

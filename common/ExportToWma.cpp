@@ -7,6 +7,7 @@
 #include "common/WmaExportRules.h"
 #include "common/WmaToWave.h"
 #include "platform/base/Colors.h"
+#include "platform/files/FileIo.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/HelpOpener.h"
 #include "platform/ui/Messages.h"
@@ -385,7 +386,15 @@ void TWMAExportForm::timerTick()
         qCWarning(lcCommon) << "WMA export of" << m_source << "failed with code" << code;
         // Never silent, never 0: the user and the caller must not take it for a finished export.
         const int told = id ? id : (editorRules() ? EditorWmaMessage::WriteError : WmaExportMessage::WriteError);
-        m_messages.ShowErrorMessage(told);
+        // A folder on a read-only disk or not the user's to write in is named as such.
+        const QString refusal = platform::writeRefusal(m_target);
+        const bool writeFailure = editorRules()
+                                      ? told == EditorWmaMessage::FileInUse || told == EditorWmaMessage::WriteError
+                                      : told == WmaExportMessage::FileInUse || told == WmaExportMessage::WriteError;
+        if (writeFailure && !refusal.isEmpty())
+            m_messages.ShowMessageBox(refusal, {}, platform::MB_OK | platform::MB_ICONERROR);
+        else
+            m_messages.ShowErrorMessage(told);
         m_failure = told;
         if (m_program == WmaExportProgram::Editor) {
             // Another encoder, format or name may do.

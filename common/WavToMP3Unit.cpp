@@ -5,6 +5,7 @@
 #include "common/RecorderPreferences.h"
 #include "platform/wave/WaveUtil.h"
 #include "platform/base/Colors.h"
+#include "platform/files/FileIo.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UrlOpener.h"
@@ -370,7 +371,12 @@ void TWaveToMP3ConversionForm::showFailure(int code)
     }
     switch (code) {
     case LameCode::CannotCreate:
-        m_messages.ShowMessageBox(QString::fromLatin1(kLameCannotCreateMessage), {}, flags);
+        // A folder that cannot be written in is told as such; the encoder's own text blames
+        // another application.
+        if (const QString why = platform::writeRefusal(m_target); !why.isEmpty())
+            m_messages.ShowMessageBox(why, {}, flags);
+        else
+            m_messages.ShowMessageBox(QString::fromLatin1(kLameCannotCreateMessage), {}, flags);
         break;
     case LameCode::NotPcm:
     case LameCode::Refused:

@@ -76,13 +76,15 @@ int16_t sampleAt(const uint8_t* p, int bits)
 
 int peakColumns(const PeakEntry* entries, int64_t entryCount, const ViewPlan& plan, PeakEntry* out)
 {
-    const int64_t perColumn = std::max<int64_t>(plan.renderZoom / kFramesPerPeak, 1);
-    int64_t first = plan.left / kFramesPerPeak;
+    const int64_t zoom = std::max<uint32_t>(plan.zoom, 1);
+    const int64_t end = std::min<int64_t>(plan.right, entryCount * kFramesPerPeak);
     int filled = 0;
-    while (filled < plan.columns && first < entryCount) {
-        const int64_t count = std::min(perColumn, entryCount - first);
-        out[filled++] = mergeEntries(entries + first, count);
-        first += count;
+    for (int64_t start = plan.left; filled < plan.columns && start < end; start += zoom) {
+        // The entries that hold any frame of the column, each column on its own: the columns'
+        // edges fall anywhere in an entry, so neighbours may share one.
+        const int64_t first = start / kFramesPerPeak;
+        const int64_t last = (std::min(start + zoom, end) - 1) / kFramesPerPeak;
+        out[filled++] = mergeEntries(entries + first, last - first + 1);
     }
     return filled;
 }
@@ -136,17 +138,16 @@ void tracePoints(const std::vector<PeakEntry>& columns, const ViewPlan& plan, Ch
     points.resize(size_t(count) * 2);
     const int filled = std::min(count, int(columns.size()));
     for (int i = 0; i < filled; ++i) {
-        const int x = stretchedColumn(i, count, plan.width);
         int minOffset = valueOffset(columns[size_t(i)].Min, band.half, bits);
         int maxOffset = valueOffset(columns[size_t(i)].Max, band.half, bits);
         scaleColumn(minOffset, maxOffset, scaleVertical);
-        const QPoint low(x, band.centre - minOffset);
-        const QPoint high(x, band.centre - maxOffset);
+        const QPoint low(i, band.centre - minOffset);
+        const QPoint high(i, band.centre - maxOffset);
         points[size_t(i) * 2] = order == PointOrder::MinFirst ? low : high;
         points[size_t(i) * 2 + 1] = order == PointOrder::MinFirst ? high : low;
     }
     for (int i = filled; i < count; ++i) {
-        const QPoint zero(stretchedColumn(i, count, plan.width), band.centre);
+        const QPoint zero(i, band.centre);
         points[size_t(i) * 2] = zero;
         points[size_t(i) * 2 + 1] = zero;
     }

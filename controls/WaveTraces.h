@@ -20,9 +20,9 @@ namespace controls {
 inline constexpr int64_t kSamplePieceBytes = 65520;
 
 struct WaveTraces {
-    // One polyline per channel: 2 x plan.columns points, x already stretched to the view's width.
+    // One polyline per channel: 2 x plan.columns points, two at each pixel column.
     std::vector<std::vector<QPoint>> channels;
-    // The minimum and maximum of each rendered column, per channel; shorter than plan.columns when
+    // The minimum and maximum of each pixel column, per channel; shorter than plan.columns when
     // the data end before the view does.
     std::vector<std::vector<PeakEntry>> columns;
 };
@@ -31,8 +31,9 @@ struct WaveTraces {
 // the samples' traces at the maximum.
 enum class PointOrder { MinFirst, MaxFirst };
 
-// Merges the cache entries of each rendered column: renderZoom / 32 entries from entry left / 32
-// on, stopping at the end of the entries. Returns the columns filled (at most plan.columns).
+// Merges the cache entries of each pixel column: those that overlap its frames, left + x x zoom up
+// to the next column's first frame, stopping at plan.right and at the end of the entries. Returns
+// the columns filled (at most plan.columns).
 int peakColumns(const PeakEntry* entries, int64_t entryCount, const ViewPlan& plan, PeakEntry* out);
 
 // Min and max of each column of zoom frames over interleaved samples, fed piece by piece.
@@ -56,8 +57,8 @@ private:
     PeakEntry m_current[2] = {};
 };
 
-// The polyline of one channel: two points per column at x = the column's stretched pixel, the
-// columns after the given ones on the zero line.
+// The polyline of one channel: two points per column at x = the column, the columns after the
+// given ones on the zero line.
 void tracePoints(const std::vector<PeakEntry>& columns, const ViewPlan& plan, ChannelBand band, int bits,
                  int scaleVertical, PointOrder order, std::vector<QPoint>& points);
 

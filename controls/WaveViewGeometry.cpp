@@ -34,16 +34,6 @@ uint32_t maxZoomFor(uint32_t total, int width)
     return clampToU32(int64_t(total) / std::max(width, 1) + 1);
 }
 
-uint32_t renderZoomFor(uint32_t zoom)
-{
-    if (zoom <= kPeakZoomThreshold)
-        return zoom;
-    const uint32_t rest = zoom % kFramesPerPeak;
-    const int64_t nearest = rest < kFramesPerPeak / 2 ? int64_t(zoom) - rest : int64_t(zoom) + kFramesPerPeak - rest;
-    // The largest zooms would round past 2^32; the multiple below serves as well.
-    return nearest > kMaxU32 ? zoom - rest : uint32_t(nearest);
-}
-
 int64_t pixelToSample(int64_t x, uint32_t zoom, uint32_t left)
 {
     return x * int64_t(atLeastOne(zoom)) + int64_t(left);
@@ -111,8 +101,7 @@ ViewPlan planView(uint32_t zoom, uint32_t left, uint32_t total, int width)
     if (left > total || int64_t(left) + span > int64_t(total))
         plan.left = uint32_t(int64_t(total) - span);
     plan.fromPeaks = plan.zoom >= kPeakZoomThreshold;
-    plan.renderZoom = plan.fromPeaks ? std::max(renderZoomFor(plan.zoom), kPeakZoomThreshold) : plan.zoom;
-    plan.columns = int(viewSpan(plan.width, plan.zoom) / plan.renderZoom);
+    plan.columns = plan.width;
     plan.right = rightSampleFor(plan.left, plan.width, plan.zoom, total);
     return plan;
 }

@@ -18,11 +18,6 @@ inline constexpr uint32_t kPeakZoomThreshold = kFramesPerPeak;
 // TotalSamples div width + 1: the zoom level that shows the whole file.
 uint32_t maxZoomFor(uint32_t total, int width);
 
-// The zoom at which a view of zoom B is rendered: B itself up to 32, above that the nearest
-// multiple of 32 (a remainder of 16 rounds up). The rendered columns are then stretched to the
-// view's width by the factor R / B.
-uint32_t renderZoomFor(uint32_t zoom);
-
 // The frame at pixel x: x x zoom + left (a zoom of 0 counts as 1).
 int64_t pixelToSample(int64_t x, uint32_t zoom, uint32_t left);
 // The pixel of a frame, signed, truncated toward the left edge: (sample - left) div zoom, and
@@ -52,26 +47,21 @@ uint32_t zoomAfterResize(uint32_t left, uint32_t right, int width, int refits);
 std::optional<uint32_t> zoomRefitForResize(uint32_t left, uint32_t right, uint32_t zoom, uint32_t total, int oldWidth,
                                            int newWidth, int refits);
 
-// What one rendering covers.
+// What one rendering covers. Pixel column x shows the frames left + x x zoom up to the next
+// column's first frame: from the cache, the 32-frame entries that overlap them; below zoom 32,
+// the frames themselves.
 struct ViewPlan {
     bool fromPeaks = false;   // from the peak cache (zoom >= 32), else from the file's samples
-    uint32_t zoom = 1;        // B: frames per pixel of the view, at most the maximum zoom
-    uint32_t renderZoom = 1;  // R: frames per rendered column
+    uint32_t zoom = 1;        // frames per pixel column, at most the maximum zoom
     uint32_t left = 0;        // the first visible frame, kept inside the file
     uint32_t right = 0;       // the frame after the last visible one
-    int columns = 0;          // rendered columns: width x B div R, stretched to the width
+    int columns = 0;          // pixel columns: the width
     int width = 0;
 };
 
 // The plan for DrawView(zoom, left) on a file of total frames (> 0) in a view of width pixels
 // (> 0). A zoom of 0 counts as 1.
 ViewPlan planView(uint32_t zoom, uint32_t left, uint32_t total, int width);
-
-// The pixel column at which rendered column i is drawn, once the columns are stretched to width.
-inline int stretchedColumn(int64_t column, int columns, int width)
-{
-    return columns <= 0 ? 0 : int(column * width / columns);
-}
 
 // A channel's horizontal band: its zero line and half its height.
 struct ChannelBand {

@@ -1,6 +1,7 @@
 #include "editor/documents/Workspace.h"
 
 #include "editor/documents/DocumentTags.h"
+#include "editor/Util.h"
 
 #include "platform/wave/WaveRead.h"
 #include "platform/wave/WaveUtil.h"
@@ -268,6 +269,36 @@ WorkspaceResult Workspace::openFileFromMenu(const QString& path)
         return silent(code);
     m_tracks = {};
     return openFile(path);
+}
+
+WorkspaceResult Workspace::decodeAgain(TDocumentRecord& document)
+{
+    const QString& path = document.documentFile;
+    if (!QFileInfo::exists(path))
+        return message(kFileMissing, path);
+    // Decoded beside the working file, so that it takes the working file's place by a rename.
+    const QString folder = QFileInfo(document.workingFile).absolutePath();
+    const int64_t sourceRate = m_decoder.bitsPerSecond(path, document.sourceKind);
+    const int64_t needed = workspaceBytesNeeded(document.sourceKind, QFileInfo(path).size(), sourceRate);
+    if (const int code = checkTempSpace(needed, m_freeBytes(folder)))
+        return {code, WorkspaceResult::Report::NoTempSpace, {}};
+    ReservedFiles names(folder);
+    const QString decoded = names.reserve();
+    if (decoded.isEmpty())
+        return message(kNoTempName);
+    if (const int code = m_decoder.convert(path, document.sourceKind, decoded))
+        return code == kMp3NotConvertible ? message(code, path) : silent(code);
+    FileInformation info;
+    if (const int code = m_readInfo(decoded, info))
+        return {code, WorkspaceResult::Report::FileInformation, path};
+    if (!editor::MoveFileOver(decoded, document.workingFile))
+        return message(kNoTempName);
+    names.release();
+    document.info = info;
+    document.rebuildWaveFormat();
+    document.sourceBitRate = int32_t(document.sourceKind == SourceKind::Mp3 ? sourceRate / 1000 : sourceRate);
+    document.saveState = SaveState::Unchanged;
+    return {0, WorkspaceResult::Report::None, {}, m_documents.indexOfId(document.id)};
 }
 
 int Workspace::selectDocument(int index)

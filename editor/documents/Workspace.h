@@ -113,6 +113,11 @@ public:
     // named displayName: decoded into the working file by the WMA decoder, which tells its
     // failures itself.
     WorkspaceResult importAsUnsaved(const QString& source, const QString& displayName = {});
+    // Decodes a compressed document's file again and, only once that has succeeded and its
+    // information is read, puts the result in place of the working file (information and bit rate
+    // follow); any failure leaves the document, its working file and its edits as they were, and is
+    // reported as by an open.
+    WorkspaceResult decodeAgain(TDocumentRecord& document);
     // Makes an open document current: 0, or 143 for an index outside the list.
     int selectDocument(int index);
     // The background copy of a document ended with the job's result (0 success). The document

@@ -3,6 +3,7 @@
 #include "editor/Util.h"
 
 #include "common/Util.h"
+#include "platform/files/TempJournal.h"
 #include "platform/files/TempName.h"
 
 #include <QFile>
@@ -28,14 +29,19 @@ ReservedFiles::~ReservedFiles()
     for (const QString& path : m_paths) {
         QFile::remove(path);
         QFile::remove(GetPeakFileName(path, m_folder));
+        platform::forgetTempFile(path);
     }
 }
 
 QString ReservedFiles::reserve()
 {
     const QString path = platform::createTempFile(m_folder, QString::fromLatin1(kEditorTempPrefix), &m_error);
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
+        // Working, undo and redo files, and an edit's output: what a crash leaves of them goes at
+        // the next start.
+        platform::noteTempFile(path);
         m_paths.append(path);
+    }
     return path;
 }
 

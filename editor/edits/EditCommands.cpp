@@ -480,12 +480,14 @@ int EditCommands::rotate(TDocumentRecord& document, bool undoing)
         showError(code);
         return code;
     }
-    const EditRefresh reopen = keepingView({EditRefresh::Peaks::Reopen, 0, 0, view.caret}, view);
-    if (const int code = m_host.refreshViews(document, reopen); code != 0) {
-        rollBack(document, from, keep, undoing, reopen);
-        return code;
-    }
+    // The information first, as after an edit: the views and the status bar show the length and
+    // format of the state now in the working file.
     const int code = reloadInformation(document);
+    const EditRefresh reopen = keepingView({EditRefresh::Peaks::Reopen, 0, 0, view.caret}, view);
+    if (const int viewCode = m_host.refreshViews(document, reopen); viewCode != 0) {
+        rollBack(document, from, keep, undoing, reopen);
+        return viewCode;
+    }
     UpdateDocumentControls(m_panel, {&document, true, hasUndoData(document), hasRedoData(document),
                                      m_library.canPaste() == 1, false});
     m_panel.setEnabled(Control::Undo, !undoing);
@@ -501,13 +503,15 @@ void EditCommands::rollBack(TDocumentRecord& document, const QString& from, cons
     restore.peaks = EditRefresh::Peaks::Restore;
     if (!m_files.move(document.workingFile, from)) {
         showError(undoing ? EditCode::CannotUndo : EditCode::CannotMakeRedo);
-        // The working file keeps the other state, which the view was not made for.
-        reloadInformation(document);
+        // The working file keeps the other state, whose information is read already, but which
+        // the view was not made for.
         restore.atMaxZoom = true;
     } else if (!m_files.move(keep, document.workingFile)) {
         showError(EditCode::CannotMakeRedo);
         qCCritical(lcCommon) << "the audio of" << document.displayName << "was left in" << keep;
         restore.atMaxZoom = true;
+    } else {
+        reloadInformation(document);
     }
     // The display opened the other state: it shows what the working file holds now.
     m_host.refreshViews(document, restore);

@@ -10,6 +10,7 @@
 #include "platform/wave/WaveRead.h"
 #include "platform/codecs/Kestrune.h"
 #include "platform/codecs/TagFile.h"
+#include "platform/files/FileIo.h"
 #include "platform/files/PendingFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/Messages.h"
@@ -192,6 +193,7 @@ std::optional<DocumentSaver::Chosen> DocumentSaver::askTarget(const TDocumentRec
     platform::FileDialogRequest request;
     request.title = mode == SaveMode::SaveAs ? QStringLiteral("Save As") : QStringLiteral("Save");
     request.filter = QString::fromLatin1(kSaveFilter);
+    request.kind = QString::fromLatin1(platform::kAudioFileKind);
     request.initialFolder = startFolder();
     if (mode == SaveMode::SaveAs && document.saveState != SaveState::Untitled)
         request.fileName = QFileInfo(document.documentFile).completeBaseName();
@@ -261,7 +263,7 @@ int DocumentSaver::saveWave(TDocumentRecord& document, const QString& source, co
     if (code == kCancelled)
         return kCancelled;
     if (code != 0)
-        return kCannotSaveFile;
+        return failedSave(target);
     document.documentFile = target;
     document.sourceKind = SourceKind::Wave;
     document.sourceBitRate = 0;
@@ -294,6 +296,15 @@ int DocumentSaver::saveMp3(TDocumentRecord& document, const QString& source, con
         document.id3v1 = id3v1Of(*tag);
     }
     return 0;
+}
+
+int DocumentSaver::failedSave(const QString& target) const
+{
+    const QString why = platform::writeRefusal(target);
+    if (why.isEmpty())
+        return kCannotSaveFile;
+    m_services.messages.ShowMessageBox(why, {}, platform::MB_OK | platform::MB_ICONERROR);
+    return kCancelled;
 }
 
 int DocumentSaver::revert(TDocumentRecord& document)

@@ -132,6 +132,9 @@ private:
     void rememberFolder(const QString& chosenFile);
     int saveWave(TDocumentRecord& document, const QString& source, const QString& target);
     int saveMp3(TDocumentRecord& document, const QString& source, const QString& target, SaveMode mode);
+    // A save into target failed: a folder that is read-only or not the user's to write in is told
+    // as such, naming it (129 then), any other failure is kCannotSaveFile, not yet shown.
+    int failedSave(const QString& target) const;
 
     SaveServices m_services;
 };

@@ -80,21 +80,25 @@ void SaveCommands::revert()
     if (m_host.playingOrPaused())
         return;
     m_host.setBusy(true);
+    int code = 0;
     if (document->sourceKind != SourceKind::Wave) {
-        // A compressed file is decoded again: its working file is made as at the first open.
-        const QString file = document->documentFile;
-        document->saveState = SaveState::Unchanged;
-        if (closeDocumentAt(m_workspace.documents().currentIndex()) == 0)
-            m_host.reportWorkspace(m_workspace.openFile(file));
-        m_host.setBusy(false);
-        return;
+        // A compressed file is decoded again as at its first open, into a file of its own: the
+        // document and its edits stay until that has succeeded.
+        const WorkspaceResult decoded = m_workspace.decodeAgain(*document);
+        code = decoded.code;
+        if (code != 0)
+            m_host.reportWorkspace(decoded);
+        else
+            emptyUndoAndRedo(*document);
+    } else {
+        code = m_saver.revert(*document);
+        if (code == kCancelled)
+            m_messages.ShowErrorMessage(kUserAborted);
+        else if (code != 0)
+            m_messages.ShowErrorMessage(code);
     }
-    const int code = m_saver.revert(*document);
-    if (code == kCancelled)
-        m_messages.ShowErrorMessage(kUserAborted);
-    else if (code != 0)
-        m_messages.ShowErrorMessage(code);
     if (code == 0) {
+        m_views.undoAndRedoEmptied(*document);
         m_views.reopenViews(*document);
         m_host.updateDocumentControls();
     }

@@ -87,7 +87,8 @@ public:
     // be read; a failure is told, a cancel is not.
     void save(SaveMode mode);
     // File > Revert of a modified document: a WAV's document file is copied over its working file
-    // again; a compressed one is closed and decoded again, as at its first open.
+    // again; a compressed one is decoded again, as at its first open. Either is read in full before
+    // it replaces the working file, so a failure keeps the document and its edits.
     void revert();
     // Closes the document, asking about its unsaved changes: 0, 129 when the user kept it (a save
     // that fails keeps it too, its failure told), or 0 for an index outside the list.

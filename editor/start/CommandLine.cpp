@@ -47,7 +47,10 @@ EditorCommandLine readCommandLine(const QStringList& arguments)
         else if (!isEditorSwitch(argument))
             line.files << argument;
     }
-    line.burn = !arguments.isEmpty() && isBurn(arguments.first());
+    // "/NoSplash" does not stand in the hand-over block, so the first argument is the first other one.
+    const auto first = std::find_if(arguments.begin(), arguments.end(),
+                                    [](const QString& argument) { return argument != QLatin1String(kNoSplashSwitch); });
+    line.burn = first != arguments.end() && isBurn(*first);
     if (line.burn)
         line.files.clear();
     return line;
@@ -55,11 +58,8 @@ EditorCommandLine readCommandLine(const QStringList& arguments)
 
 EditorCommandLine readArgumentBlock(const platform::ArgumentBlock& block)
 {
-    if (block.count() == 0)
-        return {};
-    const int last = std::min<int>(int(block.count()), platform::kArgumentSlotCount - 1);
     QStringList arguments;
-    for (int i = 0; i <= last; ++i)
+    for (int i = 0; i < int(block.count()); ++i)
         arguments << block.slot(i);
     return readCommandLine(arguments);
 }

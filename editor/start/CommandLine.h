@@ -36,13 +36,12 @@ struct EditorCommandLine {
 
 bool isEditorSwitch(const QString& argument);
 
-// The arguments in order, with empty ones left out.
+// The arguments in order, with empty ones left out. "/Burn" counts when it is the
+// first argument other than "/NoSplash", as it is then the block's first slot.
 EditorCommandLine readCommandLine(const QStringList& arguments);
 
-// A received block. The sender leaves the slot of "/NoSplash" empty and lowers
-// the count for it, so an argument behind a "/NoSplash" lies at the slot of the
-// count: the slots up to and including that one are read, and empty slots are
-// passed over. A count of 0 holds nothing.
+// A received block: its first `count` slots, empty ones passed over. The sender
+// leaves "/NoSplash" out, so a block reads as the command line it was built from.
 EditorCommandLine readArgumentBlock(const platform::ArgumentBlock& block);
 
 // The arguments as another process can read them: a file given relative to this

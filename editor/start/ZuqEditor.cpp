@@ -19,6 +19,7 @@
 #include "platform/audio/MixerLibrary.h"
 #include "platform/audio/PulseBackend.h"
 #include "platform/audio/PulseMixerBackend.h"
+#include "platform/files/TempJournal.h"
 #include "platform/messaging/LocalMessaging.h"
 #include "platform/settings/FileSettingsStore.h"
 #include "platform/ui/HelpOpener.h"
@@ -56,6 +57,10 @@ int main(int argc, char* argv[])
     case StartOutcome::RunAsFirst:
         break;
     }
+    // What an ended run left behind (working, undo, redo and clipboard files with their peaks, the
+    // file a save wrote beside the user's) goes now.
+    platform::setTempJournalFolder(platform::defaultTempJournalFolder());
+    platform::sweepTempJournal(platform::tempJournalFolder());
 
     platform::FileSettingsStore settings(platform::FileSettingsStore::currentUserPath());
     platform::audio::PulseBackend backend;

@@ -12,6 +12,7 @@
 #include "controls/Scale.h"
 #include "controls/Waveform.h"
 #include "platform/base/Colors.h"
+#include "platform/files/TempJournal.h"
 #include "platform/ui/Messages.h"
 
 #include <QStackedWidget>
@@ -194,8 +195,10 @@ void DocumentViewsHost::removeFiles(TDocumentRecord& document)
 {
     const bool copying = document.copyJobId != 0;
     const bool copyStopped = copying && m_copies.cancel(document);
-    m_peaks.removeWithCaches(
-        {copying && !copyStopped ? QString() : document.workingFile, document.undoFile, document.redoFile});
+    const QString working = copying && !copyStopped ? QString() : document.workingFile;
+    m_peaks.removeWithCaches({working, document.undoFile, document.redoFile});
+    for (const QString& file : {working, document.undoFile, document.redoFile})
+        platform::forgetTempFile(file);
 }
 
 void DocumentViewsHost::showNoSampleText(const TDocumentRecord& document, const QString& text)
@@ -342,6 +345,7 @@ QString DocumentViewsHost::askTargetFile()
 {
     platform::FileDialogRequest request;
     request.title = QStringLiteral("Save Selection As");
+    request.kind = QString::fromLatin1(platform::kAudioFileKind);
     request.filter = QStringLiteral("Wave Files (*.wav)|*.wav");
     request.defaultExtension = QStringLiteral("wav");
     request.overwritePrompt = true;

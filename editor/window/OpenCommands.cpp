@@ -54,6 +54,7 @@ void OpenCommands::fileOpen()
     platform::FileDialogRequest request;
     request.title = QStringLiteral("Open");
     request.filter = kOpenFilter;
+    request.kind = QString::fromLatin1(platform::kAudioFileKind);
     request.fileMustExist = true;
     const platform::FileDialogResult chosen = m_messages.interaction().openFile(request);
     if (chosen.accepted && !chosen.files.isEmpty())

@@ -165,8 +165,10 @@ int MixerLibrary::deselect(MixerDirection direction)
     std::lock_guard lock(m_mutex);
     Selection& s = selection(direction);
     const uint64_t generation = s.generation + 1;
+    const int writing = s.writing;
     s = {};
     s.generation = generation;
+    s.writing = writing;
     return MixerCode::Ok;
 }
 
@@ -338,6 +340,7 @@ int MixerLibrary::setVolume(MixerDirection direction, int channels, uint32_t lef
         before = s.knownVolumes;
         s.knownVolumes = volumes;
         generation = ++s.generation;
+        ++s.writing;
     }
     const MixerBackend::Result result = m_backend->setVolumes(direction, device.name, volumes);
     {
@@ -347,7 +350,10 @@ int MixerLibrary::setVolume(MixerDirection direction, int channels, uint32_t lef
         if (result != MixerBackend::Result::Ok && s.generation == generation)
             s.knownVolumes = before;
         ++s.generation;
+        --s.writing;
     }
+    // A look that came while the write was on its way was put off until now.
+    changed(direction);
     if (result == MixerBackend::Result::Ok)
         return MixerCode::Ok;
     switch (result) {
@@ -427,6 +433,10 @@ void MixerLibrary::check(MixerDirection direction)
     {
         std::lock_guard lock(m_mutex);
         Selection& s = selection(direction);
+        // While our own write is on its way, the device may still show the volume before it,
+        // which is no news: the write's end looks again.
+        if (s.writing > 0)
+            return;
         if (s.generation != generation) {
             // Selected again or written meanwhile: what was read may be older than what is known.
             changed(direction);

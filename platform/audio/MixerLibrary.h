@@ -142,6 +142,7 @@ private:
         std::vector<uint32_t> knownVolumes;
         QString knownPort;
         uint64_t generation = 0; // counts selections and our own writes
+        int writing = 0;         // our own writes on their way to the device
     };
     struct Resolved {
         int code = MixerCode::Ok;

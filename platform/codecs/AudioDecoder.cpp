@@ -307,6 +307,11 @@ DecodeStatus AudioDecoder::convert(std::vector<uint8_t>& block, bool flush, int 
                                             AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
             av_channel_layout_uninit(&outLayout);
             state.resampler.reset(resampler);
+            // A mono source becomes two channels that each equal it, as every audio tool makes
+            // them; the resampler's own rule would mix it in 3 dB lower, as a centre speaker.
+            static constexpr double kMonoToStereo[] = {1.0, 1.0};
+            if (error >= 0 && layout.nb_channels == 1 && m_output.channels == 2)
+                error = swr_set_matrix(resampler, kMonoToStereo, 1);
             if (error >= 0)
                 error = swr_init(resampler);
             if (error < 0) {

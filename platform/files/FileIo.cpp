@@ -1,5 +1,9 @@
 #include "platform/files/FileIo.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -45,6 +49,27 @@ bool writeAt(int fd, const void* buffer, int64_t count, int64_t offset)
 QString systemErrorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString writeRefusal(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir() || ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return {};
+    const QString shown = QDir::toNativeSeparators(folder);
+    switch (errno) {
+    case EROFS:
+        return QStringLiteral("Error : The folder %1 is on a read-only disk: nothing can be saved in it. Please "
+                              "choose another folder.")
+            .arg(shown);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Error : You do not have permission to save files in the folder %1. Please choose "
+                              "another folder.")
+            .arg(shown);
+    default:
+        return {};
+    }
 }
 
 } // namespace platform

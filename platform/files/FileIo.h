@@ -19,4 +19,9 @@ bool writeAt(int fd, const void* buffer, int64_t count, int64_t offset);
 // The system's text for an errno value.
 QString systemErrorText(int error);
 
+// Why no file can be made in the folder of path, for the user: the folder is on a read-only file
+// system, or the user may not write in it; empty when neither holds (the failure had another
+// cause, such as a full disk). Asked after a write failed, so the user hears the real reason.
+QString writeRefusal(const QString& path);
+
 } // namespace platform

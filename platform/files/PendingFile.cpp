@@ -2,6 +2,7 @@
 
 #include "platform/files/FileIo.h"
 #include "platform/base/Log.h"
+#include "platform/files/TempJournal.h"
 #include "platform/files/TempName.h"
 
 #include <QFile>
@@ -26,6 +27,8 @@ PendingFile::PendingFile(const QString& target)
     }
     const QFileInfo real(m_target);
     m_path = createTempFile(real.absolutePath(), QLatin1Char('.') + real.fileName() + QLatin1Char('.'), &m_error);
+    // A run that ends before the file is in place leaves it for the next start to remove.
+    noteTempFile(m_path);
 }
 
 PendingFile::~PendingFile()
@@ -35,8 +38,10 @@ PendingFile::~PendingFile()
 
 void PendingFile::discard()
 {
-    if (!m_committed && !m_path.isEmpty())
+    if (!m_committed && !m_path.isEmpty()) {
         QFile::remove(m_path);
+        forgetTempFile(m_path);
+    }
     m_path.clear();
 }
 
@@ -64,6 +69,8 @@ bool PendingFile::commit(Durability durability)
         else
             m_committed = true;
     }
+    if (m_committed)
+        forgetTempFile(m_path);
     if (!m_committed)
         qCWarning(lcPlatform).noquote() << m_error;
     return m_committed;

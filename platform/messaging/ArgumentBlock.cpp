@@ -25,13 +25,14 @@ BuiltArgumentBlock buildArgumentBlock(const QStringList& arguments, ArgumentBloc
     BuiltArgumentBlock built;
     built.bytes = QByteArray(kArgumentBlockSize, '\0');
     const int taken = std::min<int>(int(arguments.size()), maxArguments(sender));
-    uint32_t count = uint32_t(taken);
+    // The next slot: "/NoSplash" takes none, so the arguments lie in the first `count` slots
+    // however many of them there are, and the receiver reads exactly those.
+    uint32_t count = 0;
     for (int k = 0; k < taken; ++k) {
         const QString& argument = arguments.at(k);
-        if (argument == kNoSplash) {
-            --count;
+        if (argument == kNoSplash)
             continue;
-        }
+        const uint32_t slot = count++;
         const QByteArray text = argument.toUtf8();
         if (text.size() >= kArgumentSlotSize || text.contains('\0')) {
             qCWarning(lcPlatform).noquote() << "argument" << k + 1 << "does not fit the hand-over block and is left out:"
@@ -39,7 +40,7 @@ BuiltArgumentBlock buildArgumentBlock(const QStringList& arguments, ArgumentBloc
             built.refused << argument;
             continue;
         }
-        std::memcpy(built.bytes.data() + k * kArgumentSlotSize, text.constData(), size_t(text.size()));
+        std::memcpy(built.bytes.data() + slot * kArgumentSlotSize, text.constData(), size_t(text.size()));
     }
     qToLittleEndian<uint32_t>(count, built.bytes.data() + kArgumentCountOffset);
     built.count = count;

@@ -18,8 +18,9 @@ inline constexpr int kArgumentSlotSize = 256;
 inline constexpr int kArgumentCountOffset = kArgumentSlotCount * kArgumentSlotSize;
 inline constexpr int kArgumentBlockSize = kArgumentCountOffset + 4;
 
-// The two senders' rules. Both leave the slot of "/NoSplash" empty and lower the count for it, so
-// the arguments keep their positions.
+// The two senders' rules. Both leave "/NoSplash" out of the block: it takes no slot and is not
+// counted, so the other arguments fill the first `count` slots in their order, whatever number of
+// "/NoSplash" came between them.
 enum class ArgumentBlockSender {
     Recorder, // looks at its first argument only
     Editor,   // looks at up to 255 arguments
@@ -32,8 +33,9 @@ struct BuiltArgumentBlock {
 };
 
 // An argument longer than 255 bytes of UTF-8, or holding a zero character, is refused rather than
-// cut: a cut path would name some other file. Its slot stays empty and the count keeps it, so the
-// arguments behind it stay at their positions; the caller finds it in `refused`.
+// cut: a cut path would name some other file. Its slot stays empty and the count keeps it; the
+// caller finds it in `refused`. The sender's limit (1 or 255) counts the arguments given, "/NoSplash"
+// included.
 BuiltArgumentBlock buildArgumentBlock(const QStringList& arguments, ArgumentBlockSender sender);
 
 // What was wrong with a received block; each is logged when the block is parsed.

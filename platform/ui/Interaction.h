@@ -36,12 +36,18 @@ inline constexpr int IDIGNORE = 5;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
 
+// The kind of the dialogs that open and save sound files, which share their last folder.
+inline constexpr char kAudioFileKind[] = "audio";
+
 struct FileDialogRequest {
     QString title;
     // Filters as the windows write them: "MP3 Files (*.mp3)|*.mp3|All Files (*.*)|*.*".
     QString filter;
     int filterIndex = 1; // 1-based, as in the filter text
+    // Where the dialog starts when the folder exists (see DialogFolders.h for the rest of the rule).
     QString initialFolder;
+    // The kind of file, for the folder last used ("audio", "project", ...); empty: the filter.
+    QString kind;
     QString fileName;
     QString defaultExtension; // without the dot; added when the typed name has none
     bool fileMustExist = false;

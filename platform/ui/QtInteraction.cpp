@@ -189,7 +189,11 @@ FileDialogResult fileDialogResult(const QFileDialog& dialog, bool accepted)
     return result;
 }
 
-QtInteraction::QtInteraction(QWidget* parent) : m_parent(parent) {}
+QtInteraction::QtInteraction(QWidget* parent, DialogFolders folders)
+    : m_parent(parent)
+    , m_folders(std::move(folders))
+{
+}
 
 QWidget* QtInteraction::dialogParent() const
 {
@@ -225,9 +229,13 @@ FileDialogResult QtInteraction::runFileDialog(const FileDialogRequest& request, 
         return {};
     }
     QFileDialog dialog(dialogParent());
-    setUpFileDialog(dialog, request, save);
+    FileDialogRequest started = request;
+    started.initialFolder = m_folders.startFolder(request);
+    setUpFileDialog(dialog, started, save);
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    return fileDialogResult(dialog, accepted);
+    const FileDialogResult result = fileDialogResult(dialog, accepted);
+    m_folders.remember(request, result);
+    return result;
 }
 
 std::optional<QString> QtInteraction::chooseFolder(const QString& title, const QString& startFolder)
@@ -236,12 +244,15 @@ std::optional<QString> QtInteraction::chooseFolder(const QString& title, const Q
         qCCritical(lcPlatform).noquote() << "folder dialog refused outside the GUI thread:" << title;
         return std::nullopt;
     }
-    QFileDialog dialog(dialogParent(), title, startFolder);
+    const QString kind = QStringLiteral("folder: ") + title;
+    QFileDialog dialog(dialogParent(), title, m_folders.startFolder(kind, startFolder));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    m_folders.remember(kind, chosen);
+    return chosen;
 }
 
 } // namespace platform

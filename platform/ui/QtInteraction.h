@@ -3,6 +3,7 @@
 // dialogs. The translations between the seam's terms (MB_ flags, ID answers, filters as the windows
 // write them) and Qt's are plain functions, so they are checked without showing anything.
 
+#include "platform/ui/DialogFolders.h"
 #include "platform/ui/Interaction.h"
 
 #include <QMessageBox>
@@ -16,8 +17,9 @@ namespace platform {
 
 class QtInteraction : public Interaction {
 public:
-    // Boxes and dialogs are modal to the parent; without one, to the active window.
-    explicit QtInteraction(QWidget* parent = nullptr);
+    // Boxes and dialogs are modal to the parent; without one, to the active window. Dialogs start
+    // in folders as DialogFolders says, remembered across the dialogs of this object.
+    explicit QtInteraction(QWidget* parent = nullptr, DialogFolders folders = DialogFolders());
     void setParentWidget(QWidget* parent) { m_parent = parent; }
 
     int messageBox(const QString& text, const QString& caption, unsigned flags) override;
@@ -30,6 +32,7 @@ private:
     FileDialogResult runFileDialog(const FileDialogRequest& request, bool save);
 
     QPointer<QWidget> m_parent;
+    DialogFolders m_folders;
 };
 
 QMessageBox::StandardButton standardButtonForAnswer(int answer);

@@ -2,6 +2,7 @@
 
 #include "common/AudioFileTag.h"
 #include "common/ErrCodes.h"
+#include "controls/ButtonPictures.h"
 #include "platform/audio/PreviewPlayers.h"
 #include "podcast/pages/AuditionSlider.h"
 #include "platform/ui/Messages.h"
@@ -59,8 +60,7 @@ AudioFileTab::AudioFileTab(QWidget* parent) : XvqPageWidget(XvqPage::AudioFile, 
     grid->addWidget(buddyLabel(tr("&Audio File :"), m_path, this), 0, 0);
     grid->addWidget(m_path, 0, 1);
     QPushButton* browse = namedButton("BrowseAudioFileButton", tr("&O"), this);
-    browse->setToolTip(tr("Open an audio file"));
-    browse->setFixedWidth(browse->sizeHint().height() * 2);
+    controls::showPicture(*browse, controls::ButtonPicture::Open, tr("&O"), tr("Open an audio file"));
     grid->addWidget(browse, 0, 2);
     grid->addWidget(namedLabel("DurationCaptionLabel", tr("Duration :"), this), 1, 0);
     m_duration = namedLabel("DurationLabel", QString(), this);
@@ -88,9 +88,14 @@ AudioFileTab::AudioFileTab(QWidget* parent) : XvqPageWidget(XvqPage::AudioFile, 
         button->setEnabled(false);
         tools->addWidget(button);
     }
-    findChild<QPushButton*>(QStringLiteral("LoadFromVoIPTapeButton"))->hide();
+    controls::showPicture(*findChild<QPushButton*>(QStringLiteral("RecordAudioFileButton")),
+                          controls::ButtonPicture::Record, tr("&R"), tr("Record the episode's audio"));
+    auto* callTape = findChild<QPushButton*>(QStringLiteral("LoadFromVoIPTapeButton"));
+    controls::showPicture(*callTape, controls::ButtonPicture::CallTape, tr("&V"), tr("Import a recorded call"));
+    callTape->hide();
     m_songInformation = namedButton("SongInformationButton", tr("&C"), this);
-    m_songInformation->setToolTip(tr("Song information of the audio file"));
+    controls::showPicture(*m_songInformation, controls::ButtonPicture::SongInformation, tr("&C"),
+                          tr("Song information of the audio file"));
     m_songInformation->setEnabled(false);
     tools->insertWidget(3, m_songInformation);
     tools->addStretch(1);

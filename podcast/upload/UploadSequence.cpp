@@ -150,6 +150,7 @@ QList<UploadCommand> UploadSequence::handle(const UploadEvent& event)
 
 QList<UploadCommand> UploadSequence::nextFile()
 {
+    // Each file's progress starts at nothing; after the last one the bar stays full.
     QList<UploadCommand> commands{{UploadCommand::ResetProgress}};
     while (++m_index < m_files.size()) {
         const QString& path = m_files[m_index];
@@ -187,7 +188,7 @@ QList<UploadCommand> UploadSequence::finish()
     m_done = true;
     m_okEnabled = true;
     m_cancelEnabled = false;
-    return {{UploadCommand::Disconnect}};
+    return {{UploadCommand::FillProgress}, {UploadCommand::Disconnect}};
 }
 
 QList<UploadCommand> UploadSequence::stop()

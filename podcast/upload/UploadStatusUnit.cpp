@@ -179,6 +179,9 @@ void TUploadingForm::run(const UploadCommand& command)
     case UploadCommand::ResetProgress:
         m_progress->setValue(0);
         return;
+    case UploadCommand::FillProgress:
+        m_progress->setValue(m_progress->maximum());
+        return;
     case UploadCommand::Close:
         done(QDialog::Rejected);
         return;

@@ -10,7 +10,9 @@
 #include "common/JobThread.h"
 #include "common/Util.h"
 #include "platform/codecs/VXMP3WAV.h"
+#include "platform/files/FileIo.h"
 #include "platform/files/PendingFile.h"
+#include "platform/files/TempJournal.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Messages.h"
 
@@ -62,6 +64,7 @@ std::optional<QString> askMixTarget(const platform::Messages& messages, const QS
     platform::FileDialogRequest request;
     request.title = QStringLiteral("Save Mix file As");
     request.filter = QString::fromLatin1(kMixFilter);
+    request.kind = QString::fromLatin1(platform::kAudioFileKind);
     request.defaultExtension = QStringLiteral("mp3");
     request.overwritePrompt = true;
     request.fileName = proposedSaveName(lastName);
@@ -110,10 +113,14 @@ void showMixFailure(const platform::Messages& messages, int code, const QString&
     case MixCode::WriteFailed:
         messages.ShowErrorMessage(code);
         break;
-    case MixCode::CannotCreate:
-        messages.ShowMessageBox(QStringLiteral("Error : Cannot create the file %1.").arg(QDir::toNativeSeparators(target)),
+    case MixCode::CannotCreate: {
+        const QString why = platform::writeRefusal(target);
+        messages.ShowMessageBox(why.isEmpty() ? QStringLiteral("Error : Cannot create the file %1.")
+                                                    .arg(QDir::toNativeSeparators(target))
+                                              : why,
                                 {}, platform::MB_OK | platform::MB_ICONERROR);
         break;
+    }
     default:
         break;
     }
@@ -167,6 +174,8 @@ int mixIntoEncoded(const MixDownServices& services, MixDownHost& host, const Mix
         services.messages.ShowErrorMessage(LoadCode::NoTempFile);
         return LoadCode::NoTempFile;
     }
+    // A run that ends before the mix is encoded leaves it for the next start to remove.
+    platform::noteTempFile(temp);
     int code = MixTracksOnWorker(services, host, sources, temp);
     if (code == MixCode::Ok) {
         const TrackSaveServices save{services.runner, services.messages, services.copy, services.exportMp3,
@@ -179,6 +188,8 @@ int mixIntoEncoded(const MixDownServices& services, MixDownHost& host, const Mix
     }
     if (QFile file(temp); file.exists() && !file.remove())
         qCWarning(lcRecorder).noquote() << "cannot remove the temporary mix" << temp << ":" << file.errorString();
+    else
+        platform::forgetTempFile(temp);
     return code;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/audio/MusicTrackLibrary.h"
 #include "platform/audio/PulseBackend.h"
 #include "platform/audio/PulseMixerBackend.h"
+#include "platform/files/TempJournal.h"
 #include "platform/messaging/LocalMessaging.h"
 #include "platform/settings/FileSettingsStore.h"
 #include "platform/ui/QtInteraction.h"
@@ -62,6 +63,9 @@ int main(int argc, char* argv[])
     case recorder::RecorderStartOutcome::RunAsFirst:
         break;
     }
+    // What an ended run left behind (a mix, the file a save wrote beside the user's) goes now.
+    platform::setTempJournalFolder(platform::defaultTempJournalFolder());
+    platform::sweepTempJournal(platform::tempJournalFolder());
 
     platform::FileSettingsStore settings(platform::FileSettingsStore::currentUserPath());
     platform::audio::PulseBackend backend;

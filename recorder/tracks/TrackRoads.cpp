@@ -30,6 +30,7 @@ platform::FileDialogRequest openRequest(const QString& title, const QString& fil
     platform::FileDialogRequest request;
     request.title = title;
     request.filter = filter;
+    request.kind = QString::fromLatin1(platform::kAudioFileKind);
     request.fileMustExist = true;
     request.overwritePrompt = true;
     return request;

@@ -40,8 +40,11 @@ platform::FileDialogRequest openRequest(const QString& title, const QString& fil
 
 platform::FileDialogRequest audioFileRequest()
 {
-    return openRequest(QStringLiteral("Select Audio File"),
-                       QStringLiteral("MP3 Files (*.mp3)|*.mp3|Wave Files (*.wav)|*.wav|WMA Files (*.WMA)|*.wma"));
+    platform::FileDialogRequest request =
+        openRequest(QStringLiteral("Select Audio File"),
+                    QStringLiteral("MP3 Files (*.mp3)|*.mp3|Wave Files (*.wav)|*.wav|WMA Files (*.WMA)|*.wma"));
+    request.kind = QString::fromLatin1(platform::kAudioFileKind);
+    return request;
 }
 
 platform::FileDialogRequest podcastFileRequest()

@@ -9,6 +9,7 @@
 #include "platform/codecs/TagFile.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptedInteraction.h"
+#include "tests/support/PrivateMount.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
 
@@ -404,8 +405,8 @@ TEST_F(AudioFileTagTest, Mp3TagThatCannotBeWrittenShowsTheErrorBox)
         wavefixtures::FileSizeLimit limit(before.size() + 100);
         EXPECT_FALSE(WriteAudioFileTag(mp3, songRecord("T", "1"), messages));
     });
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes read-only files";
-    ASSERT_TRUE(QFile::setPermissions(mp3, QFileDevice::ReadOwner));
+    // On a read-only disk (a read-only mount, which root cannot write either).
+    testsupport::PrivateMount mount;
+    VA_MOUNT_OR_SKIP(mount.readOnly(folder));
     expectBox("read-only", [&] { EXPECT_FALSE(WriteAudioFileTag(mp3, songRecord("T", "1"), messages)); });
 }

@@ -2,6 +2,7 @@
 // a file onto itself ever harms the target or leaves a temporary file behind.
 #include "common/Util.h"
 
+#include "tests/support/PrivateMount.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
 
@@ -154,13 +155,13 @@ TEST_F(CopyFileTest, FailuresGiveTheirCodeAndKeepTheTarget)
     }
 }
 
+// A target on a read-only disk (a read-only mount, which root cannot write either).
 TEST_F(CopyFileTest, AReadOnlyTargetIsRefusedAndKept)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
     writeFile(source, wavefixtures::sampleBytes(kCopyBlockSize));
     writeFile(target, oldTarget);
-    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner));
+    testsupport::PrivateMount mount;
+    VA_MOUNT_OR_SKIP(mount.readOnly(folder));
     EXPECT_EQ(copy(source, target), 150);
     EXPECT_EQ(readFile(target), oldTarget);
     EXPECT_EQ(files(), QStringList({"source.wav", "target.wav"}));

@@ -36,13 +36,13 @@ PeakChannel randomEntries(int count, quint32 seed)
     return entries;
 }
 
-ViewPlan peakPlan(uint32_t renderZoom, uint32_t left, int columns)
+ViewPlan peakPlan(uint32_t zoom, uint32_t left, int columns, uint32_t right)
 {
     ViewPlan plan;
     plan.fromPeaks = true;
-    plan.zoom = renderZoom;
-    plan.renderZoom = renderZoom;
+    plan.zoom = zoom;
     plan.left = left;
+    plan.right = right;
     plan.columns = columns;
     plan.width = columns;
     return plan;
@@ -66,33 +66,41 @@ QByteArray stereoRamp(int frames, const QByteArray& laterChunks = {})
 
 } // namespace
 
-TEST(WaveTracesTest, PeakColumnsMergeTheirEntriesLikeAPlainLoop)
+// Each pixel column merges the entries that overlap its own frames, left + x x zoom up to the next
+// column's first frame, also where the columns' edges fall inside an entry.
+TEST(WaveTracesTest, PeakColumnsMergeTheEntriesOverlappingTheirFramesLikeAPlainLoop)
 {
     const PeakChannel entries = randomEntries(1000, 7);
+    const uint32_t total = 1000 * 32 - 5; // the last entry holds 27 frames
     struct Case {
         const char* name;
-        uint32_t renderZoom, left;
+        uint32_t zoom, left;
         int columns;
     };
     const Case cases[] = {
         {"one entry a column", 32, 0, 500},
         {"seven entries, not a whole vector", 224, 64, 100},
         {"nine entries, a vector and one", 288, 3200, 100},
-        {"left inside a block starts at that block", 320, 100, 50},
+        {"left inside an entry starts at that entry", 320, 100, 50},
+        {"zoom 48: columns share every other entry", 48, 0, 400},
+        {"zoom 50 from an odd frame", 50, 7, 300},
+        {"zoom 1000, off the grid", 1000, 33, 20},
         {"the cache ends before the view", 640, 31000, 50},
         {"left past the cache", 32, 40000, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<PeakEntry> out(size_t(c.columns));
-        const int filled = peakColumns(entries.data(), int64_t(entries.size()), peakPlan(c.renderZoom, c.left, c.columns), out.data());
+        const uint32_t right = std::min<uint32_t>(c.left + uint32_t(c.columns) * c.zoom, total);
+        const int filled = peakColumns(entries.data(), int64_t(entries.size()),
+                                       peakPlan(c.zoom, c.left, c.columns, right), out.data());
         std::vector<PeakEntry> expected;
-        const size_t perColumn = c.renderZoom / 32;
-        for (size_t first = c.left / 32; first < entries.size() && int(expected.size()) < c.columns; first += perColumn) {
-            PeakEntry e = entries[first];
-            for (size_t i = first; i < std::min(first + perColumn, entries.size()); ++i) {
-                e.Min = std::min(e.Min, entries[i].Min);
-                e.Max = std::max(e.Max, entries[i].Max);
+        for (uint32_t start = c.left; start < right && int(expected.size()) < c.columns; start += c.zoom) {
+            const uint32_t end = std::min(start + c.zoom, right);
+            PeakEntry e = entries[start / 32];
+            for (uint32_t frame = start; frame < end; ++frame) {
+                e.Min = std::min(e.Min, entries[frame / 32].Min);
+                e.Max = std::max(e.Max, entries[frame / 32].Max);
             }
             expected.push_back(e);
         }
@@ -153,16 +161,16 @@ TEST(WaveTracesTest, SamplesAfterTheDataChunkAreNotDrawn)
         EXPECT_EQ(right[i].y(), 150) << "on the right channel's zero line at point " << i;
 }
 
-TEST(WaveTracesTest, PointsFollowTheOrderOfEachPathAndStretchToTheWidth)
+TEST(WaveTracesTest, PointsFollowTheOrderOfEachPathOneColumnAPixel)
 {
     const std::vector<PeakEntry> columns{{-32767, 32767}, {0, 16384}};
     ViewPlan plan;
     plan.columns = 4;
-    plan.width = 8; // widened by two
+    plan.width = 4;
     std::vector<QPoint> points;
     const ChannelBand band{100, 100};
     tracePoints(columns, plan, band, 16, 0, PointOrder::MinFirst, points);
-    const std::vector<QPoint> minFirst{{0, 200}, {0, 0}, {2, 100}, {2, 50}, {4, 100}, {4, 100}, {6, 100}, {6, 100}};
+    const std::vector<QPoint> minFirst{{0, 200}, {0, 0}, {1, 100}, {1, 50}, {2, 100}, {2, 100}, {3, 100}, {3, 100}};
     EXPECT_EQ(points, minFirst);
     tracePoints(columns, plan, band, 16, 0, PointOrder::MaxFirst, points);
     EXPECT_EQ(points[0], QPoint(0, 0));
@@ -170,14 +178,7 @@ TEST(WaveTracesTest, PointsFollowTheOrderOfEachPathAndStretchToTheWidth)
     tracePoints(columns, plan, band, 16, -10, PointOrder::MinFirst, points);
     EXPECT_EQ(points[0], QPoint(0, 190)) << "ScaleVertical pulls both ends toward the axis";
     EXPECT_EQ(points[1], QPoint(0, 10));
-    EXPECT_EQ(points[3], QPoint(2, 50)) << "a column touching the axis is not scaled";
-
-    plan.columns = 6;
-    plan.width = 3; // compressed by two
-    tracePoints(columns, plan, band, 16, 0, PointOrder::MinFirst, points);
-    EXPECT_EQ(points[2].x(), 0);
-    EXPECT_EQ(points[4].x(), 1);
-    EXPECT_EQ(points[10].x(), 2);
+    EXPECT_EQ(points[3], QPoint(1, 50)) << "a column touching the axis is not scaled";
 }
 
 TEST(WaveTracesTest, EightBitSilenceLiesOnTheZeroLine)

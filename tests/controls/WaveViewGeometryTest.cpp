@@ -21,35 +21,33 @@ TEST(WaveViewGeometryTest, PlanChoosesTheZoomTheSourceAndTheColumns)
         uint32_t zoom, left, total;
         int width;
         bool fromPeaks;
-        uint32_t effective, render, plannedLeft, right;
-        int columns;
+        uint32_t effective, plannedLeft, right;
     };
     const Case cases[] = {
         // 10,000 frames in 500 pixels: the maximum zoom is 21, so 32 renders from the samples.
-        {"zoom above the maximum", 32, 0, 10000, 500, false, 21, 21, 0, 10000, 500},
-        {"zoom 0 counts as 1", 0, 0, 10000, 500, false, 1, 1, 0, 500, 500},
-        {"zoom 31 still from the samples", 31, 0, 100000, 500, false, 31, 31, 0, 15500, 500},
-        {"zoom 32 from the cache", 32, 0, 100000, 500, true, 32, 32, 0, 16000, 500},
-        {"zoom 40 renders 625 columns of 32", 40, 0, 1000000, 500, true, 40, 32, 0, 20000, 625},
-        {"zoom 47 still rounds down", 47, 0, 1000000, 500, true, 47, 32, 0, 23500, 734},
-        {"zoom 48 rounds up", 48, 0, 1000000, 500, true, 48, 64, 0, 24000, 375},
-        {"zoom 50 renders 390 columns of 64", 50, 0, 1000000, 500, true, 50, 64, 0, 25000, 390},
-        {"zoom 64 renders 500 columns", 64, 0, 1000000, 500, true, 64, 64, 0, 32000, 500},
-        {"left past the end is pulled back a screen", 10, 99999, 100000, 500, false, 10, 10, 95000, 100000, 500},
-        {"left beyond the file", 10, 500000, 100000, 500, false, 10, 10, 95000, 100000, 500},
-        {"file shorter than a screen", 1, 40, 300, 500, false, 1, 1, 0, 300, 500},
-        {"one-pixel view at zoom 48: no whole column", 48, 0, 1000000, 1, true, 48, 64, 0, 48, 0},
-        {"the largest zoom and file", kMax, kMax, kMax, 1, true, kMax, kMax - 31, 0, kMax, 1},
+        {"zoom above the maximum", 32, 0, 10000, 500, false, 21, 0, 10000},
+        {"zoom 0 counts as 1", 0, 0, 10000, 500, false, 1, 0, 500},
+        {"zoom 31 still from the samples", 31, 0, 100000, 500, false, 31, 0, 15500},
+        {"zoom 32 from the cache", 32, 0, 100000, 500, true, 32, 0, 16000},
+        {"zoom 40, off the cache's grid", 40, 0, 1000000, 500, true, 40, 0, 20000},
+        {"zoom 47", 47, 0, 1000000, 500, true, 47, 0, 23500},
+        {"zoom 48", 48, 0, 1000000, 500, true, 48, 0, 24000},
+        {"zoom 50", 50, 0, 1000000, 500, true, 50, 0, 25000},
+        {"zoom 64, on the grid", 64, 0, 1000000, 500, true, 64, 0, 32000},
+        {"left past the end is pulled back a screen", 10, 99999, 100000, 500, false, 10, 95000, 100000},
+        {"left beyond the file", 10, 500000, 100000, 500, false, 10, 95000, 100000},
+        {"file shorter than a screen", 1, 40, 300, 500, false, 1, 0, 300},
+        {"one-pixel view at zoom 48", 48, 0, 1000000, 1, true, 48, 0, 48},
+        {"the largest zoom and file", kMax, kMax, kMax, 1, true, kMax, 0, kMax},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ViewPlan plan = planView(c.zoom, c.left, c.total, c.width);
         EXPECT_EQ(plan.fromPeaks, c.fromPeaks);
         EXPECT_EQ(plan.zoom, c.effective);
-        EXPECT_EQ(plan.renderZoom, c.render);
         EXPECT_EQ(plan.left, c.plannedLeft);
         EXPECT_EQ(plan.right, c.right);
-        EXPECT_EQ(plan.columns, c.columns);
+        EXPECT_EQ(plan.columns, c.width) << "a column for each pixel";
     }
 }
 
@@ -59,10 +57,6 @@ TEST(WaveViewGeometryTest, ZoomLimits)
     EXPECT_EQ(maxZoomFor(0, 500), 1u);
     EXPECT_EQ(maxZoomFor(10000, 0), 10001u) << "a width of 0 counts as 1";
     EXPECT_EQ(maxZoomFor(kMax, 1), kMax) << "no wrap past 2^32";
-    EXPECT_EQ(renderZoomFor(0), 0u);
-    EXPECT_EQ(renderZoomFor(21), 21u);
-    EXPECT_EQ(renderZoomFor(79), 64u);
-    EXPECT_EQ(renderZoomFor(80), 96u);
     EXPECT_EQ(maxPositionFor(10000, 500, 10), 5000u);
     EXPECT_EQ(maxPositionFor(10000, 500, 21), 0u);
     EXPECT_EQ(maxPositionFor(0, 500, 10), 0u);

@@ -526,6 +526,53 @@ TEST_F(WaveformTest, TheRenderedWaveformLiesWhereTheSamplesAre)
     }
 }
 
+// A steady 440 Hz sine fills every pixel column to its peaks, whatever the view's width and at
+// zoom levels that are no multiple of the cache's 32 frames: each column is drawn from the frames
+// it covers, none left out and none drawn from a neighbour's.
+TEST_F(WaveformTest, ASineReachesItsPeakInEveryColumnAtEveryWidth)
+{
+    const int amplitude = 26214; // 0.8 of full scale: 80 pixels of a 100-pixel half band
+    const int rate = 44100;
+    const QString path = testFolder() + "/sine.wav";
+    QList<int16_t> samples;
+    for (int f = 0; f < 3 * rate; ++f)
+        samples << int16_t(std::lround(amplitude * std::sin(2 * std::numbers::pi * 440 * f / rate)));
+    writeFile(path, pcmWave(waveFormat(1, 1, uint32_t(rate), 16), pcm16(samples)));
+    const int top = 100 - 80;
+    const int bottom = 100 + 80;
+    for (const int width : {300, 433, 517, 640, 777, 913, 1000, 1283}) {
+        m_host.resize(width + 40, kHeight + 40);
+        m_display->setGeometry(10, 10, width + 2, kHeight + 2);
+        ASSERT_EQ(m_display->OpenWaveFile(path), 0);
+        std::atomic<int32_t> progress{0};
+        ASSERT_EQ(m_display->BuildPeaks(progress), 0);
+        // The whole file, and zoom levels a period or more wide that lie off the cache's grid.
+        for (const uint32_t zoom : {m_display->MaxZoomLevel(), 101u, 112u, 150u, 181u, 240u}) {
+            SCOPED_TRACE(testing::Message() << "width " << width << " zoom " << zoom);
+            ASSERT_EQ(m_display->DrawView(zoom, 0), 0);
+            const QImage image = m_display->viewImage();
+            ASSERT_EQ(image.width(), width);
+            // The last column may hold only part of a period.
+            const int columns = int((m_display->RightSamplePos() - m_display->LeftSamplePos()) / zoom);
+            ASSERT_GT(columns, 0);
+            for (int x = 0; x < std::min(columns, width); ++x) {
+                int highest = kHeight;
+                int lowest = -1;
+                for (int y = 0; y < kHeight; ++y) {
+                    if (image.pixelColor(x, y) == kWave) {
+                        highest = std::min(highest, y);
+                        lowest = std::max(lowest, y);
+                    }
+                }
+                ASSERT_LE(highest, top + 1) << "column " << x << " falls short of the peak";
+                ASSERT_GE(lowest, bottom - 1) << "column " << x << " falls short of the trough";
+                ASSERT_GE(highest, top - 1) << "column " << x << " drawn past the peak";
+                ASSERT_LE(lowest, bottom + 1) << "column " << x << " drawn past the trough";
+            }
+        }
+    }
+}
+
 // Input the display cannot draw: no file, no cache, a cache being built, no client area, a cache
 // for another length, zoom 0. Each gives its code or a harmless picture, never a crash.
 TEST_F(WaveformTest, WhatCannotBeDrawnGivesACodeOrNothing)

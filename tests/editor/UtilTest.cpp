@@ -1,5 +1,6 @@
 #include "editor/Util.h"
 
+#include "tests/support/PrivateMount.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -176,7 +177,6 @@ TEST(EditorUtil, ReadFileToString)
     const QString unreadable = folder + "/locked.txt";
     writeFile(unreadable, "secret");
     ASSERT_EQ(::chmod(QFile::encodeName(unreadable).constData(), 0), 0);
-    const bool root = QFile(unreadable).open(QIODevice::ReadOnly);
     const QString fifo = folder + "/pipe";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
@@ -185,10 +185,13 @@ TEST(EditorUtil, ReadFileToString)
         EXPECT_FALSE(editor::ReadFileToString(path, bytes)) << path.toStdString();
         EXPECT_TRUE(bytes.isEmpty()) << path.toStdString();
     }
-    if (!root) {
-        EXPECT_FALSE(editor::ReadFileToString(unreadable, bytes));
-        EXPECT_TRUE(bytes.isEmpty());
-    }
+    // A file the user may not read: read as an unprivileged user, since root reads anything.
+    ASSERT_TRUE(testsupport::reachableByOthers(folder));
+    const int refused = testsupport::runAsUnprivilegedUser([&] {
+        QByteArray read = "stale";
+        return !editor::ReadFileToString(unreadable, read) && read.isEmpty() ? 1 : 0;
+    });
+    EXPECT_EQ(refused, 1);
 }
 
 TEST(EditorUtil, FileExistsInTheCurrentFolder)

@@ -2,6 +2,7 @@
 
 #include "common/Util.h"
 
+#include "tests/support/PrivateMount.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -85,15 +86,14 @@ TEST(WorkspaceFiles, NamesNotHandedToADocumentAreDeleted)
     EXPECT_TRUE(QFileInfo::exists(kept.workingFile));
 }
 
+// A folder on a read-only disk (a read-only mount, which root cannot write either) among them.
 TEST(WorkspaceFiles, AMissingOrReadOnlyFolderGivesNoNames)
 {
-    const QString readOnly = testFolder() + "/locked";
+    const QString readOnly = testFolder() + "/read-only";
     ASSERT_TRUE(QDir().mkpath(readOnly));
-    ASSERT_TRUE(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    QStringList folders = {testFolder() + "/gone", QString("/proc/nope"), QString("/proc")};
-    // Rights that ignore folder permissions (root) can write into the locked folder.
-    if (!QFileInfo(readOnly).isWritable())
-        folders.append(readOnly);
+    testsupport::PrivateMount mount;
+    VA_MOUNT_OR_SKIP(mount.readOnly(readOnly));
+    const QStringList folders = {testFolder() + "/gone", QString("/proc/nope"), QString("/proc"), readOnly};
     for (const QString& folder : folders) {
         SCOPED_TRACE(folder.toStdString());
         ReservedFiles names(folder);

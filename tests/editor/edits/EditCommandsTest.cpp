@@ -67,6 +67,8 @@ struct FakeEditHost : EditHost {
     int refreshAnswer = 0;
     QString target;
     std::vector<EditRefresh> refreshes;
+    // The document's length when each refresh came, which the status bar then shows.
+    std::vector<uint32_t> lengthAtRefresh;
     int controlCalls = 0;
     const jobtest::ScriptedProgressHost* progress = nullptr;
     std::vector<bool> keepOpenAtRefresh; // whether the progress window could be closed
@@ -75,9 +77,10 @@ struct FakeEditHost : EditHost {
 
     EditView editView() const override { return view; }
     bool readyForEditing(TDocumentRecord&) override { return ready; }
-    int refreshViews(TDocumentRecord&, const EditRefresh& refresh) override
+    int refreshViews(TDocumentRecord& document, const EditRefresh& refresh) override
     {
         refreshes.push_back(refresh);
+        lengthAtRefresh.push_back(document.info.lengthMs);
         keepOpenAtRefresh.push_back(progress && !progress->keepOpenCalls.empty() && progress->keepOpenCalls.back());
         return refreshAnswer;
     }
@@ -262,6 +265,7 @@ TEST_F(EditCommandsTest, EachEditLeavesItsAudioAndRoundTripsThroughUndoAndRedo)
         EXPECT_FALSE(panel.enabled(Control::Undo));
         EXPECT_TRUE(panel.enabled(Control::Redo));
         EXPECT_EQ(document.info.lengthMs, uint32_t(kFrames / 8));
+        EXPECT_EQ(host.lengthAtRefresh.back(), uint32_t(kFrames / 8)) << "the views show the length undone to";
         EXPECT_EQ(host.refreshes.back().peaks, P::Reopen);
         EXPECT_EQ(host.keepOpenAtRefresh, (std::vector<bool>{false, true})) << "the window stays open for undo";
         EXPECT_FALSE(progress.keepOpenCalls.back());
@@ -270,6 +274,7 @@ TEST_F(EditCommandsTest, EachEditLeavesItsAudioAndRoundTripsThroughUndoAndRedo)
         EXPECT_EQ(hashOf(document.workingFile), edited);
         EXPECT_EQ(hashOf(document.undoFile), original);
         EXPECT_FALSE(hasRedoData(document));
+        EXPECT_EQ(host.lengthAtRefresh.back(), uint32_t(c.expected.size() / 8)) << "the views show the length redone";
         EXPECT_TRUE(panel.enabled(Control::Undo));
         EXPECT_FALSE(panel.enabled(Control::Redo));
         EXPECT_EQ(document.saveState, SaveState::Modified) << "undo and redo leave the save state";
@@ -959,8 +964,10 @@ TEST_F(EditCommandsTest, AnUndoOrRedoWhoseDisplayFailsGivesTheDisplayTheFileBack
             ASSERT_EQ(commands.undo(document), 0);
         }
         const QByteArray shown = hashOf(document.workingFile);
+        const uint32_t shownLength = document.info.lengthMs;
 
         host.refreshes.clear();
+        host.lengthAtRefresh.clear();
         host.refreshAnswer = 168;
         host.view.zoom = 2;
         host.view.atMaxZoom = false;
@@ -985,8 +992,18 @@ TEST_F(EditCommandsTest, AnUndoOrRedoWhoseDisplayFailsGivesTheDisplayTheFileBack
         EXPECT_EQ(restore.atMaxZoom, c.failingMove != 0);
         EXPECT_EQ(restore.zoom, 2u);
         EXPECT_EQ(restore.left, 64u);
+        // The reopen was asked for the other state's length; the restore for what the working file
+        // holds after the moves back (none when the second move back failed).
+        EXPECT_NE(host.lengthAtRefresh[0], shownLength);
+        if (c.failingMove != 2) {
+            FileInformation now;
+            ASSERT_EQ(readWaveFileInformation(document.workingFile, now), 0);
+            EXPECT_EQ(host.lengthAtRefresh[1], now.lengthMs);
+            EXPECT_EQ(document.info.lengthMs, now.lengthMs);
+        }
         if (c.failingMove == 0) {
             EXPECT_EQ(hashOf(document.workingFile), shown);
+            EXPECT_EQ(document.info.lengthMs, shownLength);
         }
         EXPECT_EQ(panel.enabled(Control::Undo), hasUndoData(document));
         EXPECT_EQ(panel.enabled(Control::Redo), hasRedoData(document));

@@ -19,6 +19,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/common/JobTestSupport.h"
 #include "tests/platform/codecs/CodecFixtures.h"
+#include "tests/support/PrivateMount.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
@@ -227,18 +228,13 @@ TEST_F(DocumentSaveTest, TheSongInformationOfTheFileGoesWithTheSave)
     EXPECT_EQ(hashOf(folder + "/again.wav"), hashOf(folder + "/song.wav"));
 }
 
-// A folder that takes no files refuses the save and gets nothing; the document stays as it was. A
-// WAV gives 146; an MP3 the wrapper's 508, which the export window tells (the save then has nothing
-// more to say: 129).
+// A folder that takes no files for another reason than permission or a read-only disk (the kernel's
+// /proc) refuses the save and gets nothing; the document stays as it was. A WAV gives 146; an MP3 the
+// wrapper's 508, which the export window tells (the save then has nothing more to say: 129). A
+// folder on a read-only disk is named instead (below).
 TEST_F(DocumentSaveTest, AFolderThatCannotBeWrittenGives146)
 {
-    const QString locked = testsupport::testFolder() + "/locked";
-    ASSERT_TRUE(QDir().mkpath(locked));
-    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    QStringList targets = {QStringLiteral("/proc/song.wav"), QStringLiteral("/proc/song.mp3")};
-    // Root writes into a locked folder all the same.
-    if (!QFileInfo(locked).isWritable())
-        targets << locked + "/song.wav" << locked + "/song.mp3";
+    const QStringList targets = {QStringLiteral("/proc/song.wav"), QStringLiteral("/proc/song.mp3")};
     ASSERT_EQ(platform::codecs::FindLAMEEncoder(QStringLiteral(VA_PROGRAM_BIN)), 0);
     for (const QString& target : targets) {
         SCOPED_TRACE(target.toStdString());
@@ -257,7 +253,32 @@ TEST_F(DocumentSaveTest, AFolderThatCannotBeWrittenGives146)
         EXPECT_EQ(d.documentFile, folder + "/song.wav");
         EXPECT_FALSE(QFileInfo::exists(target));
     }
-    EXPECT_TRUE(QDir(locked).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A folder on a read-only disk is named as such, as WAV and as MP3, instead of blaming a full disk;
+// nothing is written and the document stays as it was.
+TEST_F(DocumentSaveTest, AFolderOnAReadOnlyDiskIsNamed)
+{
+    const QString readOnly = testsupport::testFolder() + "/read-only";
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    testsupport::PrivateMount mount;
+    VA_MOUNT_OR_SKIP(mount.readOnly(readOnly));
+    ASSERT_EQ(platform::codecs::FindLAMEEncoder(QStringLiteral(VA_PROGRAM_BIN)), 0);
+    for (const QString& target : {readOnly + "/song.wav", readOnly + "/song.mp3"}) {
+        SCOPED_TRACE(target.toStdString());
+        TDocumentRecord d = document(SaveState::Modified);
+        platform::FileDialogResult result;
+        result.accepted = true;
+        result.files = {target};
+        result.filterIndex = target.endsWith(".mp3") ? 2 : 1;
+        interaction.expectSaveFile(result);
+        interaction.expectMessageBox(platform::IDOK, "The folder " + readOnly + " is on a read-only disk");
+        EXPECT_EQ(saver().save(d, SaveMode::SaveAs), 129) << "told already";
+        EXPECT_TRUE(interaction.allConsumed());
+        EXPECT_EQ(d.saveState, SaveState::Modified);
+        EXPECT_EQ(d.documentFile, folder + "/song.wav");
+    }
+    EXPECT_TRUE(QDir(readOnly).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // The first dialog opens in the music folder; later ones where the last file was saved.

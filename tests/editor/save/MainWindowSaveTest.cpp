@@ -17,6 +17,7 @@
 #include "platform/messaging/ProgramWindows.h"
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/UrlOpener.h"
+#include "tests/platform/codecs/CodecFixtures.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
@@ -243,6 +244,62 @@ TEST_F(MainWindowSaveTest, SaveRevertAndCloseFromTheMenu)
     ASSERT_EQ(window->workspace().documents().count(), 1);
     clickMenuItem(*window, "FileCloseMenu");
     EXPECT_EQ(window->workspace().documents().count(), 0);
+}
+
+// File > Revert of an MP3 or WMA document decodes its file again under the decoder's window and
+// shows it; when the file no longer decodes, the decoder says so and the document stays open with
+// its edits and its undo.
+TEST_F(MainWindowSaveTest, RevertOfACompressedDocumentDecodesItAgainOrKeepsTheEdits)
+{
+    const struct {
+        const char* name;
+        bool mp3;
+        const char* damaged; // the decoder's message for a file that no longer decodes
+    } cases[] = {
+        {"song.mp3", true, "input file is not corrupt"},
+        {"talk.wma", false, "Cannot open file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = makeWindow();
+        const QString path = folder + "/" + c.name;
+        const QString source = c.mp3 ? codecfixtures::lameTone(path, 1, 22050, 1, 64)
+                                     : codecfixtures::ffmpegTone(path, 1, 22050, 1, {"-c:a", "wmav2", "-b:a", "64k"});
+        ASSERT_FALSE(source.isEmpty());
+        const TDocumentRecord* document = openAndCut(*window, source);
+        const uint32_t opened = wavefixtures::soxWaveInfo(document->undoFile, false).frames;
+        const uint32_t cut = window->currentDisplay()->TotalSamples();
+        ASSERT_LT(cut, opened);
+
+        clickMenuItem(*window, "FileRevertMenu");
+        ASSERT_TRUE(eventually([&] { return window->currentDisplay()->TotalSamples() == opened; }));
+        EXPECT_EQ(window->workspace().documents().current(), document);
+        EXPECT_EQ(document->saveState, SaveState::Unchanged);
+        EXPECT_EQ(wavefixtures::soxWaveInfo(document->workingFile, false).frames, int64_t(opened));
+        EXPECT_FALSE(enabled(*window, "FileRevertMenu"));
+        EXPECT_FALSE(enabled(*window, "EditUndoMenu"));
+
+        cutBy(*window, 2);
+        ASSERT_TRUE(eventually([&] { return window->currentDisplay()->TotalSamples() < opened; }));
+        const uint32_t edited = window->currentDisplay()->TotalSamples();
+        const QByteArray working = hashOf(document->workingFile);
+        testsupport::writeFile(source, QByteArray(5000, '\x17'));
+        const QStringList files = QDir(temp).entryList(QDir::Files | QDir::Hidden);
+        interaction.expectMessageBox(platform::IDOK, c.damaged);
+        clickMenuItem(*window, "FileRevertMenu");
+        EXPECT_TRUE(interaction.allConsumed());
+        ASSERT_EQ(window->workspace().documents().count(), 1);
+        EXPECT_EQ(window->workspace().documents().current(), document);
+        EXPECT_EQ(hashOf(document->workingFile), working) << "the edits are kept";
+        EXPECT_EQ(window->currentDisplay()->TotalSamples(), edited);
+        EXPECT_EQ(document->saveState, SaveState::Modified);
+        EXPECT_TRUE(enabled(*window, "FileRevertMenu"));
+        EXPECT_TRUE(enabled(*window, "EditUndoMenu"));
+        EXPECT_EQ(QDir(temp).entryList(QDir::Files | QDir::Hidden), files) << "nothing of the decoding is left";
+
+        interaction.expectMessageBox(platform::IDNO, "has changed");
+        EXPECT_TRUE(window->close());
+    }
 }
 
 // Save As asks where; the name typed without extension gets ".wav", the file opened stays as it was,

@@ -93,11 +93,12 @@ struct ReopenHost : WorkspaceHost {
 struct FakeDecoder : SourceDecoder {
     QByteArray decoded = pcmWave(makePcmFormat(8000, 16, 1), sampleBytes(800, 7));
 
+    int result = 0; // a failure the decoder has told, leaving a partial file
     int64_t bitsPerSecond(const QString&, SourceKind) override { return 128'000; }
     int convert(const QString&, SourceKind, const QString& target) override
     {
-        writeFile(target, decoded);
-        return 0;
+        writeFile(target, result == 0 ? decoded : decoded.left(100));
+        return result;
     }
 };
 
@@ -259,8 +260,9 @@ TEST_F(SaveCommandsTest, AClosedTrackGoesBackToTheRecorder)
 }
 
 // Revert replaces the working file only once nothing reads it any more: it waits for nothing while
-// busy or recording, and gives up when the player keeps playing. A WAV's file is copied back and
-// the views open it again; a compressed document is closed and decoded again.
+// busy or recording, and gives up when the player keeps playing. A WAV's file is copied back, a
+// compressed one decoded again into a file of its own, and the views open the working file again;
+// a decoding that fails (told by the decoder) leaves the document open with its edits and its undo.
 TEST_F(SaveCommandsTest, RevertRoads)
 {
     struct Case {
@@ -270,19 +272,24 @@ TEST_F(SaveCommandsTest, RevertRoads)
         bool busy;
         bool recording;
         bool playerRefuses;
+        int decoding; // the decoder's answer
         QStringList calls;
         bool reverted; // the working file holds the document file's audio again
     };
+    const QStringList reverts{"stop playback", "busy", "emptied song.wav", "reopen song.wav", "controls", "idle"};
     const std::vector<Case> cases = {
-        {"unchanged: nothing to revert", SaveState::Unchanged, SourceKind::Wave, false, false, false, {}, false},
-        {"busy", SaveState::Modified, SourceKind::Wave, true, false, false, {}, false},
-        {"recording", SaveState::Modified, SourceKind::Wave, false, true, false, {}, false},
-        {"the player keeps playing", SaveState::Modified, SourceKind::Wave, false, false, true, {"stop playback"},
+        {"unchanged: nothing to revert", SaveState::Unchanged, SourceKind::Wave, false, false, false, 0, {}, false},
+        {"busy", SaveState::Modified, SourceKind::Wave, true, false, false, 0, {}, false},
+        {"recording", SaveState::Modified, SourceKind::Wave, false, true, false, 0, {}, false},
+        {"the player keeps playing", SaveState::Modified, SourceKind::Wave, false, false, true, 0, {"stop playback"},
          false},
-        {"a WAV", SaveState::Modified, SourceKind::Wave, false, false, false,
-         {"stop playback", "busy", "reopen song.wav", "controls", "idle"}, true},
-        {"a compressed document", SaveState::Modified, SourceKind::Mp3, false, false, false,
-         {"stop playback", "busy", "stop playback", "release song.wav", "show current", "report 0", "idle"}, false},
+        {"a WAV", SaveState::Modified, SourceKind::Wave, false, false, false, 0, reverts, true},
+        {"an MP3", SaveState::Modified, SourceKind::Mp3, false, false, false, 0, reverts, true},
+        {"a WMA", SaveState::Modified, SourceKind::Wma, false, false, false, 0, reverts, true},
+        {"an MP3 that no longer decodes", SaveState::Modified, SourceKind::Mp3, false, false, false, 349,
+         {"stop playback", "busy", "report 349", "idle"}, false},
+        {"a WMA whose decoding is cancelled", SaveState::Modified, SourceKind::Wma, false, false, false, kCancelled,
+         {"stop playback", "busy", "report 129", "idle"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,23 +298,35 @@ TEST_F(SaveCommandsTest, RevertRoads)
         window.recordingFlag = c.recording;
         window.playing = true;
         window.playerRefuses = c.playerRefuses;
-        const QString name = c.kind == SourceKind::Mp3 ? QStringLiteral("song.mp3") : QStringLiteral("song.wav");
+        decoder.result = c.decoding;
+        const QString name = c.kind == SourceKind::Mp3   ? QStringLiteral("song.mp3")
+                             : c.kind == SourceKind::Wma ? QStringLiteral("song.wma")
+                                                         : QStringLiteral("song.wav");
         TDocumentRecord& document = add(name, c.state, true, c.kind);
         document.displayName = QStringLiteral("song.wav");
+        const int32_t id = document.id;
         const QByteArray edited = hashOf(document.workingFile);
+        const QByteArray undo = hashOf(document.undoFile);
+        const QStringList tempFiles = QDir(temp).entryList(QDir::Files);
 
         commands.revert();
         EXPECT_EQ(window.calls, c.calls);
         ASSERT_EQ(workspace.documents().count(), 1);
-        const TDocumentRecord& shown = *workspace.documents().current();
-        if (c.kind == SourceKind::Mp3) {
-            EXPECT_EQ(testsupport::readFile(shown.workingFile), decoder.decoded) << "decoded again";
-            EXPECT_EQ(shown.documentFile, folder + "/song.mp3");
-            EXPECT_EQ(shown.saveState, SaveState::Unchanged);
-        } else {
-            EXPECT_EQ(hashOf(document.workingFile), c.reverted ? hashOf(document.documentFile) : edited);
-            EXPECT_EQ(document.saveState, c.reverted ? SaveState::Unchanged : c.state);
+        EXPECT_EQ(workspace.documents().current(), &document) << "the same document, never closed";
+        EXPECT_EQ(document.id, id);
+        const QByteArray reverted =
+            c.kind == SourceKind::Wave ? testsupport::readFile(document.documentFile) : decoder.decoded;
+        EXPECT_EQ(testsupport::readFile(document.workingFile) == reverted, c.reverted);
+        EXPECT_EQ(hashOf(document.workingFile) == edited, !c.reverted);
+        EXPECT_EQ(document.saveState, c.reverted ? SaveState::Unchanged : c.state);
+        FileInformation working;
+        ASSERT_EQ(readWaveFileInformation(document.workingFile, working), 0);
+        EXPECT_EQ(document.info.lengthMs, c.reverted ? working.lengthMs : 200u) << "the length shown";
+        EXPECT_EQ(QFileInfo(document.undoFile).size() == 0, c.reverted) << "undo goes only with a revert";
+        if (!c.reverted) {
+            EXPECT_EQ(hashOf(document.undoFile), undo);
         }
+        EXPECT_EQ(QDir(temp).entryList(QDir::Files), tempFiles) << "nothing decoded is left behind";
         while (!workspace.documents().isEmpty())
             workspace.documents().takeAt(0);
     }

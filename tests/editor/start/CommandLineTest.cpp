@@ -46,6 +46,12 @@ std::vector<LineCase> lineCases()
         {"burn later is no file and no burn", {"/a.wav", "/BURN"}, line({"/a.wav"})},
         {"empty arguments are passed over", {"", "/a.wav", ""}, line({"/a.wav"})},
         {"both track switches", {"/a.wav", "/VoiceTrack", "/MusicTrack"}, line({"/a.wav"}, true, true)},
+        {"two splash switches before a file", {"/NoSplash", "/NoSplash", "/a.wav"}, line({"/a.wav"})},
+        {"splash switches between the files and the track",
+         {"/NoSplash", "/a.wav", "/NoSplash", "/NoSplash", "/b.wav", "/NoSplash", "/VoiceTrack", "/c.wav"},
+         line({"/a.wav", "/b.wav", "/c.wav"}, false, true)},
+        {"burn behind a splash switch is first", {"/NoSplash", "/Burn", "/a.wav"}, line({}, false, false, false, false, true)},
+        {"splash switches alone", {"/NoSplash", "/NoSplash"}, line({})},
     };
 }
 
@@ -57,9 +63,8 @@ TEST(EditorCommandLine, ArgumentsAreReadIntoSwitchesAndFiles)
     }
 }
 
-// The block keeps the positions of the arguments, the slot of "/NoSplash" left
-// empty and the count lowered for it; read back, it must say what the arguments
-// said.
+// The block holds the arguments in order, "/NoSplash" left out and not counted,
+// however many of them came; read back, it must say what the arguments said.
 TEST(EditorCommandLine, AHandedOverBlockReadsAsTheArgumentsItWasBuiltFrom)
 {
     for (const LineCase& c : lineCases()) {

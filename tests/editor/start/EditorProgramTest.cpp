@@ -95,6 +95,32 @@ TEST_F(EditorProgramTest, ASecondStartHandsItsFileToTheRunningEditorAndEnds)
     running.wait();
 }
 
+// An editor killed with a document open leaves its working, undo and redo files and their peaks
+// in the temporary folder; the next start removes them, and the user's file stays as it was.
+TEST_F(EditorProgramTest, WhatAKilledEditorLeftGoesAtTheNextStart)
+{
+    const QString song = tone("song.wav");
+    const QByteArray original = testsupport::hashOf(song);
+    const QDir temp(QDir::tempPath());
+    const auto leftovers = [&] { return temp.entryList({"qel32*"}, QDir::Files); };
+    ChildProcess killed;
+    ASSERT_TRUE(killed.start(kEditor, {song}));
+    ASSERT_TRUE(waitUntil([&] { return runningCaption() == kCaption + ": song.wav"; }, 30000))
+        << runningCaption().toStdString() << killed.err().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return leftovers().size() >= 3; }, 30000)) << leftovers().join(", ").toStdString();
+    killed.kill();
+    killed.wait();
+    ASSERT_GE(leftovers().size(), 3) << "a crash cleans nothing up";
+
+    ChildProcess next;
+    ASSERT_TRUE(next.start(kEditor, {}));
+    EXPECT_TRUE(waitUntil([&] { return runningCaption() == kCaption; }, 30000)) << next.err().toStdString();
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+    EXPECT_EQ(testsupport::hashOf(song), original);
+    next.terminate();
+    next.wait();
+}
+
 } // namespace
 
 TEST_F(EditorProgramTest, RecentFilesAndPreferencesSurviveARestart)

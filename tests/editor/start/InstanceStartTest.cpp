@@ -94,18 +94,36 @@ TEST_F(EditorStartOnADesktop, ASecondStartWithoutArgumentsEndsAndSendsNothing)
     EXPECT_TRUE(recorderMessages().empty());
 }
 
+// Whatever number of "/NoSplash" the command line holds, every other argument arrives.
 TEST_F(EditorStartOnADesktop, ASecondStartHandsItsFilesOverAbsolute)
 {
     const StartResult held = runFirst();
-    const StartResult result =
-        startEditor(second, {"Müsik/voice take.wav", "/NoSplash", "/VoiceTrack"}, QStringLiteral("/home/zoë"));
-    EXPECT_EQ(result.outcome, StartOutcome::HandedOver);
-    EXPECT_FALSE(result.claim);
-    ASSERT_EQ(editor.copies().size(), 1u);
-    EXPECT_EQ(editor.copies()[0].dwData, 2u);
-    const EditorCommandLine sent = readArgumentBlock(ArgumentBlock::parse(editor.copies()[0].data));
-    EXPECT_EQ(sent.files, QStringList{"/home/zoë/Müsik/voice take.wav"});
-    EXPECT_TRUE(sent.voiceTrack);
+    struct Case {
+        QStringList arguments;
+        uint32_t count;
+        QStringList files;
+        bool voice;
+    };
+    const Case cases[] = {
+        {{"Müsik/voice take.wav", "/NoSplash", "/VoiceTrack"}, 2, {"/home/zoë/Müsik/voice take.wav"}, true},
+        {{"/NoSplash", "/NoSplash", "a.wav"}, 1, {"/home/zoë/a.wav"}, false},
+        {{"/NoSplash", "a.wav", "/NoSplash", "/NoSplash", "b.wav", "/VoiceTrack"},
+         3,
+         {"/home/zoë/a.wav", "/home/zoë/b.wav"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const size_t before = editor.copies().size();
+        const StartResult result = startEditor(second, c.arguments, QStringLiteral("/home/zoë"));
+        EXPECT_EQ(result.outcome, StartOutcome::HandedOver);
+        EXPECT_FALSE(result.claim);
+        ASSERT_EQ(editor.copies().size(), before + 1);
+        EXPECT_EQ(editor.copies().back().dwData, c.count);
+        const EditorCommandLine sent = readArgumentBlock(ArgumentBlock::parse(editor.copies().back().data));
+        EXPECT_EQ(sent.files, c.files);
+        EXPECT_EQ(sent.voiceTrack, c.voice);
+    }
     EXPECT_TRUE(recorderMessages().empty());
 }
 

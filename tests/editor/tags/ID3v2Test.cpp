@@ -4,6 +4,7 @@
 #include "editor/tags/ID3v2.h"
 
 #include "tests/editor/tags/Id3TestSupport.h"
+#include "tests/support/PrivateMount.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -420,6 +421,28 @@ TEST(Id3v2Files, ReadOnlyFileIsMadeWritableAndKeepsItsOtherPermissions)
         ASSERT_TRUE(back.ReadFromFile(path));
         EXPECT_EQ(back.Title(), "title");
     }
+}
+
+// A tag that must be rewritten (the file has no room for it) into a new file beside the old one
+// fails when the folder takes no new file, for a user who may write the file but not the folder
+// (run as an unprivileged user, since root writes anywhere): the file stays as it was.
+TEST(Id3v2Files, ARewriteIntoAFolderThatTakesNoFileFailsAndKeepsTheFile)
+{
+    const QString folder = testsupport::testFolder() + "/locked";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/song.mp3";
+    testsupport::writeFile(path, untaggedAudio());
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_TRUE(testsupport::reachableByOthers(folder));
+    const int saved = testsupport::runAsUnprivilegedUser([&] {
+        TID3v2 tag;
+        tag.SetTitle("title");
+        return tag.SaveToFile(path) ? 1 : 0;
+    });
+    EXPECT_EQ(saved, 0) << "-1: the writer could not run as another user";
+    EXPECT_EQ(testsupport::readFile(path), untaggedAudio());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"song.mp3"});
 }
 
 TEST(Id3v2Files, MissingFileOrFolderFailsAndLeavesNothingBehind)

@@ -979,7 +979,8 @@ TEST_F(MainWindowTest, ClosingTheWindowAsksForAChangedDocument)
 // keyboard (Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+Y, Ctrl+X on the window; Clear and Crop have no key), with
 // the selection and the caret typed into the position fields: after each step the display shows the
 // working file's length, the working file holds what the step left (a state seen before comes
-// back byte for byte), and Undo and Redo are offered as the undo and redo files say.
+// back byte for byte), the status bar gives the new length, and Undo and Redo are offered as the
+// undo and redo files say.
 TEST_F(MainWindowTest, EditCommandsRunFromTheirMenuItemsAndTheirKeys)
 {
     const QString song = tone("song.wav", 1.0);
@@ -1043,6 +1044,8 @@ TEST_F(MainWindowTest, EditCommandsRunFromTheirMenuItemsAndTheirKeys)
             ASSERT_TRUE(eventually([&] { return int64_t(window->currentDisplay()->TotalSamples()) == step.length; }))
                 << window->currentDisplay()->TotalSamples();
             EXPECT_EQ(wavefixtures::soxWaveInfo(document->workingFile, false).frames, step.length);
+            EXPECT_EQ(window->findChild<QLabel*>("StatusPanel5")->text(), at(int(step.length)))
+                << "the status bar's length";
             const QByteArray working = testsupport::hashOf(document->workingFile);
             if (const auto seen = states.find(step.state); seen != states.end())
                 EXPECT_EQ(working, seen->second);

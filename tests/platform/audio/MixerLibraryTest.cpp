@@ -11,7 +11,9 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 using namespace platform::audio;
 using testsupport::MessageRecorder;
@@ -270,6 +272,62 @@ TEST_F(MixerOnFake, ReportsOtherProgramsChangesButNotItsOwn)
         EXPECT_EQ(m.wParam, 0);
         EXPECT_EQ(m.lParam, 0);
     }
+}
+
+// The mixer in memory, whose writes are held on their way: a look at the device that comes while one
+// is (another program changed something meanwhile) still reads the volume from before it.
+class HeldWrites : public MixerBackend {
+public:
+    explicit HeldWrites(std::shared_ptr<FakeMixerBackend> fake)
+        : m_fake(std::move(fake))
+    {
+    }
+    Result devices(MixerDirection direction, MixerDeviceList* list) override
+    {
+        const Result result = m_fake->devices(direction, list);
+        if (m_holding)
+            ++m_looks;
+        return result;
+    }
+    Result setVolumes(MixerDirection direction, const QString& name, const std::vector<uint32_t>& volumes) override
+    {
+        if (m_holding) {
+            // Another program's change to another device brings the library to look.
+            const int looks = m_looks;
+            m_fake->setVolumesFromOutside(direction, QStringLiteral("speakers"), {7, 7});
+            EXPECT_TRUE(pulsetest::waitUntil([&] { return m_looks > looks; })) << "the library never looked";
+            // Time for the library to compare what it read, before the write arrives.
+            QThread::msleep(100);
+        }
+        return m_fake->setVolumes(direction, name, volumes);
+    }
+    void watch(std::function<void(MixerDirection)> changed) override { m_fake->watch(std::move(changed)); }
+
+    std::atomic<bool> m_holding{false};
+
+private:
+    std::shared_ptr<FakeMixerBackend> m_fake;
+    std::atomic<int> m_looks{0};
+};
+
+// Our own write is never news, also when the library looks at the device while the write is still on
+// its way and reads the volume from before it.
+TEST_F(MixerOnFake, AWriteOnItsWayIsNotTakenForAnotherProgramsChange)
+{
+    auto held = std::make_shared<HeldWrites>(fake);
+    mixer = std::make_unique<MixerLibrary>(held);
+    watch();
+    ASSERT_EQ(mixer->SelectOutputDevice(0), 0); // headphones
+    held->m_holding = true;
+    ASSERT_EQ(mixer->SetCurrentOutputVolSetting(2, 1000, 2000), 0);
+    held->m_holding = false;
+    settle();
+    EXPECT_TRUE(window.messages.empty()) << window.messages.size() << " reported";
+    // Another program's change still arrives, once.
+    fake->setVolumesFromOutside(Out, "headphones", {Norm / 2, Norm / 2});
+    ASSERT_TRUE(pulsetest::waitUntil([&] { return window.count(0x7E9) == 1; }));
+    settle();
+    EXPECT_EQ(window.messages.size(), 1u);
 }
 
 TEST_F(MixerOnFake, ARefusedWriteLeavesTheKnownVolume)

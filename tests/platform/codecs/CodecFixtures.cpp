@@ -61,15 +61,24 @@ QString soxTone(const QString& path, double seconds, int rate, int channels, con
 
 QByteArray ffmpegDecode(const QString& path, int bits, int rate, int channels)
 {
+    // ffmpeg mixes a mono source into stereo 3 dB lower; our stereo has the mono channel in both.
+    const bool doubled = channels == 2 && ffprobe(path).value("stream").toObject().value("channels").toInt() == 1;
     QStringList arguments{"-i", path};
     if (rate)
         arguments << "-ar" << QString::number(rate);
     if (channels)
-        arguments << "-ac" << QString::number(channels);
+        arguments << "-ac" << QString::number(doubled ? 1 : channels);
     arguments << "-f" << (bits == 8 ? "u8" : "s16le") << "-";
     const ToolResult result = runFfmpeg(arguments);
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    return result.out;
+    if (!doubled)
+        return result.out;
+    const int width = bits == 8 ? 1 : 2;
+    QByteArray stereo;
+    stereo.reserve(result.out.size() * 2);
+    for (qsizetype i = 0; i + width <= result.out.size(); i += width)
+        stereo.append(result.out.mid(i, width)).append(result.out.mid(i, width));
+    return stereo;
 }
 
 QJsonObject ffprobe(const QString& path)

@@ -30,7 +30,8 @@ QString lameTone(const QString& path, double seconds, int rate, int channels, in
 QString soxTone(const QString& path, double seconds, int rate, int channels, const QStringList& options);
 
 // What ffmpeg decodes from path as raw interleaved PCM: 16-bit signed, or 8-bit unsigned when bits
-// is 8; rate and channels 0 keep the source's.
+// is 8; rate and channels 0 keep the source's. A mono source made stereo has its channel in both,
+// at its own level.
 QByteArray ffmpegDecode(const QString& path, int bits = 16, int rate = 0, int channels = 0);
 
 // ffprobe's view of the file: "format" and "stream" (its first audio stream) objects.

@@ -33,7 +33,9 @@ int pollToEnd(VXFmtHlp& library, uint32_t handle, std::vector<int>* progress = n
         EXPECT_LE(percent, 100);
         if (progress)
             progress->push_back(percent);
-        EXPECT_EQ(library.AudioConvertGetReasonForProcessExit(handle), 0) << "an exit reason before the end";
+        // The process may end between the two questions: a reason then comes with the end.
+        const int reason = library.AudioConvertGetReasonForProcessExit(handle);
+        EXPECT_TRUE(reason == 0 || library.AudioConvertProcessIsOver(handle)) << "an exit reason before the end";
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (progress)

@@ -5,6 +5,7 @@
 #include "platform/codecs/Tessivo.h"
 
 #include "tests/platform/codecs/EncodeSupport.h"
+#include "tests/support/PrivateMount.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
 
@@ -462,13 +463,14 @@ TEST(Tag, TagsThatCannotBeWrittenLeaveTheFileAsItWas)
     EXPECT_EQ(encodetest::folderEntries(folder), "corrupt.wav damaged.mp3 song.mp3 tone.wav");
 }
 
+// A file on a read-only disk (a read-only mount, which root cannot write either).
 TEST(Tag, ReadOnlyFileIsNotChanged)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes read-only files";
-    const QString mp3 = makeMp3(testsupport::testFolder());
+    const QString folder = testsupport::testFolder();
+    const QString mp3 = makeMp3(folder);
     const QByteArray before = testsupport::readFile(mp3);
-    ASSERT_TRUE(QFile::setPermissions(mp3, QFileDevice::ReadOwner));
+    testsupport::PrivateMount mount;
+    VA_MOUNT_OR_SKIP(mount.readOnly(folder));
     EXPECT_EQ(save(mp3, recordOf(kLatin1)), TagFileCode::CannotWrite);
     EXPECT_TRUE(testsupport::readFile(mp3) == before);
 }

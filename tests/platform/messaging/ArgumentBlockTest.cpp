@@ -58,10 +58,24 @@ TEST(ArgumentBlock, BuildsBySendersRules)
         {"recorder, /NoSplash before a file", R, {"/NoSplash", "a.wav"}, 0, {}, {}},
         {"recorder, /NoSplash compared with case", R, {"/nosplash"}, 1, {{0, "/nosplash"}}, {}},
         {"editor, the recorder's command line", E, {"/w/take.wav", "/NoSplash", "/VoiceTrack"}, 2,
-         {{0, "/w/take.wav"}, {2, "/VoiceTrack"}}, {}},
-        {"editor, empty file", E, {"", "/NoSplash", "/NormalTrack"}, 2, {{2, "/NormalTrack"}}, {}},
+         {{0, "/w/take.wav"}, {1, "/VoiceTrack"}}, {}},
+        {"editor, empty file", E, {"", "/NoSplash", "/NormalTrack"}, 2, {{1, "/NormalTrack"}}, {}},
         {"editor, /NoSplash alone", E, {"/NoSplash"}, 0, {}, {}},
         {"editor, /NoSplash last", E, {"x.wav", "/NoSplash"}, 1, {{0, "x.wav"}}, {}},
+        {"editor, /NoSplash twice before a file", E, {"/NoSplash", "/NoSplash", "a.wav"}, 1, {{0, "a.wav"}}, {}},
+        {"editor, /NoSplash between every argument", E,
+         {"/NoSplash", "a.wav", "/NoSplash", "/NoSplash", "b.wav", "/NoSplash", "/MusicTrack", "/NoSplash"}, 3,
+         {{0, "a.wav"}, {1, "b.wav"}, {2, "/MusicTrack"}}, {}},
+        {"editor, a refused file after /NoSplash keeps its slot", E, {"/NoSplash", tooLong, "b.wav"}, 2,
+         {{1, "b.wav"}}, {tooLong}},
+        {"editor, 255 arguments given, /NoSplash among them", E, QStringList{"/NoSplash"} + numbered(299), 254,
+         [] {
+             std::map<int, QString> filled;
+             for (int i = 0; i < 254; ++i)
+                 filled[i] = QStringLiteral("a%1").arg(i);
+             return filled;
+         }(),
+         {}},
         {"editor, 300 arguments", E, numbered(300), 255,
          [] {
              std::map<int, QString> filled;

@@ -130,8 +130,7 @@ TEST_F(MessagingProcesses, ASecondInstanceHandsItsArgumentsToOurWindowOrTellsThe
     EXPECT_EQ(block.defects(), NoArgumentBlockDefect);
     EXPECT_EQ(block.count(), 2u);
     EXPECT_EQ(block.slot(0), QStringLiteral("/w/voice take.wav"));
-    EXPECT_TRUE(block.slot(1).isEmpty());
-    EXPECT_EQ(block.slot(2), QStringLiteral("/VoiceTrack"));
+    EXPECT_EQ(block.slot(1), QStringLiteral("/VoiceTrack")); // "/NoSplash" takes no slot
     EXPECT_TRUE(recorder.messages().empty());
 
     editor.setAnswer(false);

@@ -1,3 +1,4 @@
+#include "platform/ui/DialogFolders.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/QtInteraction.h"
 
@@ -385,6 +386,102 @@ TEST(QtInteractionShown, FolderDialogReturnsTheFolderOrNothing)
         WhenShown<QFileDialog> cancel([](QFileDialog* dialog) { dialog->reject(); });
         EXPECT_EQ(interaction.chooseFolder("Choose a folder", folder), std::nullopt);
     }
+}
+
+// The rule of the start folder, each step as a row: the folder asked for, else the one last used
+// for the kind, else Music, else home; a folder that does not exist is passed over.
+TEST(DialogFolders, StartInTheFirstFolderThatExists)
+{
+    const QString folder = testsupport::testFolder();
+    const QString asked = folder + "/asked";
+    const QString last = folder + "/last";
+    const QString music = folder + "/Music";
+    const QString home = folder + "/home";
+    const QString gone = folder + "/gone";
+    for (const QString& made : {asked, last, music, home})
+        ASSERT_TRUE(QDir().mkpath(made));
+    struct Case {
+        const char* name;
+        QString requested, lastUsed, music, home, expected;
+    };
+    const Case cases[] = {
+        {"the folder asked for", asked, last, music, home, asked},
+        {"the last used when none is asked for", {}, last, music, home, last},
+        {"the last used when the one asked for is gone", gone, last, music, home, last},
+        {"Music when nothing was used", {}, {}, music, home, music},
+        {"home without a Music folder", {}, gone, gone, home, home},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(chooseStartFolder(c.requested, c.lastUsed, c.music, c.home), c.expected);
+    }
+}
+
+// Dialogs start in Music, never in the working folder; an accepted one's folder is where its kind
+// starts next, whatever filter it shows, while another kind starts in Music still. A Music folder
+// that is the home folder itself is no Music folder.
+TEST(QtInteractionShown, FileDialogsStartWhereTheirKindWasLastUsed)
+{
+    const QString folder = testsupport::testFolder();
+    const QString music = folder + "/Music";
+    const QString episodes = folder + "/episodes";
+    ASSERT_TRUE(QDir().mkpath(music));
+    ASSERT_TRUE(QDir().mkpath(episodes));
+    ASSERT_TRUE(QDir::setCurrent(folder)) << "the working folder, which no dialog is to start in";
+    QtInteraction interaction(nullptr, DialogFolders(music, folder + "/home"));
+    const auto shownIn = [&](const FileDialogRequest& request, const QString& choose, bool save) {
+        QString shown;
+        WhenShown<QFileDialog> dialog([&](QFileDialog* d) {
+            shown = QDir(d->directory()).absolutePath();
+            if (choose.isEmpty()) {
+                d->reject();
+                return;
+            }
+            d->selectFile(choose);
+            static_cast<QDialog*>(d)->accept(); // QFileDialog::accept checks the choice
+        });
+        if (save)
+            interaction.saveFile(request);
+        else
+            interaction.openFile(request);
+        return shown;
+    };
+    FileDialogRequest open;
+    open.title = "Open";
+    open.filter = "Wave Files (*.wav)|*.wav";
+    open.kind = kAudioFileKind;
+    FileDialogRequest save = open;
+    save.title = "Save As";
+    save.filter = "MP3 Files (*.mp3)|*.mp3";
+    FileDialogRequest project;
+    project.title = "Open Project";
+    project.filter = "PDI Files (*.pdi)|*.pdi";
+
+    EXPECT_EQ(shownIn(open, {}, false), music);
+    EXPECT_EQ(shownIn(save, episodes + "/show.mp3", true), music);
+    EXPECT_EQ(shownIn(open, {}, false), episodes) << "the kind's last folder";
+    EXPECT_EQ(shownIn(project, {}, false), music) << "another kind";
+    save.initialFolder = folder + "/gone";
+    EXPECT_EQ(shownIn(save, {}, true), episodes) << "a folder asked for that is gone";
+
+    QtInteraction plain(nullptr, DialogFolders(folder, folder));
+    QString shown;
+    {
+        WhenShown<QFileDialog> dialog([&](QFileDialog* d) {
+            shown = QDir(d->directory()).absolutePath();
+            d->reject();
+        });
+        plain.openFile(project);
+    }
+    EXPECT_EQ(shown, folder) << "home";
+    {
+        WhenShown<QFileDialog> dialog([&](QFileDialog* d) {
+            shown = QDir(d->directory()).absolutePath();
+            d->reject();
+        });
+        interaction.chooseFolder("Select Folder for Temp Files", {});
+    }
+    EXPECT_EQ(shown, music);
 }
 
 TEST(QtInteractionShown, NothingIsShownFromAnotherThread)

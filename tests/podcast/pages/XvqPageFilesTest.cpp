@@ -327,6 +327,38 @@ TEST_F(AudioPageTest, PlayPreviewsTheFileUntilStopOrItsEnd)
     page.reset();
 }
 
+// The picture buttons show a picture, never a bare letter; each is named in words for its tooltip
+// and a screen reader, and keeps the accelerator its letter gave it.
+TEST_F(AudioPageTest, PictureButtonsShowPicturesAndAreNamedInWords)
+{
+    const struct {
+        const char* name;
+        QKeySequence shortcut;
+        const char* words;
+    } buttons[] = {
+        {"BrowseAudioFileButton", QKeySequence(Qt::ALT | Qt::Key_O), "Open an audio file"},
+        {"SongInformationButton", QKeySequence(Qt::ALT | Qt::Key_C), "Song information of the audio file"},
+        {"RecordAudioFileButton", QKeySequence(Qt::ALT | Qt::Key_R), "Record the episode's audio"},
+        {"LoadFromVoIPTapeButton", QKeySequence(Qt::ALT | Qt::Key_V), "Import a recorded call"},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        auto* button = control<QPushButton>(*page, b.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->text().isEmpty());
+        ASSERT_FALSE(button->icon().isNull());
+        const QImage picture = button->icon().pixmap(QSize(16, 16)).toImage();
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += picture.pixelColor(x, y).alpha() > 0;
+        EXPECT_GT(drawn, 10) << "the picture is drawn";
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(b.words));
+        EXPECT_EQ(button->accessibleName(), QString::fromUtf8(b.words));
+        EXPECT_EQ(button->shortcut(), b.shortcut);
+    }
+}
+
 TEST_F(AudioPageTest, StandInButtonsAreThereButDisabled)
 {
     for (const char* name : {"EditButton", "RecordAudioFileButton", "LoadFromVoIPTapeButton"}) {

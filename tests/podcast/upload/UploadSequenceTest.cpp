@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QSet>
 
 #include <deque>
@@ -133,6 +135,7 @@ void walk(const Scenario& s, SequenceRun& run)
                 break;
             case UploadCommand::Abort:
             case UploadCommand::ResetProgress:
+            case UploadCommand::FillProgress:
                 break;
             }
         }
@@ -277,6 +280,11 @@ TEST(UploadSequence, TransitionTable)
         if (row.first) {
             ASSERT_FALSE(commands.isEmpty());
             EXPECT_EQ(commands.first().kind, *row.first);
+            // The last file done leaves the bar full, not empty.
+            const bool filled = std::any_of(commands.begin(), commands.end(), [](const UploadCommand& command) {
+                return command.kind == UploadCommand::FillProgress;
+            });
+            EXPECT_EQ(filled, row.after == UploadState::Finished);
         } else {
             EXPECT_TRUE(commands.isEmpty());
         }

@@ -89,6 +89,8 @@ TEST_F(UploadWindowsTest, UploadAsksAboutAFileThereUnderAnotherCaseAndSendsEvery
     xvqtest::saveScreenshot(window, QStringLiteral("TUploadingForm-in-progress"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled(); }, 20000));
     EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the bar shows the upload complete";
+    xvqtest::saveScreenshot(window, QStringLiteral("TUploadingForm-complete"));
     EXPECT_EQ(remote(QStringLiteral("/home/pod/shows/ep1.mp3")), QByteArray(300000, 'a'));
     EXPECT_EQ(remote(QStringLiteral("/home/pod/shows/show.xml")), QByteArray("<rss/>"));
     EXPECT_EQ(questions, QStringList{QStringLiteral(

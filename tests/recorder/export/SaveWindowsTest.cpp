@@ -17,6 +17,7 @@
 #include "platform/ui/UrlOpener.h"
 #include "tests/platform/codecs/EncodeSupport.h"
 #include "tests/recorder/SaveWindowsSupport.h"
+#include "tests/support/PrivateMount.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"
 
@@ -178,6 +179,24 @@ TEST_F(SaveWindowsTest, Mp3WithoutEncoderOrWritableFolder)
     EXPECT_EQ(form.ShowWaveToMp3Conversion("Save", cancelled, 128), LameCode::CannotCreate);
     EXPECT_FALSE(cancelled);
     EXPECT_EQ(encodetest::folderEntries(folder), "empty file tone-44100-1.wav");
+}
+
+// A mix-down to MP3 into a folder on a read-only disk says so and names the folder, rather than
+// blaming another application; nothing is left there.
+TEST_F(SaveWindowsTest, Mp3IntoAReadOnlyFolderNamesIt)
+{
+    const QString wave = tone();
+    const QString readOnly = folder + "/read-only";
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    testsupport::PrivateMount mount;
+    VA_MOUNT_OR_SKIP(mount.readOnly(readOnly));
+    TWaveToMP3ConversionForm form(messages, settings, urls);
+    ASSERT_EQ(form.ConvertWaveToMp3(wave, readOnly + "/show.mp3"), 0);
+    ui.expectMessageBox(platform::IDOK, "The folder " + readOnly + " is on a read-only disk");
+    bool cancelled = true;
+    EXPECT_EQ(form.ShowWaveToMp3Conversion("Save", cancelled, 128), LameCode::CannotCreate);
+    EXPECT_FALSE(cancelled);
+    EXPECT_TRUE(QDir(readOnly).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 TEST_F(SaveWindowsTest, WmaExportRefusesOtherNamesThenExports)

@@ -11,6 +11,7 @@
 #include "platform/ui/Messages.h"
 #include "tests/common/JobTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PrivateMount.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
@@ -21,10 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-#include <sched.h>
-#include <sys/mount.h>
 
 using namespace recorder;
 using namespace testsupport;
@@ -59,40 +56,6 @@ public:
     int64_t lastDone = -1;
     int64_t lastTotal = -1;
     std::vector<MixedFile> saved;
-};
-
-// A small file system of its own (tmpfs) mounted over a folder for this test process alone: the
-// process first takes a mount namespace of its own, so the mount never shows outside it and goes
-// with it whatever happens. Needs root (CI runs as root).
-class SmallFileSystem {
-public:
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-    SmallFileSystem() = default;
-    ~SmallFileSystem()
-    {
-        if (!m_folder.isEmpty())
-            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
-    }
-
-    // Empty when bytes of tmpfs are mounted over the folder, else why not.
-    QString mount(const QString& folder, int64_t bytes)
-    {
-        if (::unshare(CLONE_NEWNS) != 0)
-            return QStringLiteral("no mount namespace of its own: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            return QStringLiteral("the mounts cannot be made private: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        const QByteArray options = "size=" + QByteArray::number(bytes);
-        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    options.constData())
-            != 0)
-            return QStringLiteral("tmpfs cannot be mounted: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        m_folder = folder;
-        return {};
-    }
-
-private:
-    QString m_folder;
 };
 
 class MixDownTest : public ::testing::Test {
@@ -520,6 +483,25 @@ namespace {
 // A mix saved to a nearly full disk (a real tmpfs) stays saved, but a track that cannot be kept
 // beside it is named to the user with the reason, and no part of it is left under its name: the
 // podcast builder would take a partial track for the whole one.
+// A mix into a folder on a read-only disk says so and names the folder (before the mix-down's own
+// message); nothing is left there.
+TEST_F(MixDownTest, AMixIntoAReadOnlyFolderNamesIt)
+{
+    const QString readOnly = folder + "/read-only";
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    PrivateMount mount;
+    VA_MOUNT_OR_SKIP(mount.readOnly(readOnly));
+    chooseTarget(readOnly + "/show.wav", 2);
+    ui.expectMessageBox(platform::IDOK, "The folder " + readOnly + " is on a read-only disk");
+    ui.expectMessageBox(platform::IDOK, "Cannot mix the files");
+    std::optional<MixRecord> record;
+    QString lastName;
+    EXPECT_FALSE(MixDownToNewFile(services, host, sources(), record, lastName));
+    EXPECT_TRUE(ui.allConsumed());
+    EXPECT_FALSE(record);
+    EXPECT_TRUE(filesIn(readOnly).isEmpty());
+}
+
 TEST_F(MixDownTest, TrackThatCannotBeKeptBesideTheMixIsNamed)
 {
     constexpr int64_t kPage = 4096;
@@ -540,9 +522,8 @@ TEST_F(MixDownTest, TrackThatCannotBeKeptBesideTheMixIsNamed)
         SCOPED_TRACE(c.name);
         const QString small = folder + "/small-" + QString::number(c.bytes);
         ASSERT_TRUE(QDir().mkpath(small));
-        SmallFileSystem disk;
-        if (const QString why = disk.mount(small, c.bytes); !why.isEmpty())
-            GTEST_SKIP() << "a small file system is needed to fill: " << why.toStdString();
+        PrivateMount disk;
+        VA_MOUNT_OR_SKIP(disk.tmpfs(small, c.bytes));
         const QString target = small + "/show.wav";
         const KeptTrackNames kept = keptTrackNames(target);
         chooseTarget(target, 2);

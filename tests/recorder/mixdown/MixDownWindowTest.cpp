@@ -9,6 +9,7 @@
 #include "recorder/welcome/PodcastTypeUnit.h"
 #include "recorder/tracks/SelectTrackUnit.h"
 
+#include "tests/support/PrivateMount.h"
 #include "tests/support/WaveFixtures.h"
 
 #include <QApplication>
@@ -149,23 +150,20 @@ TEST_F(MixDownWindowTest, AFolderThatCannotBeWrittenLeavesEverythingAsItWas)
     const QByteArray music = hashOf(working(TrackSide::Music));
     const std::map<QString, bool> before = enabledControls();
     const QString title = window->windowTitle();
-    QString locked = folder + "/locked";
+    // A folder on a read-only disk (a read-only mount, which root cannot write either).
+    const QString locked = folder + "/locked";
     ASSERT_TRUE(QDir().mkpath(locked));
-    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    // Rights that ignore folder permissions (root) write anywhere but in /proc.
-    if (QFileInfo(locked).isWritable())
-        locked = QStringLiteral("/proc");
+    testsupport::PrivateMount mount;
+    VA_MOUNT_OR_SKIP(mount.readOnly(locked));
     chooseTarget(locked + "/show.wav");
-    interaction.expectMessageBox(platform::IDOK, "Cannot create the file");
+    interaction.expectMessageBox(platform::IDOK, "The folder " + locked + " is on a read-only disk");
     interaction.expectMessageBox(platform::IDOK, "Error : Cannot mix the files.");
     EXPECT_FALSE(window->MixDownToNewFile());
     EXPECT_TRUE(interaction.allConsumed());
 
     EXPECT_FALSE(QFileInfo::exists(locked + "/show.wav"));
     EXPECT_FALSE(QFileInfo::exists(locked + "/_Vshow.wav"));
-    if (locked != QStringLiteral("/proc")) {
-        EXPECT_TRUE(filesIn(locked).isEmpty()) << filesIn(locked).join(' ').toStdString();
-    }
+    EXPECT_TRUE(filesIn(locked).isEmpty()) << filesIn(locked).join(' ').toStdString();
     EXPECT_EQ(hashOf(working(TrackSide::Voice)), voice);
     EXPECT_EQ(hashOf(working(TrackSide::Music)), music);
     EXPECT_FALSE(window->mixRecord());
