@@ -17,6 +17,11 @@ QString helpPagePath(const QString& helpFile, int context)
     return programFile(QStringLiteral("help/") + book + QLatin1Char('/') + page);
 }
 
+QString helpIndexPath(const QString& helpFile)
+{
+    return programFile(QStringLiteral("help/") + QFileInfo(helpFile).completeBaseName() + QStringLiteral("/keywords.html"));
+}
+
 HelpOpener::HelpOpener(UrlOpener& urls, Interaction& ui, QString caption)
     : m_urls(urls)
     , m_ui(ui)
@@ -24,9 +29,18 @@ HelpOpener::HelpOpener(UrlOpener& urls, Interaction& ui, QString caption)
 {
 }
 
+bool HelpOpener::showIndex(const QString& helpFile)
+{
+    return showPage(helpIndexPath(helpFile));
+}
+
 bool HelpOpener::showContext(const QString& helpFile, int context)
 {
-    const QString page = helpPagePath(helpFile, context);
+    return showPage(helpPagePath(helpFile, context));
+}
+
+bool HelpOpener::showPage(const QString& page)
+{
     if (!QFileInfo(page).isFile()) {
         qCWarning(lcPlatform) << "help page missing:" << page;
         m_ui.messageBox(QStringLiteral("The help page \"%1\" could not be found. The help files may not be installed.").arg(page),
