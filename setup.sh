@@ -64,6 +64,20 @@ print_phases() {
     printf '  %s\n' "${phase_times[@]}"
 }
 
+# The cases the test trees skipped, each with the reason it gave (tests/support/TestMain.cpp prints
+# them, since CTest sees only each suite). Printed at the end, also when a phase failed.
+print_skips() {
+    local tree log lines
+    for tree in build/tests-asan-ubsan build/tests-tsan; do
+        log=$tree/Testing/Temporary/LastTest.log
+        [ -f "$log" ] || continue
+        lines=$(grep -h '^\[ SKIP WHY \]' "$log" | sort -u | sed 's/^\[ SKIP WHY \] /  /')
+        [ -n "$lines" ] || continue
+        echo "Skipped in $tree, with the reason each gave:"
+        echo "$lines"
+    done
+}
+
 # One fuzz target of the fuzz tree on a copy of its seed corpus (the fuzzer adds what it finds).
 fuzz() { # target, corpus name, seconds
     rm -rf "build/fuzz/corpus-$2" && cp -r "tests/fuzz/corpus/$2" "build/fuzz/corpus-$2"
@@ -91,7 +105,7 @@ run_fuzzers() {
 
 case "${1:-}" in
 test)
-    trap print_phases EXIT
+    trap 'print_skips; print_phases' EXIT
     phase "packages" install_packages test
     use_ccache
     # AddressSanitizer and UndefinedBehaviorSanitizer over everything, built by clang, which compiles

@@ -2,7 +2,9 @@
 # where tests are built (VA_BUILD_TESTS), so the programs alone build without the test tools.
 
 find_package(GTest REQUIRED)
-include(GoogleTest)
+find_package(Qt6 REQUIRED COMPONENTS Test)
+include(TestSuites)
+va_test_pch()
 find_program(VA_SOX sox REQUIRED)
 # Debian's interpreter: the Debian Python modules the checkers use are installed for it.
 set(Python3_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "Interpreter of the Python checkers" FORCE)
@@ -68,6 +70,8 @@ function(va_test name)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    va_use_pch(${name} TEST)
+    set_property(GLOBAL APPEND PROPERTY VA_TEST_TARGETS ${name})
     set(labels unit)
     if(ARG_THREADED)
         list(APPEND labels threaded)
@@ -96,17 +100,11 @@ function(va_test name)
         set(pulse FIXTURES_REQUIRED va_ftp_server RESOURCE_LOCK va_ftp_server
                   ENVIRONMENT VA_FTP_SERVER=${VA_FTP_DIR}/server.env)
     endif()
-    # One value for LABELS, however many labels (ctest -L matches within it): the discovered tests'
-    # properties are a flat list of pairs, where a list of labels would be read as further pairs.
+    # One value for LABELS, however many labels (ctest -L matches within it): the properties pass
+    # through as a flat list of pairs, where a list of labels would be read as further pairs.
     list(JOIN labels "," labels)
-    # Plain names for typed and parameterised tests, as the test program lists them: printed
-    # parameter values hold addresses, which would change the names from run to run.
-    # Listing a sanitizer build's tests takes a second on an idle machine; a busy one must not make
-    # the listing fail.
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 120
-        NO_PRETTY_TYPES NO_PRETTY_VALUES
+    va_discover_suites(${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-        PROPERTIES LABELS "${labels}" TIMEOUT 300 ${pulse} ${environment_property})
+        CASE_TIMEOUT 300
+        PROPERTIES LABELS "${labels}" ${pulse} ${environment_property})
 endfunction()

@@ -14,6 +14,8 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -42,6 +44,26 @@ std::string makeProcessFolders()
     }
     return pattern;
 }
+
+// A skipped case says why on a line of its own, which ./setup.sh test gathers from every test's
+// output: the cases of a suite run in one process, so CTest sees the suite, not the skipped case.
+class SkipReasons : public testing::EmptyTestEventListener {
+    // Kept from the start of each case: the results arrive under a lock of the test runner's, which
+    // asking it for the current case would take again.
+    const testing::TestInfo* m_test = nullptr;
+
+    void OnTestStart(const testing::TestInfo& test) override { m_test = &test; }
+    void OnTestEnd(const testing::TestInfo&) override { m_test = nullptr; }
+    void OnTestPartResult(const testing::TestPartResult& result) override
+    {
+        if (!result.skipped())
+            return;
+        std::string why = result.message();
+        std::replace(why.begin(), why.end(), '\n', ' ');
+        std::printf("[ SKIP WHY ] %s.%s: %s\n", m_test ? m_test->test_suite_name() : "?",
+                    m_test ? m_test->name() : "?", why.empty() ? "(no reason given)" : why.c_str());
+    }
+};
 
 } // namespace
 
@@ -74,6 +96,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new SkipReasons);
     int result;
     {
         TestApplication app(argc, argv);
