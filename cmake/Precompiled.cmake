@@ -7,6 +7,17 @@
 # A file compiles as if its target's header were included first; every file still includes what it
 # uses. A core target never gets the widgets' header, so it cannot use them unnoticed.
 
+# Only for clang, which accepts a precompiled header when the file defines more macros than it did.
+# gcc refuses one whenever a macro it tested differs (QT_WIDGETS_LIB in a target without widgets,
+# say), so its trees parse the headers in each file as before.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    function(va_use_pch target kind)
+    endfunction()
+    function(va_test_pch)
+    endfunction()
+    return()
+endif()
+
 set(_va_pch_std <algorithm> <atomic> <chrono> <cstdint> <cstring> <functional> <map> <memory>
     <optional> <set> <string> <thread> <utility> <vector>)
 set(_va_pch_core <QtCore/QtCore> ${_va_pch_std})
