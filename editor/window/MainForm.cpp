@@ -211,12 +211,6 @@ QAction* TMainForm::registerItem(QAction* action, const char* name)
     return action;
 }
 
-void TMainForm::notAvailable(const QString& what)
-{
-    m_services.messages.ShowMessageBox(what + QStringLiteral(" is not available yet."), {},
-                                       platform::MB_OK | platform::MB_ICONINFORMATION);
-}
-
 void TMainForm::createMenus()
 {
     QMenuBar* bar = menuBar();
@@ -225,9 +219,6 @@ void TMainForm::createMenus()
         QAction* action = menuItem(menu, name, text);
         connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
         return action;
-    };
-    const auto later = [&](QMenu* menu, const char* name, const QString& text, const QString& what) {
-        command(menu, name, text, [this, what] { notAvailable(what); });
     };
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));

@@ -180,7 +180,6 @@ private:
     // A submenu whose item carries the name (and the control of that name).
     QMenu* submenu(QMenu* menu, const char* name, const QString& text);
     QAction* registerItem(QAction* action, const char* name);
-    void notAvailable(const QString& what);
     // View > Minutes / Seconds (false) or Sample Number (true), kept in the settings.
     void setPositionForm(bool samples);
     void name(Control control, QObject* object);
