@@ -364,6 +364,14 @@ void TWaveToMP3ConversionForm::showFailure(int code)
 {
     qCWarning(lcCommon) << "MP3 conversion of" << m_source << "to" << m_target << "failed with code" << code;
     const unsigned flags = platform::MB_OK | platform::MB_ICONERROR;
+    // A folder that cannot be written in is told as such, in both programs; the encoder's own text
+    // blames another application.
+    if (code == LameCode::CannotCreate) {
+        if (const QString why = platform::writeRefusal(m_target); !why.isEmpty()) {
+            m_messages.ShowMessageBox(why, {}, flags);
+            return;
+        }
+    }
     if (editorRules()) {
         if (const int id = m_program.failureMessageId ? m_program.failureMessageId(code) : 0)
             m_messages.ShowErrorMessage(id);
@@ -371,12 +379,7 @@ void TWaveToMP3ConversionForm::showFailure(int code)
     }
     switch (code) {
     case LameCode::CannotCreate:
-        // A folder that cannot be written in is told as such; the encoder's own text blames
-        // another application.
-        if (const QString why = platform::writeRefusal(m_target); !why.isEmpty())
-            m_messages.ShowMessageBox(why, {}, flags);
-        else
-            m_messages.ShowMessageBox(QString::fromLatin1(kLameCannotCreateMessage), {}, flags);
+        m_messages.ShowMessageBox(QString::fromLatin1(kLameCannotCreateMessage), {}, flags);
         break;
     case LameCode::NotPcm:
     case LameCode::Refused:

@@ -14,6 +14,7 @@
 #include "tests/editor/tags/Id3TestSupport.h"
 #include "tests/platform/codecs/CodecFixtures.h"
 #include "tests/recorder/SaveWindowsSupport.h"
+#include "tests/support/PrivateMount.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
@@ -245,6 +246,23 @@ TEST_F(ExportWindowsTest, Mp3ExportOnAFullDisk)
     }
     EXPECT_EQ(testsupport::readFile(out + "/show.mp3"), QByteArray("the user's"));
     EXPECT_EQ(codecfixtures::folderEntries(out), QStringList({"show.mp3"}));
+}
+
+// An MP3 into a folder on a read-only disk (a read-only mount, which root cannot write either) names
+// the folder rather than blaming another application; nothing is written.
+TEST_F(ExportWindowsTest, Mp3IntoAReadOnlyFolderNamesIt)
+{
+    const QString wav = codecfixtures::soxTone(folder + "/work.wav", 1.0, 44100, 2, {"-b", "16"});
+    const QString readOnly = out + "/read-only";
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    testsupport::PrivateMount mount;
+    VA_MOUNT_OR_SKIP(mount.readOnly(readOnly));
+    Mp3ExportRequest request{wav, readOnly + "/show.mp3", SaveMode::Save, 128, nullptr};
+    ui.expectMessageBox(platform::IDOK, "The folder " + readOnly + " is on a read-only disk");
+    int32_t rate = 0;
+    EXPECT_EQ(commands.exportMp3(request, &rate), 129);
+    EXPECT_TRUE(ui.allConsumed());
+    EXPECT_TRUE(QDir(readOnly).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 // File > Export > To WMA: a name typed without extension gets ".wma"; an existing file is asked

@@ -255,29 +255,25 @@ TEST_F(DocumentSaveTest, AFolderThatCannotBeWrittenGives146)
     }
 }
 
-// A folder on a read-only disk is named as such, as WAV and as MP3, instead of blaming a full disk;
-// nothing is written and the document stays as it was.
+// A folder on a read-only disk is named as such instead of blaming a full disk; nothing is written
+// and the document stays as it was. (An MP3 is told by the export window: ExportWindowsTest.)
 TEST_F(DocumentSaveTest, AFolderOnAReadOnlyDiskIsNamed)
 {
     const QString readOnly = testsupport::testFolder() + "/read-only";
     ASSERT_TRUE(QDir().mkpath(readOnly));
     testsupport::PrivateMount mount;
     VA_MOUNT_OR_SKIP(mount.readOnly(readOnly));
-    ASSERT_EQ(platform::codecs::FindLAMEEncoder(QStringLiteral(VA_PROGRAM_BIN)), 0);
-    for (const QString& target : {readOnly + "/song.wav", readOnly + "/song.mp3"}) {
-        SCOPED_TRACE(target.toStdString());
-        TDocumentRecord d = document(SaveState::Modified);
-        platform::FileDialogResult result;
-        result.accepted = true;
-        result.files = {target};
-        result.filterIndex = target.endsWith(".mp3") ? 2 : 1;
-        interaction.expectSaveFile(result);
-        interaction.expectMessageBox(platform::IDOK, "The folder " + readOnly + " is on a read-only disk");
-        EXPECT_EQ(saver().save(d, SaveMode::SaveAs), 129) << "told already";
-        EXPECT_TRUE(interaction.allConsumed());
-        EXPECT_EQ(d.saveState, SaveState::Modified);
-        EXPECT_EQ(d.documentFile, folder + "/song.wav");
-    }
+    TDocumentRecord d = document(SaveState::Modified);
+    platform::FileDialogResult result;
+    result.accepted = true;
+    result.files = {readOnly + "/song.wav"};
+    result.filterIndex = 1;
+    interaction.expectSaveFile(result);
+    interaction.expectMessageBox(platform::IDOK, "The folder " + readOnly + " is on a read-only disk");
+    EXPECT_EQ(saver().save(d, SaveMode::SaveAs), 129) << "told already";
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_EQ(d.saveState, SaveState::Modified);
+    EXPECT_EQ(d.documentFile, folder + "/song.wav");
     EXPECT_TRUE(QDir(readOnly).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
