@@ -54,6 +54,9 @@ public:
     virtual bool readyForEditing(TDocumentRecord& document) = 0;
     // The display opens the working file again, which the revert replaced.
     virtual void reopenViews(TDocumentRecord& document) = 0;
+    // The document was saved (under a new name when renamed): the views leave the old file, and the
+    // saved file gets the display's peaks as its cache.
+    virtual void documentSaved(TDocumentRecord& document, bool renamed) = 0;
     // Nothing is left to undo or redo: peaks kept for those states go.
     virtual void undoAndRedoEmptied(const TDocumentRecord& document) = 0;
     // The document is closing: its working, undo and redo files of this run go with their peak

@@ -5,13 +5,14 @@
 #include "editor/window/MainForm.h"
 #include "editor/dialogs/RecSettingsForm.h"
 #include "editor/documents/SourceImport.h"
+#include "editor/preferences/PreferencesCommand.h"
+#include "editor/ErrCodes.h"
 
 #include "common/EditorMessages.h"
 #include "common/EditorPreferences.h"
 #include "common/JobRunner.h"
 #include "common/Log.h"
 #include "common/PreferencesCore.h"
-#include "common/SettingsAccess.h"
 #include "controls/ProgressBar.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/MixerLibrary.h"
@@ -21,6 +22,7 @@
 #include "platform/settings/FileSettingsStore.h"
 #include "platform/ui/HelpOpener.h"
 #include "platform/ui/QtInteraction.h"
+#include "platform/ui/StartInteraction.h"
 #include "platform/ui/UrlOpener.h"
 
 #include <QApplication>
@@ -31,7 +33,8 @@ int main(int argc, char* argv[])
 {
     EditorApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZuqEditor"));
-    platform::QtInteraction interaction;
+    platform::QtInteraction desktopInteraction;
+    platform::StartInteraction interaction(desktopInteraction);
     const platform::Messages messages = makeEditorMessages(interaction);
     app.setMessages(&messages);
     // The application outlives the messages: it goes back to logging alone before they go.
@@ -53,16 +56,26 @@ int main(int argc, char* argv[])
         break;
     }
 
-    const auto tempFolder = [] { return PreferencesCore::GetDefaultTempPath(); };
+    platform::FileSettingsStore settings(platform::FileSettingsStore::currentUserPath());
     platform::audio::PulseBackend backend;
     platform::audio::AudioEngine engine(backend);
-    engine.SetTempPath(tempFolder());
+    // The preferences give the engine its temporary folder and devices; they are saved on their
+    // window's OK. Without a sound server there are no devices to tell about one by one: the
+    // transport tells when it is used.
+    const auto mixerBackend = std::make_shared<platform::audio::PulseMixerBackend>();
+    EditorPreferences preferences(settings, engine, messages, editor::PlayerErrorToMessageId);
+    if (!platform::audio::soundServerReachable(*mixerBackend)) {
+        qCWarning(lcCommon) << "no sound server answers: recording and playback cannot start";
+        interaction.holdTexts({messages.messageText(192), messages.messageText(194)});
+    }
+    preferences.load();
+    interaction.holdTexts({});
+    const auto tempFolder = [&preferences] { return preferences.GetTempPath(); };
     EngineEditLibrary<platform::audio::AudioEngine> editLibrary(engine);
-    // The mixer works on the server's default devices, as the engine does.
-    platform::audio::MixerLibrary mixer(std::make_shared<platform::audio::PulseMixerBackend>());
-    for (const int code : {mixer.SelectInputDevice(-1), mixer.SelectOutputDevice(-1)})
-        if (code != 0)
-            qCWarning(lcCommon) << "the mixer has no device of the server's to work on:" << code;
+    platform::audio::MixerLibrary mixer(mixerBackend);
+    for (const DeviceDirection direction : {DeviceDirection::Input, DeviceDirection::Output})
+        if (const int code = selectMixerDevice(mixer, direction, mixerDeviceIndex(preferences, direction)))
+            qCWarning(lcCommon) << "the mixer has no device to work on:" << code;
     controls::TProgressBarForm progress(controls::ControlVariant::Editor);
     JobRunner runner(progress);
     platform::DesktopUrlOpener urlOpener;
@@ -71,7 +84,6 @@ int main(int argc, char* argv[])
         services.tempFolder = tempFolder;
         return std::make_unique<SourceImport>(messages, urlOpener, std::move(services), window);
     };
-    platform::FileSettingsStore settings(platform::FileSettingsStore::currentUserPath());
     platform::HelpOpener help(urlOpener, interaction, messages.caption());
     // One recording-format dialog for the run, owned by the window: it offers what was chosen last.
     // The level test and the recording use that format; until a choice, the dialog's own.
@@ -89,11 +101,13 @@ int main(int argc, char* argv[])
                                   &messaging, CopyScratchFileWithProgress, &help};
     services.engine = &engine;
     services.mixer = &mixer;
+    services.urls = &urlOpener;
     services.recordingFormat = [&recordingFormat] { return recordingFormat; };
-    services.alwaysTestLevels = [&settings] {
-        bool always = false;
-        SettingsAccess access(settings, QString::fromLatin1(kEditorSettingsKey), {185, 186, 187});
-        return access.readBool({}, PreferenceValue::AlwaysTestLevels, always) == 0 && always;
+    services.alwaysTestLevels = [&preferences] { return preferences.GetAlwaysTestLevels(); };
+    services.preferences = &preferences;
+    services.recordingDeviceChanged = [&recSettings] {
+        if (recSettings)
+            recSettings->refreshLists();
     };
     TMainForm window(services);
     progress.setMainWindow(&window);

@@ -338,6 +338,12 @@ void DocumentViewsHost::reopenViews(TDocumentRecord& document)
     refreshViews(document, refresh);
 }
 
+void DocumentViewsHost::documentSaved(TDocumentRecord& document, bool renamed)
+{
+    if (DocumentViews* views = of(&document))
+        m_peaks.saved(*views, document, renamed);
+}
+
 void DocumentViewsHost::undoAndRedoEmptied(const TDocumentRecord& document)
 {
     if (DocumentViews* views = of(&document))

@@ -122,6 +122,7 @@ public:
 
     // SavedViews
     void reopenViews(TDocumentRecord& document) override;
+    void documentSaved(TDocumentRecord& document, bool renamed) override;
     void undoAndRedoEmptied(const TDocumentRecord& document) override;
     void releaseDocument(TDocumentRecord& document) override;
 

@@ -1,8 +1,13 @@
 #include "editor/window/MainForm.h"
 
+#include "editor/help/EditorArt.h"
+#include "editor/help/HelpMenus.h"
+#include "editor/help/WebLinks.h"
 #include "editor/mixer/MixerControls.h"
+#include "editor/preferences/PreferencesForm.h"
 #include "editor/window/LevelMeters.h"
 #include "editor/window/MainFormRules.h"
+#include "editor/window/RecentFilesMenu.h"
 
 #include "common/Log.h"
 #include "controls/Color.h"
@@ -84,7 +89,10 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
     , m_open(m_workspace, m_view, m_panel, services.messages,
              {[this] { return busy(); }, [this](bool on) { setBusy(on); }, [this] { return chooseRecordingFormat(); },
               [this] { showCurrentDocument(); }, [this] { offerPaste(); },
-              [this](const QString& what) { notAvailable(what); }})
+              [this](const QString& path) {
+                  if (m_webLinks)
+                      m_webLinks->open(path);
+              }})
     , m_editDialogs(*this, m_edit, m_view,
                     {services.settings, services.messages, services.runner, services.help,
                      [this](const EditRun& run) { runEdit(run); }, [this] { m_open.fileNew(); },
@@ -104,8 +112,13 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(::windowCaption(nullptr));
     setAcceptDrops(true);
+    if (services.urls)
+        m_webLinks = std::make_unique<editor::WebLinks>(services.settings, services.messages, *services.urls);
+    if (services.preferences)
+        m_preferences = std::make_unique<PreferencesCommand>(static_cast<PreferencesHost&>(*this),
+                                                             *services.preferences, services.mixer, services.messages);
 
-    auto* central = new QWidget(this);
+    auto* central = new BackgroundPanel(this);
     central->setObjectName(QStringLiteral("MainPanel"));
     setCentralWidget(central);
     createMenus();
@@ -200,9 +213,14 @@ void TMainForm::createMenus()
     command(file, "SaveAsPodcastMenu", QStringLiteral("Save As Podcast..."), [this] { m_podcast.saveAsPodcast(); });
     command(file, "UploadPodcastMenu", QStringLiteral("Upload Podcast..."), [this] { m_podcast.uploadPodcast(); });
     file->addSeparator();
-    later(file, "FilePreferencesMenu", QStringLiteral("&Preferences..."), QStringLiteral("Preferences"));
+    command(file, "FilePreferencesMenu", QStringLiteral("&Preferences..."), [this] {
+        if (m_preferences)
+            m_preferences->FilePreferencesMenuClick(false);
+    });
     file->addSeparator();
     command(file, "FileExitMenu", QStringLiteral("E&xit"), [this] { close(); });
+    m_recentFiles =
+        new RecentFilesMenu(*file, m_services.settings, [this](const QString& path) { openRecentFile(path); });
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("EditMenu"));
@@ -283,11 +301,7 @@ void TMainForm::createMenus()
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("ToolsMenu"));
     command(tools, "RecordCleanerMenu", QStringLiteral("Record &Cleaner..."), [this] { recordCleaner(); });
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("HelpMenu"));
-    later(help, "HelpContents1", QStringLiteral("Help &Contents"), QStringLiteral("Help"));
-    later(help, "HelpHelpIndexMenu", QStringLiteral("Help &Index"), QStringLiteral("Help"));
-    later(help, "HelpAboutMenu", QStringLiteral("About Zuq Editor..."), QStringLiteral("About"));
+    new editor::HelpMenus(*bar, *this, m_services.help, m_webLinks.get());
 }
 
 void TMainForm::setPositionForm(bool samples)
@@ -438,7 +452,10 @@ void TMainForm::createTransportControls(QWidget* parent)
                           if (TQzv32WaveDisplay* display = currentDisplay())
                               display->setFocus();
                       },
-                      [this] { notAvailable(QStringLiteral("Preferences")); }});
+                      [this] {
+                          if (m_preferences)
+                              m_preferences->FilePreferencesMenuClick(true);
+                      }});
     static_cast<QVBoxLayout*>(parent->layout())->addLayout(row);
 }
 
@@ -539,69 +556,6 @@ void TMainForm::showRecordingLabel(const std::optional<QString>& text)
     }
 }
 
-// --- The document buttons ---
-
-TQzv32RectBtnEx* TMainForm::createDocumentButton(const TDocumentRecord& document)
-{
-    auto* button = new TQzv32RectBtnEx(m_buttonPanel);
-    button->setObjectName(QStringLiteral("DocumentButton"));
-    button->setCaption(document.displayName);
-    button->setToolTip(documentHint(document));
-    button->setToggleButton(true);
-    button->setDrawBorder(true);
-    button->hide();
-    const int32_t id = document.id;
-    connect(button, &TQzv32RectBtnEx::OnClick, this, [this, id] { documentButtonClicked(id); });
-    auto* popup = new QMenu(button);
-    popup->setObjectName(QStringLiteral("WavefilePopupMenu"));
-    QAction* select = popup->addAction(QStringLiteral("Select"));
-    select->setObjectName(QStringLiteral("SelectWavefilePopupMenu"));
-    connect(select, &QAction::triggered, this, [this, id] { documentButtonClicked(id); });
-    QAction* close = popup->addAction(QStringLiteral("Close"));
-    close->setObjectName(QStringLiteral("CloseWavefilePopupMenu"));
-    connect(close, &QAction::triggered, this, [this, id] {
-        if (busy())
-            return;
-        setBusy(true);
-        closeDocumentAt(m_workspace.documents().indexOfId(id));
-        setBusy(false);
-    });
-    button->setPopupMenu(popup);
-    return button;
-}
-
-void TMainForm::documentRenamed(const TDocumentRecord& document)
-{
-    if (DocumentViews* views = m_documentViews.of(&document)) {
-        views->button->setCaption(document.displayName);
-        views->button->setToolTip(documentHint(document));
-    }
-}
-
-void TMainForm::layOutDocumentButtons()
-{
-    const DocumentList& documents = m_workspace.documents();
-    const std::vector<QRect> rects =
-        documentButtonRects(documents.count(), m_buttonPanel->width(), m_buttonPanel->height());
-    for (int i = 0; i < documents.count(); ++i)
-        if (DocumentViews* views = m_documentViews.of(documents.at(i)))
-            views->button->setGeometry(rects[size_t(i)]);
-}
-
-void TMainForm::documentButtonClicked(int32_t id)
-{
-    const int index = m_workspace.documents().indexOfId(id);
-    if (!documentClickSelects(index, m_workspace.documents().currentIndex(), recording())) {
-        showCurrentDocument();
-        return;
-    }
-    if (const int code = m_workspace.selectDocument(index))
-        m_services.messages.ShowErrorMessage(code);
-    showCurrentDocument();
-    afterDocumentButtonSelect(m_panel, *m_workspace.documents().current());
-    applyPanel();
-}
-
 // --- Events ---
 
 void TMainForm::resizeEvent(QResizeEvent* event)
@@ -691,6 +645,14 @@ void TMainForm::fileClose()
     setBusy(false);
 }
 
+void TMainForm::openRecentFile(const QString& path)
+{
+    if (busy())
+        return;
+    m_transport->stopPlayback();
+    m_open.OpenRecentFile(path);
+}
+
 void TMainForm::runEdit(const EditRun& run)
 {
     TDocumentRecord* document = m_workspace.documents().current();
@@ -716,7 +678,7 @@ void TMainForm::recordCleaner()
 
 void TMainForm::setColors()
 {
-    TColorForm dialog(m_colorScheme, nullptr, this);
+    TColorForm dialog(m_colorScheme, m_services.help, this);
     connect(&dialog, &TColorForm::applied, this, [this] { applyColorScheme(); });
     if (dialog.exec() == QDialog::Accepted)
         applyColorScheme();
@@ -784,9 +746,28 @@ void TMainForm::offerWmaComponent()
     notAvailable(QStringLiteral("Importing WMA playlists"));
 }
 
-void TMainForm::addRecentFile(const QString&)
+void TMainForm::addRecentFile(const QString& path)
 {
-    // The recent-files menu is not kept yet.
+    m_recentFiles->add(path);
+}
+
+// --- PreferencesHost ---
+
+bool TMainForm::showPreferences(bool devicesPage)
+{
+    editor::TPreferencesForm form(*m_services.preferences, m_services.help, this);
+    return form.showOn(devicesPage);
+}
+
+void TMainForm::recordingDeviceChanged(bool selected)
+{
+    m_services.recordingDeviceChanged();
+    m_mixer->inputDeviceChanged(selected);
+}
+
+void TMainForm::playbackDeviceChanged()
+{
+    m_mixer->outputDeviceChanged();
 }
 
 // --- CloseDownHost ---

@@ -6,17 +6,20 @@
 // the documents with their peaks and working copies (DocumentViewsHost, which answers the workspace
 // and the edits), the transport with its level meters (TransportControls, LevelMeters), the
 // recording and the level test (RecordingControls), saving, reverting and closing documents
-// (SaveCommands), the commands that ask for their parameters first (EditDialogs) and the mixer's
-// sliders (MixerControls). The rules live in the rooms' core classes: opening and making documents
-// (Workspace), the control states (ControlStates), the edit commands with undo and redo
-// (EditCommands), the view (ViewFields), the command line and its hand-over
-// (CommandLineProcessor) and the close-down (CloseDown). The window implements the parts' narrow
-// host interfaces by handing each call to the part it concerns, and copies the control panel onto
-// the widgets of the same objectName. Commands whose work is not built yet say so when chosen.
+// (SaveCommands), the commands that ask for their parameters first (EditDialogs), the mixer's
+// sliders (MixerControls), the preferences (PreferencesCommand), the recent files at the end of the
+// File menu (RecentFilesMenu) and the Help and Internet menus (editor::HelpMenus). The rules live
+// in the rooms' core classes: opening and making documents (Workspace), the control states
+// (ControlStates), the edit commands with undo and redo (EditCommands), the view (ViewFields), the
+// command line and its hand-over (CommandLineProcessor) and the close-down (CloseDown). The window
+// implements the parts' narrow host interfaces by handing each call to the part it concerns, and
+// copies the control panel onto the widgets of the same objectName. Commands whose work is not
+// built yet say so when chosen.
 
 #include "editor/dialogs/EditDialogs.h"
 #include "editor/documents/Workspace.h"
 #include "editor/edits/EditCommands.h"
+#include "editor/preferences/PreferencesCommand.h"
 #include "editor/recording/RecordingControls.h"
 #include "editor/save/CloseDown.h"
 #include "editor/save/PodcastCommands.h"
@@ -44,10 +47,16 @@
 #include <memory>
 #include <optional>
 
+class EditorPreferences;
 class JobRunner;
 class LevelMeters;
 class MixerControls;
 class QLabel;
+class RecentFilesMenu;
+
+namespace editor {
+class WebLinks;
+}
 
 namespace controls {
 class TQzv32WaveDisplay;
@@ -57,6 +66,7 @@ namespace platform {
 class HelpOpener;
 class Messages;
 class SettingsStore;
+class UrlOpener;
 namespace audio {
 class AudioEngine;
 class MixerLibrary;
@@ -98,6 +108,12 @@ struct EditorWindowServices {
     platform::audio::MixerLibrary* mixer = nullptr;
     // Starts another program detached from the editor (the recorder, for the podcast commands).
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram = startDetachedProgram;
+    // Opens the maker's web pages; null: the web links are disabled.
+    platform::UrlOpener* urls = nullptr;
+    // The preferences, loaded; null: File > Preferences... and the Rec Device button do nothing.
+    EditorPreferences* preferences = nullptr;
+    // The recording device changed: the recording-format dialog makes its lists for it.
+    std::function<void()> recordingDeviceChanged = [] { };
 };
 
 class TMainForm : public QMainWindow,
@@ -108,7 +124,8 @@ class TMainForm : public QMainWindow,
                   private DocumentViewsWindow,
                   private TransportHost,
                   private RecordingHost,
-                  private SaveCommandsHost {
+                  private SaveCommandsHost,
+                  private PreferencesHost {
     Q_OBJECT
 
 public:
@@ -157,6 +174,7 @@ private:
 
     // The menu and button commands.
     void fileClose();
+    void openRecentFile(const QString& path);
     // A file just opened: Paste is offered while the clipboard holds audio (closing the document
     // before switched it off).
     void offerPaste();
@@ -234,6 +252,7 @@ private:
     void startStopRecording() override { m_recording->startStop(); }
     void testLevelsWhenAlwaysWanted() override { m_recording->testLevelsWhenAlwaysWanted(); }
     void showRecordingProgress() override { m_recording->showProgress(); }
+    void leaveFieldEditMode() override { m_positionFields->leaveEditMode(); }
 
     // RecordingHost
     std::optional<WaveFormatEx> chooseRecordingFormat() override { return m_services.chooseFormat(this); }
@@ -251,6 +270,13 @@ private:
     void showCurrentDocument() override;
     void reportWorkspace(const WorkspaceResult& result) override { m_open.report(result); }
     void documentRenamed(const TDocumentRecord& document) override;
+
+    // PreferencesHost
+    bool showPreferences(bool devicesPage) override;
+    bool levelTestRunning() const override { return m_transport->state() == TransportState::LevelTest; }
+    void startLevelTest() override { m_recording->startLevelTest(); }
+    void recordingDeviceChanged(bool selected) override;
+    void playbackDeviceChanged() override;
 
     EditorWindowServices m_services;
     controls::ColorScheme m_colorScheme;
@@ -273,6 +299,9 @@ private:
     std::unique_ptr<RecordingControls> m_recording;
     std::unique_ptr<MixerControls> m_mixer;
     std::unique_ptr<platform::WindowRegistration> m_registration;
+    std::unique_ptr<editor::WebLinks> m_webLinks;
+    std::unique_ptr<PreferencesCommand> m_preferences;
+    RecentFilesMenu* m_recentFiles = nullptr;
     std::optional<EditorCommandLine> m_startCommandLine;
     bool m_shownOnce = false;
     int m_busy = 0;
