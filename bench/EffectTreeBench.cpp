@@ -56,6 +56,7 @@ struct Round {
     double first = -1;
     double full = -1;
     double stallMs = 0;
+    double stallEnded = 0;
     int entries = 0;
 };
 
@@ -78,6 +79,7 @@ Round fill(const QString& folder)
     form.exec();
     round.full = bench::secondsSince(start);
     round.stallMs = stalls.longestMs();
+    round.stallEnded = stalls.longestEndedSeconds();
     round.entries = int(tree->paths().size());
     return round;
 }
@@ -112,9 +114,9 @@ int main(int argc, char** argv)
                                              .arg(expected));
             return goals.exitCode();
         }
-        std::printf("round %d: first entries %.3f s, tree full %.3f s (%d entries), longest GUI stall %.1f ms; "
-                    "find %.3f s\n",
-                    r, round.first, round.full, round.entries, round.stallMs, find);
+        std::printf("round %d: first entries %.3f s, tree full %.3f s (%d entries), longest GUI stall %.1f ms "
+                    "(ending %.3f s in); find %.3f s\n",
+                    r, round.first, round.full, round.entries, round.stallMs, round.stallEnded, find);
         std::fflush(stdout);
         finds.push_back(find);
         firsts.push_back(round.first);

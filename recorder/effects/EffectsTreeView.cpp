@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QStyle>
 #include <QUrl>
 
@@ -30,6 +29,12 @@ EffectsTreeView::EffectsTreeView(QWidget* parent)
     setUniformRowHeights(true);
     m_folderIcon = QIcon::fromTheme(QStringLiteral("folder"), style()->standardIcon(QStyle::SP_DirClosedIcon));
     m_folderOpenIcon = QIcon::fromTheme(QStringLiteral("folder-open"), style()->standardIcon(QStyle::SP_DirOpenIcon));
+    // The icons are found and drawn once now, when the window is made, not in the middle of a fill.
+    const int side = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    for (const char* sample : {"a.wav", "a.mp3", "a.wma"})
+        fileIcon(QString::fromLatin1(sample)).pixmap(side);
+    m_folderIcon.pixmap(side);
+    m_folderOpenIcon.pixmap(side);
 }
 
 QIcon EffectsTreeView::fileIcon(const QString& name)
@@ -38,11 +43,14 @@ QIcon EffectsTreeView::fileIcon(const QString& name)
     auto found = m_fileIcons.constFind(extension);
     if (found != m_fileIcons.constEnd())
         return *found;
-    // The icon the desktop gives the file's type, else a generic sound file, else a plain file.
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-    QIcon icon = QIcon::fromTheme(type.iconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(QStringLiteral("audio-x-generic"), style()->standardIcon(QStyle::SP_FileIcon));
+    // The desktop's icon for the file's type, else a generic sound file, else a plain file. Named
+    // here rather than looked up in the MIME database, whose first use would hold up the fill.
+    static const QHash<QString, QString> typeIcons{{QStringLiteral("wav"), QStringLiteral("audio-x-wav")},
+                                                   {QStringLiteral("mp3"), QStringLiteral("audio-mpeg")},
+                                                   {QStringLiteral("wma"), QStringLiteral("audio-x-ms-wma")}};
+    const QIcon generic =
+        QIcon::fromTheme(QStringLiteral("audio-x-generic"), style()->standardIcon(QStyle::SP_FileIcon));
+    const QIcon icon = QIcon::fromTheme(typeIcons.value(extension), generic);
     m_fileIcons.insert(extension, icon);
     return icon;
 }
@@ -110,10 +118,11 @@ QMimeData* EffectsTreeView::mimeData(const QList<QTreeWidgetItem*>& items) const
     return data;
 }
 
-void EffectsTreeView::startDrag(Qt::DropActions supportedActions)
+void EffectsTreeView::startDrag(Qt::DropActions)
 {
     emit dragStarted();
-    QTreeWidget::startDrag(supportedActions);
+    // A copy only: a drop taken as a move would take the node out of the tree.
+    QTreeWidget::startDrag(Qt::CopyAction);
     emit dragEnded();
 }
 
