@@ -178,7 +178,9 @@ public:
         , m_music(m_engine)
     {
         RecordingWindowServices services{m_store, m_messages, m_engine, m_music, m_runner, [this] { return m_temp; }};
-        services.chooseRecordingFormat = [](QWidget*) { return std::optional(makePcmFormat(kRate, 16, 2)); };
+        services.podcastWizard = [](QWidget*, const WizardStart&) {
+            return std::optional(PodcastWizardResult{makePcmFormat(kRate, 16, 2)});
+        };
         m_window = std::make_unique<TLiveOvedubbingForm>(services);
         m_progress.setMainWindow(m_window.get());
         m_window->show();

@@ -20,7 +20,7 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S "$top" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVA_BUILD_BENCH=ON "${launchers[@]}" || exit 1
 cmake --build "$tree" -j "$jobs" --target peak_build_bench wave_view_bench mp3_decode_bench audio_mix_bench \
-    mp3_encode_bench edit_bench track_load_bench track_padding_bench take_back_bench editor_bench recording_bench tag_bench \
+    mp3_encode_bench edit_bench track_load_bench track_padding_bench take_back_bench editor_bench recording_bench effect_tree_bench tag_bench \
     save_bench mp3_save_bench editor_export_bench mix_down_bench feed_bench ftp_upload_bench effect_bench || exit 1
 
 # The CPUs given, in order: "0-3,6" gives 0 1 2 3 6.
@@ -60,6 +60,7 @@ run track_padding_bench
 run take_back_bench
 run editor_bench
 run recording_bench
+run effect_tree_bench
 run tag_bench
 run save_bench
 run mp3_save_bench

@@ -1,13 +1,18 @@
-// The builder window's side column: the help questions of the page shown and the help topics.
+// The builder window's side column: the help questions of the page shown and the help topics; and
+// the maker's policy page.
 #include "podcast/builder/XvqHelpColumn.h"
 #include "podcast/builder/XvqMain.h"
 
 #include "common/ErrCodes.h"
+#include "common/WebLink.h"
+#include "podcast/Log.h"
 #include "platform/settings/IniDocument.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/HelpOpener.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Messages.h"
+
+#include <QUrl>
 
 namespace podcast {
 
@@ -39,6 +44,15 @@ void TXvqForm::answerHelpQuestion(int index)
         break;
     }
     m_helpColumn->clearUnderlines();
+}
+
+void TXvqForm::PolicyButtonClick()
+{
+    // No affiliate code stored is the usual case, not a failure to tell.
+    const QString link = common::MakeWebLink(QString::fromLatin1(common::kMakerWebAddress) + QStringLiteral("/policy.html"),
+                                             m_services.settings, nullptr, nullptr);
+    if (!m_services.urls || !m_services.urls->openUrl(QUrl(link)))
+        qCWarning(lcPodcast) << "no browser opened" << link;
 }
 
 void TXvqForm::showHelpTopic(int context)

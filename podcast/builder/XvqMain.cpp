@@ -162,6 +162,10 @@ void TXvqForm::buildWindow()
     m_showWelcomeAction->setCheckable(true);
     connect(m_showWelcomeAction, &QAction::triggered, this, [this](bool checked) { ShowWelcomeOptionClick(checked); });
     m_settingsButton->setMenu(settingsMenu);
+    auto* policyButton = new QPushButton(tr("Policy ..."), this);
+    policyButton->setObjectName(QStringLiteral("PolicyButton"));
+    policyButton->setAutoDefault(false);
+    connect(policyButton, &QPushButton::clicked, this, [this] { PolicyButtonClick(); });
     m_exitButton = new QPushButton(tr("E&xit"), this);
     m_exitButton->setObjectName(QStringLiteral("CancelButton"));
     m_exitButton->setAutoDefault(false);
@@ -171,6 +175,8 @@ void TXvqForm::buildWindow()
     buttonRow->addWidget(m_saveButton);
     buttonRow->addSpacing(10);
     buttonRow->addWidget(m_settingsButton);
+    buttonRow->addSpacing(10);
+    buttonRow->addWidget(policyButton);
     buttonRow->addStretch();
     buttonRow->addWidget(m_exitButton);
 

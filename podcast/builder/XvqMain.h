@@ -109,6 +109,8 @@ private:
     void showHelpQuestions(XvqPage page);
     void answerHelpQuestion(int index);
     void showHelpTopic(int context);
+    // "Policy ...": the maker's policy page in the browser.
+    void PolicyButtonClick();
 
     // The steps of a page change.
     StepVerdict runGather(XvqPage leaving, XvqPage entering);

@@ -33,6 +33,7 @@ using controls::TCoolButton;
 using controls::TEQBmpButton;
 
 constexpr int kBusyMessage = 434;
+constexpr int kButtonLabelMs = 2000;
 const char kListFilter[] = "MFL Files (*.mfl) | *.mfl";
 
 // The loop picture a looping pad shows: a circling arrow.
@@ -143,6 +144,10 @@ MusicPadPanel::MusicPadPanel(TLiveOvedubbingForm& form, const RecordingWindowSer
     };
     m_pads = std::make_unique<MusicPads>(std::move(pads));
     showPage(PadPage::First);
+    m_buttonLabelTimer.setObjectName(QStringLiteral("ButtonLabelTimer"));
+    m_buttonLabelTimer.setSingleShot(true);
+    m_buttonLabelTimer.setInterval(kButtonLabelMs);
+    connect(&m_buttonLabelTimer, &QTimer::timeout, this, [this] { showPage(PadPage::First); });
 
     form.installEventFilter(this);
     qApp->installEventFilter(this);
@@ -308,10 +313,18 @@ bool MusicPadPanel::padDrag(int slot, QEvent* event)
     if (event->type() == QEvent::Drop) {
         if (m_form.busyFlag().isBusy())
             m_services.messages.ShowMessageById(kBusyMessage, {}, platform::MB_OK | platform::MB_ICONINFORMATION);
-        else
-            m_pads->LoadSegmentFile(slot, file, padCaptionOf(file));
+        else if (m_pads->LoadSegmentFile(slot, file, padCaptionOf(file)))
+            m_buttonLabelTimer.start();
     }
     return true;
+}
+
+void MusicPadPanel::treeDrag(bool running)
+{
+    if (running)
+        m_buttonLabelTimer.stop();
+    else
+        m_buttonLabelTimer.start();
 }
 
 bool MusicPadPanel::eventFilter(QObject* watched, QEvent* event)

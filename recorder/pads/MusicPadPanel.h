@@ -9,6 +9,7 @@
 #include "recorder/tracks/TrackLoader.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -43,6 +44,9 @@ public:
     // The pad list buttons.
     void loadListClicked();
     void saveListClicked();
+    // A drag out of the effects tree holds the first page's return until it ends.
+    void treeDrag(bool running);
+    const QTimer& buttonLabelTimer() const { return m_buttonLabelTimer; }
 
 protected:
     // The window's key-ups (seen before its controls see them), the library's messages to the
@@ -67,6 +71,8 @@ private:
     QAction* m_assignItem = nullptr;
     QAction* m_loopItem = nullptr;
     int m_menuSlot = -1;
+    // Shows the first page again a while after an assignment.
+    QTimer m_buttonLabelTimer;
     std::unique_ptr<MusicPads> m_pads;
 };
 

@@ -550,12 +550,18 @@ bool MusicPads::loadList(const QString& path)
         if (!listed.isEmpty() && paths[std::size_t(s)].isEmpty())
             qCInfo(lcRecorder) << "the pad list names a file that is not there:" << listed;
     }
+    assignFirstPage(paths, captions);
+    return true;
+}
+
+void MusicPads::assignFirstPage(const std::array<QString, kPadSlots>& paths,
+                                const std::array<QString, kPadSlots>& captions)
+{
     m_importCancelled = false;
     for (int s = 0; s < kPadSlots; ++s)
         assign(s, paths[std::size_t(s)], captions[std::size_t(s)]);
     m_importCancelled = false;
     changed(PadPage::First);
-    return true;
 }
 
 bool MusicPads::SaveLastUsedPadFiles(platform::SettingsStore& store) const

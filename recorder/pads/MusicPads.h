@@ -119,6 +119,9 @@ public:
     // the current page; true when the pad holds the file. A failure is shown and leaves the pad free.
     bool LoadSegmentFile(int slot, const QString& file, const QString& caption);
     void ClearPad(int slot);
+    // Assigns every slot of the first page in one pass (an empty path frees the pad); once an import
+    // is cancelled, the slots after it are left as they are.
+    void assignFirstPage(const std::array<QString, kPadSlots>& paths, const std::array<QString, kPadSlots>& captions);
     void toggleLoop(int slot);
 
     // Makes every pad's working WAV again in format; the pads that fail are freed and listed in one

@@ -155,15 +155,9 @@ bool RecordingControls::readyToRecord()
     TrackRoads& roads = m_form.trackRoads();
     if (roads.recordingFormat().samplesPerSec != 0)
         return true;
-    const std::optional<WaveFormatEx> chosen = m_services.chooseRecordingFormat(&m_form);
-    if (!chosen) {
-        roads.setRecordingFormat({});
+    // The pads are mixed into the take as they are: the wizard makes them follow the new format.
+    if (!m_form.RunPodcastWizard())
         return false;
-    }
-    roads.setRecordingFormat(*chosen);
-    m_form.ShowStatusFormat(0, chosen->samplesPerSec, false, chosen->channels, chosen->bitsPerSample);
-    // The pads are mixed into the take as they are: they follow the new format first.
-    m_form.pads().pads().ConvertSegmentsToFormat(*chosen);
     return m_services.messages.ShowMessageBox(QStringLiteral("Do you want to start recording now?"),
                                               QString::fromLatin1(kRecorderCaption), platform::MB_YESNO)
         == platform::IDYES;

@@ -1,5 +1,8 @@
 #include "recorder/window/LiveOverdubbing.h"
 
+#include "recorder/effects/EffectsPanel.h"
+#include "recorder/effects/EffectsTreeView.h"
+
 #include "recorder/window/ApplyTrackLayout.h"
 #include "recorder/window/ControlAvailability.h"
 #include "recorder/window/FileSaveDialog.h"
@@ -191,6 +194,7 @@ TLiveOvedubbingForm::TLiveOvedubbingForm(const RecordingWindowServices& services
     m_playback = new PlaybackControls(*this, m_services.engine, m_services.messages, m_services.preventSaturation);
     m_recording = new RecordingControls(*this, m_services);
     m_pads = new MusicPadPanel(*this, m_services);
+    new EffectsPanel(*this, m_services);
     createEditorHandOver();
     createLeavingCommands();
     createHelpMenu();
@@ -423,10 +427,15 @@ void TLiveOvedubbingForm::createSideControls()
     anchor(recording, QRect(x, 344, 140, 20), Anchor::Right);
     recording->hide();
 
-    auto* effects = new QTreeWidget(this);
-    effects->setObjectName(QString::fromLatin1(controlName(Control::EffectsTreeView)));
-    effects->setHeaderLabel(QStringLiteral("Effects"));
-    anchor(effects, QRect(x, kTransportTop, 140, kEffectsTreeHeight), Anchor::RightAndBottom);
+    // "Locate Music" is not one of the controls the states switch: it refuses while recording or
+    // playing by itself.
+    auto* locate = new TCoolButton(ControlVariant::Recorder, this);
+    locate->setObjectName(QStringLiteral("SetRootCoolButton"));
+    locate->setCaption(QStringLiteral("Locate Music"));
+    locate->setTransparent(true);
+    anchor(locate, QRect(x, kTransportTop, 140, 26), Anchor::Right);
+    auto* effects = new EffectsTreeView(this);
+    anchor(effects, QRect(x, kTransportTop + 30, 140, kEffectsTreeHeight - 30), Anchor::RightAndBottom);
     m_controls[std::size_t(Control::EffectsTreeView)] = effects;
 }
 

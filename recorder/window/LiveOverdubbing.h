@@ -113,8 +113,10 @@ struct RecordingWindowServices {
     // The sound card's mixer behind the volume sliders; without one they stay off.
     platform::audio::MixerLibrary* mixer = nullptr;
     FreeSpaceFunction freeSpace = platform::codecs::freeSpaceOf; // of the temporary folder
-    // The recording format asked for when a take starts without one; none when cancelled.
-    std::function<std::optional<WaveFormatEx>(QWidget* parent)> chooseRecordingFormat = askRecordingFormat;
+    // The podcast wizard, shown by File > New and when a take starts without a recording format:
+    // the new format and the pads' music; none when cancelled.
+    std::function<std::optional<PodcastWizardResult>(QWidget* parent, const WizardStart& start)> podcastWizard =
+        runPodcastWizard;
     // The preferences' "Prevent Saturation" switch, read when a mix starts to play.
     std::function<bool()> preventSaturation = [] { return false; };
     // The preferences' "Always Test Levels" switch: the record level test then runs from the set-up
@@ -239,6 +241,9 @@ public:
     void LaunchXVQOptionClick();
     void UploadButtonClick();
     void FileNewMenuClick();
+    // The podcast wizard over the window: at Finish the recording format is set (the pads follow it)
+    // and the pads get the music chosen; Cancel leaves no recording format. The new format, or none.
+    std::optional<WaveFormatEx> RunPodcastWizard();
     void ViewSetColorsMenuClick();
     // The colour scheme's elements on the displays and the clip lamps (lit at a reading of 96).
     void ApplyDisplayColors();

@@ -219,17 +219,32 @@ void TLiveOvedubbingForm::FileNewMenuClick()
         return;
     if ((m_roads.track(TrackSide::Voice) || m_roads.track(TrackSide::Music)) && CloseTracks() != 0)
         return;
-    const std::optional<WaveFormatEx> format =
-        m_services.chooseRecordingFormat ? m_services.chooseRecordingFormat(this) : std::nullopt;
-    if (!format) {
+    RunPodcastWizard();
+}
+
+std::optional<WaveFormatEx> TLiveOvedubbingForm::RunPodcastWizard()
+{
+    MusicPads& pads = m_pads->pads();
+    WizardStart start;
+    pads.LoadLastUsedPadFiles(m_services.settings);
+    start.storedPaths = pads.storedPaths();
+    start.storedCaptions = pads.storedCaptions();
+    start.settings = &m_services.settings;
+    start.messages = &m_services.messages;
+    const std::optional<PodcastWizardResult> result =
+        m_services.podcastWizard ? m_services.podcastWizard(this, start) : std::nullopt;
+    if (!result) {
         m_roads.setRecordingFormat(WaveFormatEx());
-        return;
+        return std::nullopt;
     }
+    const WaveFormatEx& format = result->format;
     // The pads play into takes of the new format: they are made again in it.
-    if (*format != m_roads.previousRecordingFormat())
-        m_pads->pads().ConvertSegmentsToFormat(*format);
-    m_roads.setRecordingFormat(*format);
-    ShowStatusFormat(0, format->samplesPerSec, false, format->channels, format->bitsPerSample);
+    if (format != m_roads.previousRecordingFormat())
+        pads.ConvertSegmentsToFormat(format);
+    m_roads.setRecordingFormat(format);
+    ShowStatusFormat(0, format.samplesPerSec, false, format.channels, format.bitsPerSample);
+    applyWizardPads(pads, *result);
+    return format;
 }
 
 void TLiveOvedubbingForm::showFadeWindow(bool fadeIn)

@@ -1,8 +1,10 @@
 #include "recorder/wizard/PodcastWizard.h"
 
+#include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -34,17 +36,62 @@ int bitsOf(const QString& text)
 
 } // namespace
 
-TPodcastWizardForm::TPodcastWizardForm(std::vector<OfferedFormat> offered, QWidget* parent)
+TPodcastWizardForm::TPodcastWizardForm(std::vector<OfferedFormat> offered, WizardStart start, QWidget* parent)
     : QDialog(parent)
     , m_offered(std::move(offered))
+    , m_start(std::move(start))
 {
     setObjectName(QStringLiteral("PodcastWizardForm"));
     setWindowTitle(QStringLiteral("Podcast Wizard"));
-    auto* pages = new QTabWidget(this);
-    pages->setObjectName(QStringLiteral("LocatePageControl"));
-    auto* quality = new QWidget(pages);
-    pages->addTab(quality, QStringLiteral("Music &Quality"));
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("LocatePageControl"));
+    m_pages->addTab(createQualityPage(), QStringLiteral("Music &Quality"));
+    m_pages->addTab(createRestorePage(), QStringLiteral("Restore &Music"));
+    m_pages->addTab(createLocatePage(), QStringLiteral("&Locate Music"));
+    m_pages->addTab(createButtonTextPage(), QStringLiteral("&Set Button Text"));
+    // Without last-used pads there is nothing to restore.
+    const bool stored =
+        std::any_of(m_start.storedPaths.begin(), m_start.storedPaths.end(), [](const QString& p) { return !p.isEmpty(); });
+    m_pages->setTabVisible(RestorePage, stored);
+    connect(m_pages, &QTabWidget::currentChanged, this, &TPodcastWizardForm::updateNavigation);
 
+    // The wizard's buttons in the order they are read: Back, Next, Finish, Cancel.
+    const auto button = [this](const char* text, const char* name) {
+        auto* made = new QPushButton(QString::fromLatin1(text), this);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setAutoDefault(false);
+        return made;
+    };
+    m_back = button("<< &Back", "BackButton");
+    m_next = button("Ne&xt >>", "NextButton");
+    auto* finish = button("&Finish", "FinishButton");
+    finish->setDefault(true);
+    auto* cancel = button("&Cancel", "CancelButton");
+    connect(m_back, &QPushButton::clicked, this, [this] { step(-1); });
+    connect(m_next, &QPushButton::clicked, this, [this] { step(1); });
+    connect(finish, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {m_back, m_next, finish, cancel})
+        buttons->addWidget(b);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(m_pages);
+    outer->addLayout(buttons);
+    setMinimumWidth(560);
+    restoreBoxClicked();
+    if (stored)
+        m_restoreYes->setChecked(true);
+    updateNavigation();
+}
+
+TPodcastWizardForm::~TPodcastWizardForm() = default;
+
+QWidget* TPodcastWizardForm::createQualityPage()
+{
+    auto* quality = new QWidget(this);
+    quality->setObjectName(QStringLiteral("QualityPage"));
     auto* layout = new QVBoxLayout(quality);
     const std::pair<Quality, const char*> presets[] = {
         {Quality::Cd, "CD Quality (Best)"},
@@ -70,33 +117,21 @@ TPodcastWizardForm::TPodcastWizardForm(std::vector<OfferedFormat> offered, QWidg
     m_bits->setObjectName(QStringLiteral("BitsComboBox"));
     m_channels = new QComboBox(quality);
     m_channels->setObjectName(QStringLiteral("ChannelsComboBox"));
-    boxes->addRow(QStringLiteral("Sample Rate"), m_rate);
-    boxes->addRow(QStringLiteral("Bits"), m_bits);
-    boxes->addRow(QStringLiteral("Channels"), m_channels);
+    const std::pair<const char*, QComboBox*> rows[] = {
+        {"Sample Rate", m_rate}, {"Bits", m_bits}, {"Channels", m_channels}};
+    for (const auto& [text, box] : rows) {
+        auto* label = new QLabel(QString::fromLatin1(text), quality);
+        m_boxLabels.push_back(label);
+        boxes->addRow(label, box);
+    }
     layout->addLayout(boxes);
+    layout->addStretch();
     m_rate->addItems(rateTexts(m_offered));
     connect(m_rate, &QComboBox::currentIndexChanged, this, &TPodcastWizardForm::fillBits);
     connect(m_bits, &QComboBox::currentIndexChanged, this, &TPodcastWizardForm::fillChannels);
     select(qualityFormat(Quality::Cd));
-
-    auto* buttonsBox = new QDialogButtonBox(this);
-    auto* back = buttonsBox->addButton(QStringLiteral("<< &Back"), QDialogButtonBox::ActionRole);
-    auto* next = buttonsBox->addButton(QStringLiteral("Ne&xt >>"), QDialogButtonBox::ActionRole);
-    // The pad pages that would follow are not part of this wizard.
-    back->setEnabled(false);
-    next->setEnabled(false);
-    auto* finish = buttonsBox->addButton(QStringLiteral("&Finish"), QDialogButtonBox::AcceptRole);
-    finish->setObjectName(QStringLiteral("FinishButton"));
-    finish->setDefault(true);
-    auto* cancel = buttonsBox->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    connect(buttonsBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttonsBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->addWidget(pages);
-    outer->addWidget(buttonsBox);
     buttons.front()->setChecked(true);
+    return quality;
 }
 
 void TPodcastWizardForm::selectQuality(Quality quality)
@@ -104,6 +139,8 @@ void TPodcastWizardForm::selectQuality(Quality quality)
     select(qualityFormat(quality));
     for (QComboBox* box : {m_rate, m_bits, m_channels})
         box->setEnabled(quality == Quality::Custom);
+    for (QLabel* label : m_boxLabels)
+        label->setEnabled(quality == Quality::Custom);
 }
 
 void TPodcastWizardForm::select(const OfferedFormat& format)
@@ -142,12 +179,54 @@ WaveFormatEx TPodcastWizardForm::chosen() const
     return chosenFormat(m_rate->currentText(), m_bits->currentText(), m_channels->currentText());
 }
 
-std::optional<WaveFormatEx> askRecordingFormat(QWidget* parent)
+PodcastWizardResult TPodcastWizardForm::result() const
 {
-    TPodcastWizardForm wizard(offeredFormats([](const OfferedFormat&) { return true; }), parent);
+    PodcastWizardResult result;
+    result.format = chosen();
+    if (m_pages->isTabVisible(RestorePage) && m_restoreYes->isChecked()) {
+        result.pads = WizardPads::Restore;
+        for (std::size_t s = 0; s < m_restoreBoxes.size(); ++s)
+            result.restore[s] = m_restoreBoxes[s]->isEnabled() && m_restoreBoxes[s]->isChecked();
+    } else if (!m_music.empty()) {
+        result.pads = WizardPads::Assign;
+        result.files = m_music.entries();
+    }
+    return result;
+}
+
+void TPodcastWizardForm::step(int direction)
+{
+    for (int page = m_pages->currentIndex() + direction; page >= 0 && page < m_pages->count(); page += direction) {
+        if (m_pages->isTabVisible(page)) {
+            m_pages->setCurrentIndex(page);
+            return;
+        }
+    }
+}
+
+void TPodcastWizardForm::updateNavigation()
+{
+    const int current = m_pages->currentIndex();
+    int last = current;
+    for (int page = current + 1; page < m_pages->count(); ++page) {
+        if (m_pages->isTabVisible(page))
+            last = page;
+    }
+    m_back->setEnabled(current > 0);
+    bool next = last != current;
+    if (current == RestorePage && m_restoreYes->isChecked())
+        next = false;
+    if (current == LocatePage && m_music.empty())
+        next = false;
+    m_next->setEnabled(next);
+}
+
+std::optional<PodcastWizardResult> runPodcastWizard(QWidget* parent, const WizardStart& start)
+{
+    TPodcastWizardForm wizard(offeredFormats([](const OfferedFormat&) { return true; }), start, parent);
     if (wizard.exec() != QDialog::Accepted)
         return std::nullopt;
-    return wizard.chosen();
+    return wizard.result();
 }
 
 } // namespace recorder

@@ -41,9 +41,15 @@ protected:
             backend.setPeriod(100);
         recorder::RecordingWindowServices services{store, messages, engine, music, runner, [this] { return temp; }};
         services.freeSpace = [this](const QString&) { return freeBytes; };
-        services.chooseRecordingFormat = [this](QWidget*) {
+        services.podcastWizard = [this](QWidget*, const recorder::WizardStart& start)
+            -> std::optional<recorder::PodcastWizardResult> {
             ++formatQuestions;
-            return chosenFormat;
+            wizardStart = start;
+            if (!chosenFormat)
+                return std::nullopt;
+            recorder::PodcastWizardResult result = wizardPads;
+            result.format = *chosenFormat;
+            return result;
         };
         services.preventSaturation = [this] { return preventSaturation; };
         services.alwaysTestLevels = [this] { return alwaysTestLevels; };
@@ -125,6 +131,9 @@ protected:
     int64_t freeBytes = int64_t(1) << 40;
     std::optional<WaveFormatEx> chosenFormat = makePcmFormat(8000, 16, 2);
     int formatQuestions = 0;
+    // What the wizard chooses for the pads, and what it was given.
+    recorder::PodcastWizardResult wizardPads;
+    recorder::WizardStart wizardStart;
     bool preventSaturation = false;
     bool alwaysTestLevels = false;
     int outputDevice = -1; // the preferences' output device index

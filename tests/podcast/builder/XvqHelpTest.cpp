@@ -1,7 +1,8 @@
 // The builder's help questions: read from their file as far as it is sound, the file and help
-// pages that ship with the program, and the window's side column answering clicks.
+// pages that ship with the program, the window's side column answering clicks, and the policy link.
 #include "tests/podcast/XvqFormSupport.h"
 
+#include "common/WebLink.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/settings/IniFile.h"
 #include "platform/ui/HelpOpener.h"
@@ -220,6 +221,18 @@ TEST_F(XvqHelpTest, TheSideColumnShowsThePagesQuestionsAndAnswersThem)
     EXPECT_TRUE(shownQuestions(*window).isEmpty());
     click(*window, QStringLiteral("HelpButton"));
     EXPECT_EQ(lastHelpPage(), QStringLiteral("Xvq/49.html"));
+    EXPECT_TRUE(interaction.allConsumed());
+}
+
+TEST_F(XvqHelpTest, PolicyOpensTheMakersPolicyPage)
+{
+    std::unique_ptr<TXvqForm> window = makeHelpWindow(QString());
+    window->show();
+    click(*window, QStringLiteral("PolicyButton"));
+    ASSERT_EQ(urls->opened.size(), 1);
+    const QUrl page = urls->opened.front();
+    EXPECT_EQ(page.scheme() + "://" + page.host() + page.path(),
+              QString::fromLatin1(common::kMakerWebAddress) + QStringLiteral("/policy.html"));
     EXPECT_TRUE(interaction.allConsumed());
 }
 
