@@ -243,6 +243,16 @@ public:
     // The colour scheme's elements on the displays and the clip lamps (lit at a reading of 96).
     void ApplyDisplayColors();
 
+    // Recorded calls (LiveOverdubbingCalls.cpp): a call chosen in the call log window imported into
+    // the voice or music track, and the call recorder started.
+    void InVoiceTrackClick();
+    void InMusicTrackClick();
+    void RecordVoIPConversationClick();
+    // The podcast builder's roads into the tracks (TrackRoads.h).
+    void LoadVoiceTrackFile(const QString& path);
+    void LoadMusicTrackFile(const QString& path);
+    void LoadVoiceAndMusicTracks(const QString& voicePath, const QString& musicPath);
+
     BusyFlag& busyFlag() { return m_busy; }
     // The values the control states gave the named controls.
     const ControlPanel& controlPanel() const { return m_panel; }
@@ -314,8 +324,6 @@ private:
     void layOutSliderAndRulers(const controls::TQzv32WaveDisplay& display);
     // Applies changes to the named controls through the panel.
     void applyRow(const ControlStateRow& row);
-    // Controls whose command is not built yet are off, with the reason in their tooltips.
-    void disableUnavailable();
     // The fader, the trims and the record device button (LiveOverdubbingFader.cpp).
     void connectFader();
     void connectRecordDevice();
@@ -359,6 +367,9 @@ private:
     void alreadyInEditor(TrackSide side) override;
     void editorGone(TrackSide side) override;
     void createEditorHandOver();
+    void importRecordedCall(TrackSide side);
+    // Starts the call recorder through the window's program starter.
+    std::function<bool(const QString& program)> callRecorderStarter() const;
     void handTrackOver(TrackSide side);
     // The track's control state after a track came back or went.
     void showTrackControls();
