@@ -286,6 +286,10 @@ protected:
     // Minimising the window minimises the program with it; maximising and restoring it set View >
     // Full Screen and Minimum Size as those items would.
     void changeEvent(QEvent* event) override;
+    // Files dropped on the window (LiveOverdubbingDrop.cpp): taken once the drop has ended.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // How a control follows a resize: down with the bottom edge, across with the right one, or both.
@@ -368,6 +372,9 @@ private:
     void editorGone(TrackSide side) override;
     void createEditorHandOver();
     void importRecordedCall(TrackSide side);
+    // The pad button at pos (window coordinates) in the pad panel: its slot, or -1.
+    int padSlotAt(const QPoint& pos) const;
+    void takeDroppedFiles(const QStringList& paths, const QPoint& pos);
     // Starts the call recorder through the window's program starter.
     std::function<bool(const QString& program)> callRecorderStarter() const;
     void handTrackOver(TrackSide side);
