@@ -248,6 +248,10 @@ public:
     void InVoiceTrackClick();
     void InMusicTrackClick();
     void RecordVoIPConversationClick();
+    // The recording window the podcast builder opens: without the ways back to the welcome window
+    // and the builder, and with the episode's file as the mix its kept tracks make.
+    void hideBuilderRoads();
+    void setMixTarget(const QString& path);
     // The podcast builder's roads into the tracks (TrackRoads.h).
     void LoadVoiceTrackFile(const QString& path);
     void LoadMusicTrackFile(const QString& path);

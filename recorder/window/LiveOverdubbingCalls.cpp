@@ -1,6 +1,6 @@
 // The recording window's roads from outside its File menu's own dialogs: a recorded call chosen in
 // the call log window, the call recorder started, and the podcast builder's files put into the
-// tracks.
+// tracks with the mix they were kept for.
 #include "recorder/window/LiveOverdubbing.h"
 
 #include "recorder/calls/VoIPTaperUnit.h"
@@ -8,6 +8,9 @@
 
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Messages.h"
+
+#include <QAction>
+#include <QFileInfo>
 
 namespace recorder {
 
@@ -48,6 +51,26 @@ void TLiveOvedubbingForm::importRecordedCall(TrackSide side)
 void TLiveOvedubbingForm::RecordVoIPConversationClick()
 {
     launchCallRecorder(m_services.messages, callRecorderStarter());
+}
+
+void TLiveOvedubbingForm::hideBuilderRoads()
+{
+    for (Control control : {Control::WelcomeScreen, Control::LaunchXVQOption})
+        static_cast<QAction*>(m_controls[std::size_t(control)])->setVisible(false);
+}
+
+void TLiveOvedubbingForm::setMixTarget(const QString& path)
+{
+    MixRecord mix;
+    mix.savedPath = path;
+    mix.state = kMixSaved;
+    const QString extension = QFileInfo(path).suffix().toLower();
+    mix.format = extension == QLatin1String("mp3")   ? TrackSourceKind::Mp3
+                 : extension == QLatin1String("wma") ? TrackSourceKind::Wma
+                                                     : TrackSourceKind::Wave;
+    m_mix = mix;
+    // The kept tracks stand for that file: leaving them asks nothing while they are as mixed.
+    m_roads.setMixedFile({path, QLatin1Char('.') + QFileInfo(path).suffix(), QFileInfo(path).size()});
 }
 
 void TLiveOvedubbingForm::LoadVoiceTrackFile(const QString& path)
