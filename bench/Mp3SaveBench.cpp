@@ -10,7 +10,7 @@
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UrlOpener.h"
-#include "recorder/export/WavToMP3Unit.h"
+#include "common/WavToMP3Unit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     const QString ours = bench::workFolder() + "/saved-by-dialog.mp3";
     const QString theirs = bench::workFolder() + "/saved-by-lame.mp3";
 
-    recorder::TWaveToMP3ConversionForm form(messages, settings, urls);
+    TWaveToMP3ConversionForm form(messages, settings, urls);
     if (form.ConvertWaveToMp3(wave, ours) != 0) {
         goals.failed(goal, "the dialog could not be prepared: " + ui.boxes.join(" / "));
         return goals.exitCode();

@@ -4,7 +4,7 @@
 #   2 PLATFORM_WAVE   the WAV core
 #   3 PLATFORM_AUDIO  the audio layers of platform (engine, mixer, codecs)
 #   4 COMMON          common
-#   5 CONTROLS        controls
+#   5 CONTROLS        controls, and the effect modules (MODULES), which the editor loads
 #   6 PROGRAMS        recorder, podcast, editor
 # A core target (no UI flag) must not reach Qt Widgets through anything it links, and only a target
 # flagged AUDIO may link libpulse. Includes follow the same order between folders (a file includes
@@ -16,6 +16,7 @@ set(VA_LAYER_PLATFORM_WAVE 2)
 set(VA_LAYER_PLATFORM_AUDIO 3)
 set(VA_LAYER_COMMON 4)
 set(VA_LAYER_CONTROLS 5)
+set(VA_LAYER_MODULES 5)
 set(VA_LAYER_PROGRAMS 6)
 
 # va_layer(<target> <layer name> [UI] [AUDIO])
@@ -132,12 +133,12 @@ endfunction()
 set(VA_INCLUDE_RANKS
     platform/base 1 platform/files 1 platform/ui 1 platform/settings 1 platform/messaging 1
     platform/wave 2 platform/codecs 3 platform/audio 3
-    common 4 controls 5 podcast 6 editor 6 recorder 7)
+    common 4 controls 5 effects 5 podcast 6 editor 6 recorder 7)
 
 function(_va_folder_of path out)
     set(result "")
     foreach(folder platform/base platform/files platform/ui platform/settings platform/messaging
-                   platform/wave platform/codecs platform/audio common controls podcast editor recorder)
+                   platform/wave platform/codecs platform/audio common controls effects podcast editor recorder)
         if(path MATCHES "^${folder}/")
             set(result ${folder})
             break()
@@ -159,6 +160,7 @@ function(_va_check_includes out)
         ${CMAKE_SOURCE_DIR}/platform/*.h ${CMAKE_SOURCE_DIR}/platform/*.cpp
         ${CMAKE_SOURCE_DIR}/common/*.h ${CMAKE_SOURCE_DIR}/common/*.cpp
         ${CMAKE_SOURCE_DIR}/controls/*.h ${CMAKE_SOURCE_DIR}/controls/*.cpp
+        ${CMAKE_SOURCE_DIR}/effects/*.h ${CMAKE_SOURCE_DIR}/effects/*.cpp
         ${CMAKE_SOURCE_DIR}/podcast/*.h ${CMAKE_SOURCE_DIR}/podcast/*.cpp
         ${CMAKE_SOURCE_DIR}/editor/*.h ${CMAKE_SOURCE_DIR}/editor/*.cpp
         ${CMAKE_SOURCE_DIR}/recorder/*.h ${CMAKE_SOURCE_DIR}/recorder/*.cpp)

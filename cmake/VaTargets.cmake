@@ -15,3 +15,16 @@ function(va_library name)
     endif()
     va_layer(${name} ${ARG_LAYER} ${flags})
 endfunction()
+
+# va_version_stamp(<target>): the target (an executable or a shared library) carries the product
+# version in its ELF file (platform/base/VersionStamp.h), which the editor's file version list reads.
+function(va_version_stamp target)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/base/VersionStamp.cpp)
+    foreach(part MAJOR MINOR PATCH TWEAK)
+        set(value "${PROJECT_VERSION_${part}}")
+        if(value STREQUAL "")
+            set(value 0)
+        endif()
+        target_compile_definitions(${target} PRIVATE VA_VERSION_${part}=${value})
+    endforeach()
+endfunction()

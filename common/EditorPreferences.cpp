@@ -54,6 +54,32 @@ int EditorPreferences::save()
     return finishSave(ok);
 }
 
+bool EditorPreferences::accept(const EditorPreferencesChoice& choice)
+{
+    if (!isUsableFolder(choice.tempFolder)) {
+        acceptTempFolder(choice.tempFolder);
+        return false;
+    }
+    QString rip = choice.ripFolder.trimmed();
+    if (!rip.isEmpty()) {
+        rip = QDir::cleanPath(QFileInfo(rip).absoluteFilePath());
+        AddTrailingBackslash(rip);
+    }
+    if (rip != m_ripField && !QFileInfo(rip).isDir()) {
+        messages().ShowErrorMessage(180);
+        return false;
+    }
+    acceptTempFolder(choice.tempFolder);
+    acceptSwitch(choice.alwaysTestLevels);
+    SetShowSongInfoDialog(choice.showSongInfoDialog);
+    m_ripField = rip;
+    m_ripStored = rip;
+    chosen(PreferenceValue::RipFolder);
+    acceptDevices(choice.inputPosition, choice.outputPosition);
+    save();
+    return true;
+}
+
 QString EditorPreferences::GetRipFolder()
 {
     if (m_ripField.isEmpty() || !QFileInfo(m_ripField).isDir()) {
@@ -73,6 +99,12 @@ QString EditorPreferences::GetDefaultRipFolder()
     }
     AddTrailingBackslash(folder);
     return folder;
+}
+
+bool EditorPreferences::GetShowSongInfoDialog()
+{
+    readBool(PreferenceValue::SongInfoDialog, m_showSongInfoDialog);
+    return m_showSongInfoDialog;
 }
 
 void EditorPreferences::SetShowSongInfoDialog(bool show)

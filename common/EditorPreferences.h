@@ -17,6 +17,16 @@ inline constexpr char SongInfoDialog[] = "Song Info Dialog";
 inline constexpr char CheckForUpdate[] = "Check For Update";
 } // namespace PreferenceValue
 
+// What the window hands over on OK.
+struct EditorPreferencesChoice {
+    QString tempFolder; // the fields' texts
+    QString ripFolder;
+    bool alwaysTestLevels = false;
+    bool showSongInfoDialog = true;
+    int inputPosition = -1; // the chosen entry of inputDevices().entries(); -1: none
+    int outputPosition = -1;
+};
+
 class EditorPreferences : public PreferencesCore {
 public:
     // messages are the editor's and playerMap its player code map; store, engine and messages must
@@ -33,13 +43,21 @@ public:
     // value could not be written.
     int save();
 
+    // The window's OK: false (the window stays open, 180 shown) when the temporary folder cannot be
+    // used, or when the rip folder was changed to one that does not exist. Otherwise the choice is
+    // taken (421 when the temporary folder changed: it is used from the next start), the devices
+    // are selected in the engine and the settings are saved, so that what reads them from the store
+    // meanwhile finds them.
+    bool accept(const EditorPreferencesChoice& choice);
+
     // The rip folder's field; when that folder does not exist, it is first reset to its default.
     // The stored folder stays until the user chooses another one (a drive that is not mounted
     // today may be back tomorrow).
     QString GetRipFolder();
     // The user's music folder (made when missing), else the documents folder, ending with "/".
     static QString GetDefaultRipFolder();
-    bool GetShowSongInfoDialog() const { return m_showSongInfoDialog; }
+    // As stored: the song-information dialog writes the switch to the store itself.
+    bool GetShowSongInfoDialog();
     // The song-information dialog's "Do not show" box.
     void SetShowSongInfoDialog(bool show);
     bool GetCheckForUpdate() const { return m_checkForUpdate; }

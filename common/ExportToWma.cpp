@@ -1,5 +1,6 @@
 #include "common/ExportToWma.h"
 
+#include "common/EditorPreferences.h"
 #include "common/Log.h"
 #include "common/RecorderPreferences.h"
 #include "platform/wave/WaveUtil.h"
@@ -32,6 +33,12 @@ namespace {
 
 constexpr uint32_t kBarColor = 0x008000; // $00BBGGRR: dark green
 constexpr int kTimerIntervalMs = 500;
+constexpr int kEditorTimerIntervalMs = 100;
+constexpr char kEncoderIndexValue[] = "Last WMA Encoder Index Selected";
+constexpr char kEditorHelpFile[] = "ZuqEditor.chm";
+const char kEditorCodecQuestion[] =
+    "Windows Media Audio9 or later Codec is required to use this functionality.\r\nDo you want to download this "
+    "component now?\r\nPlease make sure you are connected to the Internet before pressing the Yes button.";
 constexpr int kNoThreadMessage = 235;
 constexpr int kRegistryWriteMessage = 187;
 constexpr char kRateValue[] = "Last WMA Sampling Rate Selected";
@@ -45,16 +52,18 @@ const char kCodecQuestion[] =
 } // namespace
 
 TWMAExportForm::TWMAExportForm(const platform::Messages& messages, platform::SettingsStore& settings,
-                               platform::UrlOpener& urls, const WmaLibraryLoader& loader, QWidget* parent)
+                               platform::UrlOpener& urls, const WmaLibraryLoader& loader, QWidget* parent,
+                               WmaExportProgram program)
     : QDialog(parent)
     , m_messages(messages)
     , m_settings(settings)
     , m_urls(urls)
     , m_library(loader())
     , m_loadResult(m_library ? 0 : kWmaLibraryMissing)
+    , m_program(program)
 {
     setObjectName(QStringLiteral("WMAExportForm"));
-    setWindowTitle(QStringLiteral("Export to WMA"));
+    setWindowTitle(editorRules() ? QStringLiteral("Export Sound to WMA") : QStringLiteral("Export to WMA"));
 
     exportFileNameEdit = new QLineEdit(this);
     exportFileNameEdit->setObjectName(QStringLiteral("exportFileNameEdit"));
@@ -90,7 +99,7 @@ TWMAExportForm::TWMAExportForm(const platform::Messages& messages, platform::Set
     connect(BrowseButton, &QPushButton::clicked, this, &TWMAExportForm::browseClicked);
     connect(HelpButton, &QPushButton::clicked, this, [this] {
         platform::HelpOpener(m_urls, m_messages.interaction(), m_messages.caption())
-            .showContext(QString::fromLatin1(kHelpFile), kHelpContext);
+            .showContext(QString::fromLatin1(editorRules() ? kEditorHelpFile : kHelpFile), kHelpContext);
     });
     connect(encoderCombo, &QComboBox::textActivated, this, [this] {
         if (const int id = fillFormats())
@@ -99,7 +108,7 @@ TWMAExportForm::TWMAExportForm(const platform::Messages& messages, platform::Set
 
     conversionTimer = new QTimer(this);
     conversionTimer->setObjectName(QStringLiteral("conversionTimer"));
-    conversionTimer->setInterval(kTimerIntervalMs);
+    conversionTimer->setInterval(editorRules() ? kEditorTimerIntervalMs : kTimerIntervalMs);
     connect(conversionTimer, &QTimer::timeout, this, &TWMAExportForm::timerTick);
 
     auto* grid = new QGridLayout;
@@ -140,27 +149,44 @@ int TWMAExportForm::ExportFile(const QString& source, const QString& target, boo
     m_target = target;
     // Without the library nothing below can run: the user is offered it instead.
     if (m_loadResult != 0) {
-        const int answer = m_messages.ShowMessageBox(QString::fromLatin1(kCodecQuestion), {},
-                                                     platform::MB_YESNO | platform::MB_ICONQUESTION);
+        const QString question = QString::fromLatin1(editorRules() ? kEditorCodecQuestion : kCodecQuestion);
+        const QString caption = editorRules() ? QStringLiteral("Codec Not Found") : QString();
+        const int answer =
+            m_messages.ShowMessageBox(question, caption, platform::MB_YESNO | platform::MB_ICONQUESTION);
         if (answer == platform::IDYES && !m_urls.openUrl(QUrl(QString::fromLatin1(kWmaCodecPage))))
             qCWarning(lcCommon) << "the codec page could not be opened";
         return m_loadResult;
     }
     if (const int code = ReadWaveFormat(source, nullptr, &m_format)) {
-        m_messages.ShowErrorMessage(code);
+        tellUnprepared(code);
         return code;
     }
     if (int id = fillEncoders(); id != 0 || (id = fillFormats()) != 0) {
-        m_messages.ShowErrorMessage(id);
+        tellUnprepared(id);
         return id;
     }
+    if (m_listsFilled)
+        m_listsFilled();
     SetExportFileName(target);
     setControlsEnabled(true);
     conversionTimer->stop();
     ProgressBar1->setValue(0);
+    if (m_autoStart)
+        QMetaObject::invokeMethod(
+            this, [this] { startExport(exportFileNameEdit->text().trimmed()); }, Qt::QueuedConnection);
     exec();
     cancelled = m_cancelled;
     return m_failure;
+}
+
+void TWMAExportForm::tellUnprepared(int id)
+{
+    // A batch lists the documents it could not export once it ends, instead of a box for each.
+    if (m_program == WmaExportProgram::EditorBatch) {
+        qCWarning(lcCommon) << "the WMA export of" << m_source << "could not be prepared, code" << id;
+        return;
+    }
+    m_messages.ShowErrorMessage(id);
 }
 
 int TWMAExportForm::fillEncoders()
@@ -169,18 +195,34 @@ int TWMAExportForm::fillEncoders()
     int count = 0;
     if (const int code = m_library->GetNumEncodersSupported(&count))
         return wmaErrorMessageId(code) ? wmaErrorMessageId(code) : WmaExportMessage::CannotLoad;
+    const int cannotLoad = editorRules() ? EditorWmaMessage::CannotLoad : WmaExportMessage::CannotLoad;
     for (int index = 0; index < count; ++index) {
         QString name;
         int formats = 0;
         if (const int code = m_library->GetEncoderDetail(index, &name))
-            return wmaErrorMessageId(code) ? wmaErrorMessageId(code) : WmaExportMessage::CannotLoad;
+            return messageOf(code) ? messageOf(code) : cannotLoad;
         if (m_library->GetNumDestFormatsSupported(name, m_format, &formats) == Ok && formats > 0)
             encoderCombo->addItem(name);
     }
     if (encoderCombo->count() == 0)
-        return WmaExportMessage::NoFormat;
-    encoderCombo->setCurrentIndex(encoderCombo->count() - 1);
+        return editorRules() ? EditorWmaMessage::NoEncoder : WmaExportMessage::NoFormat;
+    // The editor takes the last encoder once an encoder index has been stored, the first before.
+    const bool last = !editorRules()
+                      || m_settings.readInteger(settingsKey(), QString::fromLatin1(kEncoderIndexValue)).ok();
+    encoderCombo->setCurrentIndex(last ? encoderCombo->count() - 1 : 0);
     return 0;
+}
+
+int TWMAExportForm::messageOf(int code) const
+{
+    if (!editorRules())
+        return wmaErrorMessageId(code);
+    return editorWmaErrorMessageId(code, m_program == WmaExportProgram::Editor);
+}
+
+QString TWMAExportForm::settingsKey() const
+{
+    return QString::fromLatin1(editorRules() ? kEditorSettingsKey : kRecorderSettingsKey);
 }
 
 int TWMAExportForm::fillFormats()
@@ -188,15 +230,16 @@ int TWMAExportForm::fillFormats()
     outputFormatCombo->clear();
     const QString encoder = encoderCombo->currentText();
     int count = 0;
+    const int noFormat = editorRules() ? EditorWmaMessage::NoFormat : WmaExportMessage::NoFormat;
     if (m_library->GetNumDestFormatsSupported(encoder, m_format, &count) != Ok || count <= 0)
-        return WmaExportMessage::NoFormat;
+        return noFormat;
     for (int index = 0; index < count; ++index) {
         QString text;
         if (m_library->GetDestFormatDetail(encoder, m_format, index, &text) != Ok)
-            return WmaExportMessage::NoFormat;
+            return noFormat;
         outputFormatCombo->addItem(text);
     }
-    const QString key = QString::fromLatin1(kRecorderSettingsKey);
+    const QString key = settingsKey();
     const auto rate = m_settings.readInteger(key, QString::fromLatin1(kRateValue));
     const auto index = m_settings.readInteger(key, QString::fromLatin1(kFormatValue));
     outputFormatCombo->setCurrentIndex(chooseWmaFormat(rate.ok() ? std::optional(rate.value) : std::nullopt,
@@ -248,13 +291,49 @@ void TWMAExportForm::exportClicked()
 {
     if (running())
         return;
-    const QString target = exportFileNameEdit->text().trimmed();
-    if (!isWmaFileName(target)) {
-        m_messages.ShowMessageBox(QStringLiteral("Invalid FileName.  Select other file to export."),
-                                  QStringLiteral("Error"), platform::MB_OK | platform::MB_ICONERROR);
-        return;
+    const QString target = acceptedTarget();
+    if (!target.isEmpty())
+        startExport(target);
+}
+
+QString TWMAExportForm::acceptedTarget()
+{
+    QString target = exportFileNameEdit->text().trimmed();
+    const unsigned errorBox = platform::MB_OK | platform::MB_ICONERROR;
+    if (m_program == WmaExportProgram::Editor && target.isEmpty()) {
+        m_messages.ShowMessageBox(QStringLiteral("Enter File Name to export!"), QStringLiteral("Error"), errorBox);
+        exportFileNameEdit->setFocus();
+        return {};
     }
+    if (m_program == WmaExportProgram::Editor) {
+        target = withWmaExtension(target);
+    } else if (!isWmaFileName(target)) {
+        const QString text = m_program == WmaExportProgram::Recorder
+                                 ? QStringLiteral("Invalid FileName.  Select other file to export.")
+                                 : QStringLiteral("Invalid FileName..Select other file to export!");
+        m_messages.ShowMessageBox(text, QStringLiteral("Error"), errorBox);
+        return {};
+    }
+    // The editor asks before it replaces a file, unless the caller named the file to write.
+    if (editorRules() && !m_targetFixed && QFileInfo::exists(target)) {
+        const QString question = QStringLiteral("%1 already exists.\r\nDo you want to replace it?").arg(target);
+        if (m_messages.ShowMessageBox(question, QStringLiteral("Choose an Output Filename"),
+                                      platform::MB_YESNO | platform::MB_ICONWARNING)
+            != platform::IDYES) {
+            browseClicked();
+            return {};
+        }
+    }
+    return target;
+}
+
+void TWMAExportForm::startExport(const QString& target)
+{
+    if (running() || target.isEmpty())
+        return;
     m_target = target;
+    SetExportFileName(target);
+    m_failure = 0;
     const int formatIndex = outputFormatCombo->currentIndex();
     const QString encoder = encoderCombo->currentText();
     m_progress.store(0);
@@ -263,6 +342,8 @@ void TWMAExportForm::exportClicked()
     m_error.store(0);
     setControlsEnabled(false);
     conversionTimer->start();
+    if (m_exportStarted)
+        m_exportStarted();
     try {
         m_thread = std::thread([this, source = m_source, target, formatIndex, encoder] {
             const int code = m_library->ConvertFileToWMA(source, target, formatIndex, encoder, &m_progress, &m_state,
@@ -297,20 +378,35 @@ void TWMAExportForm::timerTick()
     m_thread.join();
     conversionTimer->stop();
     ProgressBar1->setValue(0);
+    const unsigned information = platform::MB_OK | platform::MB_ICONINFORMATION;
     if (state == WmaState::Failed) {
         const int code = m_error.load();
-        const int id = wmaErrorMessageId(code);
-        if (id)
-            m_messages.ShowErrorMessage(id);
-        else
-            qCWarning(lcCommon) << "WMA export of" << m_source << "failed with code" << code;
-        // Never 0: the caller must not take a failed export for a finished one.
-        m_failure = id ? id : WmaExportMessage::WriteError;
+        const int id = messageOf(code);
+        qCWarning(lcCommon) << "WMA export of" << m_source << "failed with code" << code;
+        // Never silent, never 0: the user and the caller must not take it for a finished export.
+        const int told = id ? id : (editorRules() ? EditorWmaMessage::WriteError : WmaExportMessage::WriteError);
+        m_messages.ShowErrorMessage(told);
+        m_failure = told;
+        if (m_program == WmaExportProgram::Editor) {
+            // Another encoder, format or name may do.
+            m_state.store(WmaState::Idle);
+            setControlsEnabled(true);
+            return;
+        }
     } else if (state == WmaState::Cancelled) {
         m_cancelled = true;
-    } else {
+        if (editorRules())
+            m_messages.ShowMessageBox(QStringLiteral("Conversion Process Aborted!"), QStringLiteral("Warning!"),
+                                      platform::MB_OK | platform::MB_ICONWARNING);
+    } else if (m_program == WmaExportProgram::Recorder) {
         m_messages.ShowMessageBox(QStringLiteral("Exported to file %1 successfully.").arg(m_target),
-                                  QStringLiteral("Export Successful"), platform::MB_OK | platform::MB_ICONINFORMATION);
+                                  QStringLiteral("Export Successful"), information);
+    } else if (m_program == WmaExportProgram::Editor) {
+        m_messages.ShowMessageBox(QStringLiteral("Exported to file %1 Successfully!").arg(m_target),
+                                  QStringLiteral("Export Successful!"), information);
+    } else if (!m_autoStart) {
+        m_messages.ShowMessageBox(QStringLiteral("File: %1 Exported Successfully!").arg(m_target),
+                                  QStringLiteral("Export Successful!"), information);
     }
     closeAttempt();
 }
@@ -335,7 +431,7 @@ void TWMAExportForm::reject()
 
 void TWMAExportForm::closeAttempt()
 {
-    const QString key = QString::fromLatin1(kRecorderSettingsKey);
+    const QString key = settingsKey();
     if (!m_settings.writeInteger(key, QString::fromLatin1(kRateValue), int32_t(m_rememberedRate))
         || !m_settings.writeInteger(key, QString::fromLatin1(kFormatValue), outputFormatCombo->currentIndex()))
         m_messages.ShowErrorMessage(kRegistryWriteMessage);
@@ -344,8 +440,10 @@ void TWMAExportForm::closeAttempt()
         return;
     }
     if (m_cancel.load() == 0)
-        m_messages.ShowMessageBox(QStringLiteral("Conversion Process is active. You cannot close at this time."),
-                                  QStringLiteral("Warning!"), platform::MB_OK | platform::MB_ICONWARNING);
+        m_messages.ShowMessageBox(
+            editorRules() ? QStringLiteral("Conversion Process is active. You can not close!")
+                          : QStringLiteral("Conversion Process is active. You cannot close at this time."),
+            QStringLiteral("Warning!"), platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 void TWMAExportForm::browseClicked()

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <utility>
 
@@ -43,6 +44,15 @@ QString PreferencesCore::browseFolder(const QString& fieldText) const
     const std::optional<QString> chosen =
         m_messages.interaction().chooseFolder(QStringLiteral("Select Folder for Temp Files"), start);
     return chosen ? *chosen : start;
+}
+
+bool PreferencesCore::isUsableFolder(const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    // The folder's mode bits do not tell for a read-only file system, nor for root: a file is made.
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".va-probe-XXXXXX")));
+    return probe.open();
 }
 
 bool PreferencesCore::openKey()
@@ -115,10 +125,11 @@ bool PreferencesCore::loadDevices()
 void PreferencesCore::checkTempFolder()
 {
     const QString folder = m_tempFolder.current();
-    if (QFileInfo(folder).isDir())
+    if (isUsableFolder(folder))
         return;
     const QString system = GetDefaultTempPath();
-    qCWarning(lcCommon) << "the temporary folder" << folder << "does not exist; using" << system;
+    qCWarning(lcCommon) << "the temporary folder" << folder << "does not exist or cannot be written to; using"
+                        << system;
     m_messages.ShowErrorMessage(441, {m_productName, system});
     // The stored folder stays as it is until the user chooses another one: a drive that is not
     // mounted today may be back tomorrow.
@@ -182,7 +193,7 @@ int PreferencesCore::finishSave(bool allWritten)
 
 bool PreferencesCore::acceptTempFolder(const QString& text)
 {
-    if (text.isEmpty() || !QFileInfo(text).isDir()) {
+    if (!isUsableFolder(text)) {
         m_messages.ShowErrorMessage(180);
         return false;
     }

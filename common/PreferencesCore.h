@@ -8,8 +8,9 @@
 // back to its default, so the program works with defaults. A value that could not be read because
 // the store failed is never written over with its default; only a value chosen anew (OK) replaces
 // it. Saving shows 187 once when any value could not be written; the others are still written.
-// A stored temporary folder that does not exist is told (441) and the system's is used, but the
-// stored folder is kept until the user chooses another: a drive missing today may be back.
+// A stored temporary folder that does not exist or cannot be written to is told (441) and the
+// system's is used, but the stored folder is kept until the user chooses another: a drive missing
+// today may be back.
 //
 // GetTempPath and GetDefaultTempPath may be called from any thread, everything else from the GUI
 // thread.
@@ -62,6 +63,8 @@ public:
     // The window is shown: its folder field shows the folder in use again (GetTempPath returns it);
     // a folder chosen for the next start stays pending.
     void showCurrentTempFolder() { m_tempFolder.showCurrent(); }
+    // Whether folder can take the program's working files: it exists and a file can be made in it.
+    static bool isUsableFolder(const QString& folder);
     // "&Default": the text the folder field gets.
     static QString defaultFolderText() { return GetDefaultTempPath(); }
     // "Browse...": the folder chosen in the folder browser, or fieldText trimmed when the browse
@@ -86,8 +89,8 @@ protected:
     // The shared values of loading; false when one of them could not be read.
     bool loadTempFolderAndSwitch();
     bool loadDevices();
-    // When the temporary folder does not exist: message 441, and the system's temporary folder is
-    // used (the stored folder stays).
+    // When the temporary folder does not exist or cannot be written to: message 441, and the
+    // system's temporary folder is used (the stored folder stays).
     void checkTempFolder();
     // The engine gets the temporary folder, then the device lists are built.
     void applyToEngine();
@@ -102,11 +105,13 @@ protected:
     // Finishes a save: 187 when any write failed. Returns 0 or the id shown.
     int finishSave(bool allWritten);
 
-    // The window's OK for the temporary folder: 180 (and false) when it does not exist; else it is
-    // taken (with "/") and 421 is shown when it differs from the current folder.
+    // The window's OK for the temporary folder: 180 (and false) when it does not exist or cannot be
+    // written to; else it is taken (with "/") and 421 is shown when it differs from the current
+    // folder.
     bool acceptTempFolder(const QString& text);
     void acceptSwitch(bool alwaysTestLevels);
     void acceptDevices(int inputPosition, int outputPosition);
+    const platform::Messages& messages() const { return m_messages; }
     // The value is the user's choice now: saving writes it even if its old value was unreadable.
     void chosen(const char* name) { m_unreadable.remove(QString::fromLatin1(name)); }
 

@@ -25,6 +25,20 @@ int wmaErrorMessageId(int code)
     }
 }
 
+int editorWmaErrorMessageId(int code, bool tooLargeHasText)
+{
+    switch (code) {
+    case 2: return EditorWmaMessage::FormatNotSupported;
+    case 3: return EditorWmaMessage::CodecNotAvailable;
+    case 4: return EditorWmaMessage::NoFormat;
+    case 6: return EditorWmaMessage::FileInUse;
+    case 7: return EditorWmaMessage::WriteError;
+    case 8: return EditorWmaMessage::CannotLoad;
+    case 11: return tooLargeHasText ? EditorWmaMessage::TooLarge : 0;
+    default: return 0;
+    }
+}
+
 int chooseWmaFormat(std::optional<int32_t> storedRate, std::optional<int32_t> storedIndex, uint32_t sourceRate,
                     int formatCount)
 {

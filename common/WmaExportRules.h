@@ -19,6 +19,22 @@ inline constexpr int CannotLoad = 525;
 // The message id of an error code of the encoder; 0 for none (0, and codes it has no text for).
 int wmaErrorMessageId(int code);
 
+// The editor's messages for the encoder's error codes.
+namespace EditorWmaMessage {
+inline constexpr int FormatNotSupported = 482;
+inline constexpr int FileInUse = 483;
+inline constexpr int WriteError = 484;
+inline constexpr int CodecNotAvailable = 485;
+inline constexpr int NoFormat = 486;
+inline constexpr int CannotLoad = 487;
+inline constexpr int TooLarge = 495;    // the WAV would pass 4 GiB
+inline constexpr int NoEncoder = 537;   // no encoder takes the source's format
+} // namespace EditorWmaMessage
+
+// The editor's message id of an error code of the encoder: 2 482, 3 485, 4 486, 6 483, 7 484, 8 487,
+// and, with tooLargeHasText (the single export, not the batch), 11 495; 0 for none.
+int editorWmaErrorMessageId(int code, bool tooLargeHasText);
+
 // The format to select, -1 for an empty list. When the stored rate is the source's: the stored
 // index (a negative one selects the first, one past the list the last). A new rate, or values that
 // cannot be read: the last (highest) format. The window then remembers the source's rate.

@@ -2,6 +2,8 @@
 
 #include "common/Log.h"
 #include "common/Util.h"
+#include "platform/codecs/Playlist.h"
+#include "platform/codecs/Plivorn.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UrlOpener.h"
 
@@ -52,19 +54,24 @@ int TWmatoWaveForm::ConvertWmaToWave(const QString& wma, const QString& wav)
             qCWarning(lcCommon) << "the codec page could not be opened";
         return refuse();
     }
-    auto info = std::make_unique<WmaFileInfo>();
-    if (Plivorn::GetFileInfo(wma, info.get()) != 0) {
-        m_messages.ShowMessageBox(QString::fromLatin1(kCopyProtection), {}, platform::MB_OK | platform::MB_ICONERROR);
-        return refuse();
-    }
-    WaveFormatEx format = m_services.recordingFormat();
-    if (format.samplesPerSec == 0)
-        format = makePcmFormat(44100, 16, 2);
-    const int64_t needed = wmaSpaceNeeded(GetFileSizeByName(wma), info->bitRate, info->durationMs, format);
-    const int64_t free = m_services.freeSpace(m_services.tempFolder());
-    if (free >= 0 && free < needed) {
-        m_messages.ShowMessageBox(QString::fromLatin1(kNoTempSpace), {}, platform::MB_OK | platform::MB_ICONERROR);
-        return refuse();
+    // A playlist ("@" and its path) has no information of its own: the decoder checks the room
+    // its files need.
+    if (!platform::codecs::isPlaylistSource(wma)) {
+        auto info = std::make_unique<WmaFileInfo>();
+        if (Plivorn::GetFileInfo(wma, info.get()) != 0) {
+            m_messages.ShowMessageBox(QString::fromLatin1(kCopyProtection), {},
+                                      platform::MB_OK | platform::MB_ICONERROR);
+            return refuse();
+        }
+        WaveFormatEx format = m_services.recordingFormat();
+        if (format.samplesPerSec == 0)
+            format = makePcmFormat(44100, 16, 2);
+        const int64_t needed = wmaSpaceNeeded(GetFileSizeByName(wma), info->bitRate, info->durationMs, format);
+        const int64_t free = m_services.freeSpace(m_services.tempFolder());
+        if (free >= 0 && free < needed) {
+            m_messages.ShowMessageBox(QString::fromLatin1(kNoTempSpace), {}, platform::MB_OK | platform::MB_ICONERROR);
+            return refuse();
+        }
     }
 
     m_job = std::make_unique<WmaImportJob>(m_services.environment, m_starter);

@@ -73,4 +73,29 @@ int VXFmtHlpErrorToMessage(int code)
     }
 }
 
+int LameErrorToMessageId(int code)
+{
+    if (code == 402)
+        return 322;
+    if (code >= 400 && code <= 430)
+        return code - 80;
+    if (code >= 432 && code <= 435)
+        return code - 80;
+    switch (code) {
+    case 431:
+    case 507: return 242;
+    case 439: return 362;
+    case 496: return 496;
+    case 500: return 356;
+    case 501: return 108;
+    case 502: return 357;
+    case 503: return 358;
+    case 504: return 322;
+    case 505: return 359;
+    case 506: return 360;
+    case 508: return 361;
+    default: return 0;
+    }
+}
+
 } // namespace editor

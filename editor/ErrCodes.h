@@ -20,4 +20,10 @@ int WaveReadErrorToMessageId(int code);
 // limit of a WAV, gives kWaveTooLargeMessageId rather than the write failure 463 of its neighbours.
 int VXFmtHlpErrorToMessage(int code);
 
+// Codes of the MP3 export's encoder (LameCode, with 496 for a write that failed) and of the encoder
+// library: 400..430 give 320..350 (402 gives 322), 431 and 507 (the user's cancel) 242, 432..435
+// 352..355, 439 362, 496 496, 500 356, 501 108, 502 357, 503 358, 504 322, 505 359, 506 360, 508
+// 361; any other code 0 (nothing to show).
+int LameErrorToMessageId(int code);
+
 } // namespace editor

@@ -18,6 +18,7 @@ bool acceptEveryRecordFormat(const WaveFormatEx&)
 
 TRecSettingsForm::TRecSettingsForm(const RecordFormatQuery& query, platform::HelpOpener* help, QWidget* parent)
     : QDialog(parent)
+    , m_query(query)
     , m_rules(supportedRecordFormats(query))
 {
     setObjectName(QStringLiteral("RecSettingsForm"));
@@ -55,6 +56,12 @@ TRecSettingsForm::TRecSettingsForm(const RecordFormatQuery& query, platform::Hel
         if (!m_filling)
             m_rules.selectChannels(index);
     });
+}
+
+void TRecSettingsForm::refreshLists()
+{
+    m_rules.offer(supportedRecordFormats(m_query));
+    showLists();
 }
 
 void TRecSettingsForm::showLists()

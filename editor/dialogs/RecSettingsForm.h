@@ -29,6 +29,10 @@ public:
 
     void accept() override;
 
+    // The input device changed: the lists offer what it takes, keeping the format chosen where
+    // they can.
+    void refreshLists();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -36,6 +40,7 @@ private:
     // The combo boxes show the rules' lists and choices.
     void showLists();
 
+    RecordFormatQuery m_query;
     RecSettingsRules m_rules;
     QComboBox* m_rate = nullptr;
     QComboBox* m_bits = nullptr;

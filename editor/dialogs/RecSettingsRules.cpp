@@ -58,15 +58,31 @@ QList<SupportedFormat> supportedRecordFormats(const RecordFormatQuery& query)
 RecSettingsRules::RecSettingsRules(QList<SupportedFormat> supported)
     : m_supported(std::move(supported))
 {
+    fill(kDefaultRate, kDefaultBits, kDefaultChannels);
+}
+
+void RecSettingsRules::offer(QList<SupportedFormat> supported)
+{
+    m_supported = std::move(supported);
+    fill(m_rate, m_bitsResult, m_channelsResult);
+}
+
+void RecSettingsRules::fill(int32_t rate, uint8_t bits, uint8_t channels)
+{
+    m_rates.clear();
     for (const SupportedFormat& format : m_supported)
         addOnce(m_rates, rateText(format.rate));
+    const auto firstOf = [](const QStringList& list, const QString& wanted, const QString& fallback) {
+        const int index = list.indexOf(wanted);
+        return index >= 0 ? index : list.indexOf(fallback);
+    };
     selectRate(m_rates.isEmpty() ? -1 : 0);
-    if (const int rate = m_rates.indexOf(rateText(kDefaultRate)); rate >= 0)
-        selectRate(rate);
-    if (const int bits = m_bits.indexOf(bitsText(kDefaultBits)); bits >= 0)
-        selectBits(bits);
-    if (const int channels = m_channels.indexOf(channelsText(kDefaultChannels)); channels >= 0)
-        selectChannels(channels);
+    if (const int index = firstOf(m_rates, rateText(rate), rateText(kDefaultRate)); index >= 0)
+        selectRate(index);
+    if (const int index = firstOf(m_bits, bitsText(bits), bitsText(kDefaultBits)); index >= 0)
+        selectBits(index);
+    if (const int index = firstOf(m_channels, channelsText(channels), channelsText(kDefaultChannels)); index >= 0)
+        selectChannels(index);
     accept();
 }
 

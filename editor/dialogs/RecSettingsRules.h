@@ -50,6 +50,11 @@ public:
     void selectBits(int index);
     void selectChannels(int index);
 
+    // The input device changed: the lists are made from the formats it takes; the format chosen
+    // stays where they offer it (else 44,100 Hz, 16 bits, stereo, else the first entries) and
+    // becomes the result.
+    void offer(QList<SupportedFormat> supported);
+
     // OK: the results become what the lists show (44,100 Hz, 16 bits, stereo for an empty list).
     void accept();
     int32_t rate() const { return m_rate; }
@@ -58,6 +63,9 @@ public:
     WaveFormatEx format() const { return makePcmFormat(uint32_t(m_rate), m_bitsResult, m_channelsResult); }
 
 private:
+    // Fills the rates and selects the format given where offered, else the defaults, else the
+    // first entries; the results follow.
+    void fill(int32_t rate, uint8_t bits, uint8_t channels);
     void fillBits(const QString& keep);
     void fillChannels(const QString& keep);
     // The entry's text, or an empty one when index is outside list.

@@ -4,11 +4,15 @@
 // of undo and redo. The record holds the names of those files, the document's states and its
 // format; the display, overview and document button that show it belong to the main window.
 
+#include "editor/tags/ID3v1.h"
+#include "editor/tags/ID3v2.h"
+
 #include "platform/wave/WaveFormat.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 enum class SaveState : int32_t {
     None = 0,      // a record just made, not yet filled
@@ -65,6 +69,11 @@ struct TDocumentRecord {
     QString displayName;
     // The recorder's track this document is named after, or Normal.
     TrackRole shownAs = TrackRole::Normal;
+    // The song information the document holds, written with its next save (or at once by the song
+    // information dialog when its file is saved): an ID3v2 tag, and for an MP3 its ID3v1 tag;
+    // either may be absent.
+    std::optional<editor::TID3v2> id3v2;
+    std::optional<editor::TID3v1> id3v1;
     // The background job that copies the document file into the working file; 0 when none runs.
     // Job ids are never reused, so a late "job ended" message cannot reach another document.
     uint64_t copyJobId = 0;

@@ -1,11 +1,20 @@
 #include "editor/documents/Workspace.h"
 
+#include "editor/documents/DocumentTags.h"
+
 #include "platform/wave/WaveRead.h"
 #include "platform/wave/WaveUtil.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 WorkspaceHost::~WorkspaceHost() = default;
+
+int WorkspaceHost::copyIntoWorkingFile(const QString& source, const QString& workingFile)
+{
+    QFile::remove(workingFile);
+    return QFile::copy(source, workingFile) ? 0 : kCannotCreateWorkingCopy;
+}
 SourceDecoder::~SourceDecoder() = default;
 
 int readWaveFileInformation(const QString& file, FileInformation& info)
@@ -151,6 +160,7 @@ WorkspaceResult Workspace::openFile(const QString& path, TrackRole role)
     made->sourceKind = kind;
     made->sourceBitRate = int32_t(kind == SourceKind::Mp3 ? sourceRate / 1000 : sourceRate);
     nameDocument(*made, role, m_tracks);
+    loadDocumentTags(*made);
 
     // A WAV is shown (and played) from its document file while the copy runs; a decoded source
     // exists only as its working file. The copy starts first, so it runs beside the peak build.
@@ -191,6 +201,62 @@ WorkspaceResult Workspace::openFile(const QString& path, TrackRole role)
     // Last: the copy's end, handled now if it came meanwhile, may tell the user of a failure.
     if (document.copyJobId != 0)
         m_host.releaseWorkspaceCopy(document);
+    return {0, WorkspaceResult::Report::None, {}, index};
+}
+
+WorkspaceResult Workspace::openWaveAsUnsaved(const QString& path, const QString& displayName)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return message(kFileMissing, path);
+    return makeUnsaved(displayName, path, [this, &path](const QString& workingFile) {
+        return m_host.copyIntoWorkingFile(path, workingFile);
+    });
+}
+
+WorkspaceResult Workspace::importAsUnsaved(const QString& source, const QString& displayName)
+{
+    return makeUnsaved(displayName, source, [this, &source](const QString& workingFile) {
+        return m_decoder.convert(source, SourceKind::Wma, workingFile);
+    });
+}
+
+WorkspaceResult Workspace::makeUnsaved(const QString& displayName, const QString& shownPath,
+                                       const std::function<int(const QString& workingFile)>& fill)
+{
+    if (const int code = closeLast())
+        return silent(code);
+
+    auto made = std::make_unique<TDocumentRecord>();
+    ReservedFiles names(m_tempFolder());
+    if (const int code = reserveWorkspaceNames(names, *made))
+        return message(code);
+    if (const int code = fill(made->workingFile))
+        return silent(code);
+    made->documentFile = displayName.isEmpty() ? m_documents.nextUntitledName() : displayName;
+    made->saveState = SaveState::Untitled;
+    made->workspaceState = WorkspaceState::Ready;
+    made->sourceKind = SourceKind::Wave;
+    nameDocument(*made, TrackRole::Normal, m_tracks);
+    editor::TID3v2 tag;
+    if (ReadId3ChunkFromWave(made->workingFile, tag) == 0)
+        made->id3v2 = tag;
+
+    const int previousCurrent = m_documents.currentIndex();
+    TDocumentRecord& document = m_documents.append(std::move(made));
+    if (const int code = m_host.createViews(document, document.workingFile)) {
+        dropDocument(document, previousCurrent);
+        return silent(code);
+    }
+    const int index = m_documents.lastIndex();
+    m_documents.setCurrent(index);
+    if (const int code = m_readInfo(document.workingFile, document.info)) {
+        m_host.discardViews(document);
+        dropDocument(document, previousCurrent);
+        return {code, WorkspaceResult::Report::FileInformation, shownPath};
+    }
+    document.rebuildWaveFormat();
+    m_documents.countUntitled();
+    names.release();
     return {0, WorkspaceResult::Report::None, {}, index};
 }
 

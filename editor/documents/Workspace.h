@@ -40,6 +40,10 @@ public:
     // Stops that copy and waits for its worker, so the working file can be deleted.
     virtual void cancelWorkspaceCopy(TDocumentRecord& document) = 0;
     virtual void addRecentFile(const QString& path) = 0;
+    // Copies a WAV into a new document's working file (the file a user named is never made a
+    // working file itself): 0, 129 cancelled, or the code of a failure already shown. By default a
+    // plain copy, 150 when it fails.
+    virtual int copyIntoWorkingFile(const QString& source, const QString& workingFile);
 };
 
 // The decoders of compressed sources.
@@ -65,6 +69,8 @@ inline constexpr int kFileMissing = 184;        // "Error : The file %s does not
 inline constexpr int kMp3NotConvertible = 229;  // asked as a question: the MP3 component is missing
 inline constexpr int kWmaNotReadable = 489;     // a WMA file that could not be converted (already told)
 inline constexpr int kCancelled = 129;
+// "Error : Could not create wave file. ..." (a working copy that could not be made)
+inline constexpr int kCannotCreateWorkingCopy = 150;
 
 struct WorkspaceResult {
     enum class Report {
@@ -99,6 +105,14 @@ public:
     // is opened as a normal one. A missing file closes nothing. Unless the result is 129 (the user
     // kept the last document, which stays the track it was), the window leaves the track modes.
     WorkspaceResult openFileFromMenu(const QString& path);
+    // Opens a WAV as a new untitled document named displayName (the next "UntitledN.wav" when
+    // empty): its audio is copied into the working file (the file a user named never becomes one),
+    // its song information read from its "id3 " chunk.
+    WorkspaceResult openWaveAsUnsaved(const QString& path, const QString& displayName = {});
+    // Imports a WMA file, or a WMA playlist given as "@" + its path, as a new untitled document
+    // named displayName: decoded into the working file by the WMA decoder, which tells its
+    // failures itself.
+    WorkspaceResult importAsUnsaved(const QString& source, const QString& displayName = {});
     // Makes an open document current: 0, or 143 for an index outside the list.
     int selectDocument(int index);
     // The background copy of a document ended with the job's result (0 success). The document
@@ -110,6 +124,10 @@ public:
 private:
     // Closes the last document before another is opened or made: 0 or the host's code.
     int closeLast();
+    // A new untitled document whose working file fill makes (0, or the code of a failure already
+    // told).
+    WorkspaceResult makeUnsaved(const QString& displayName, const QString& shownPath,
+                                const std::function<int(const QString& workingFile)>& fill);
     // Takes a document out of the list again after a failed open and restores the current one.
     void dropDocument(TDocumentRecord& document, int previousCurrent);
 

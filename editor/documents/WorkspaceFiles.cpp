@@ -1,5 +1,7 @@
 #include "editor/documents/WorkspaceFiles.h"
 
+#include "editor/Util.h"
+
 #include "common/Util.h"
 #include "platform/files/TempName.h"
 
@@ -7,7 +9,13 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 ReservedFiles::ReservedFiles(QString folder)
     : m_folder(std::move(folder))
@@ -29,6 +37,132 @@ QString ReservedFiles::reserve()
     if (!path.isEmpty())
         m_paths.append(path);
     return path;
+}
+
+namespace {
+
+// One thread of its own deletes the files handed to it, in order; the program's end waits for it.
+class Discarder {
+public:
+    ~Discarder()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // False when no thread could be started: the caller deletes the file itself.
+    bool hand(const QString& path)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable()) {
+            try {
+                m_thread = std::thread([this] { work(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        m_files.push_back(path);
+        m_changed.notify_all();
+        return true;
+    }
+
+    void waitUntilIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_files.empty() && !m_deleting; });
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_stopping || !m_files.empty(); });
+            if (m_files.empty())
+                return;
+            const QString path = m_files.front();
+            m_files.pop_front();
+            m_deleting = true;
+            lock.unlock();
+            QFile::remove(path);
+            lock.lock();
+            m_deleting = false;
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<QString> m_files;
+    bool m_deleting = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+Discarder& discarder()
+{
+    static Discarder instance;
+    return instance;
+}
+
+} // namespace
+
+void waitForDiscardedFiles()
+{
+    discarder().waitUntilIdle();
+}
+
+bool discardFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists())
+        return true;
+    if (file.size() == 0)
+        return QFile::remove(path) || !QFile::exists(path);
+    const QString trash = platform::createTempFile(file.absolutePath(), QString::fromLatin1(kEditorTempPrefix));
+    if (trash.isEmpty() || std::rename(QFile::encodeName(path).constData(), QFile::encodeName(trash).constData()) != 0) {
+        if (!trash.isEmpty())
+            QFile::remove(trash);
+        return QFile::remove(path) || !QFile::exists(path);
+    }
+    if (!discarder().hand(trash))
+        QFile::remove(trash);
+    return true;
+}
+
+FileSetAside::FileSetAside(const QString& path)
+    : m_path(path)
+{
+    if (path.isEmpty() || QFileInfo(path).size() <= 0)
+        return;
+    const QString aside = platform::createTempFile(QFileInfo(path).absolutePath(), QString::fromLatin1(kEditorTempPrefix));
+    if (aside.isEmpty())
+        return;
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
+        m_aside = aside;
+    else
+        QFile::remove(aside);
+}
+
+FileSetAside::~FileSetAside()
+{
+    if (!m_aside.isEmpty())
+        discardFile(m_aside);
+}
+
+bool FileSetAside::restore()
+{
+    if (m_aside.isEmpty())
+        return true;
+    const bool back = editor::MoveFileOver(m_aside, m_path);
+    if (back)
+        m_aside.clear();
+    return back;
 }
 
 int reserveWorkspaceNames(ReservedFiles& names, TDocumentRecord& document)

@@ -36,6 +36,33 @@ private:
     QString m_error;
 };
 
+// Deletes a file of the workspace without keeping the caller waiting for the file system to free
+// a large file: it is renamed at once to a fresh name of the workspace beside it and deleted on a
+// worker (the program waits for those at its end). True when the name is free afterwards (also
+// when there was no file).
+bool discardFile(const QString& path);
+// Returns once the files handed to the worker so far are deleted.
+void waitForDiscardedFiles();
+
+// A file of the workspace about to be replaced, set aside under a fresh name beside it so that the
+// rename over its name does not keep the caller waiting for the file system to free it: put back
+// with restore(), else deleted on a worker when this ends. An empty or missing file is left as it
+// is.
+class FileSetAside {
+public:
+    explicit FileSetAside(const QString& path);
+    ~FileSetAside();
+    FileSetAside(const FileSetAside&) = delete;
+    FileSetAside& operator=(const FileSetAside&) = delete;
+
+    // Moves the file back to its name: false when that failed (the file is then deleted).
+    bool restore();
+
+private:
+    QString m_path;
+    QString m_aside;
+};
+
 // Fills the working, undo and redo names of the document from the set: 0, or kNoTempName (the names
 // already taken stay in the set and go with it).
 int reserveWorkspaceNames(ReservedFiles& names, TDocumentRecord& document);

@@ -165,7 +165,11 @@ int EditCommands::commit(TDocumentRecord& document, const std::function<int(cons
     if (const int code = edit(output); code != 0)
         return code;
 
+    // The state the undo file held goes, freed on a worker, so that the window does not wait for the
+    // file system to free a large file.
+    FileSetAside earlierUndo(document.undoFile);
     if (!m_files.move(document.workingFile, document.undoFile)) {
+        earlierUndo.restore();
         // The new audio is dropped rather than kept without its undo step: the document stays as
         // it was, and the undo file still holds the state before it.
         showError(EditCode::CannotMakeUndo);
@@ -429,6 +433,14 @@ int EditCommands::changeFormat(TDocumentRecord& document, const Conversion& conv
     return code;
 }
 
+int EditCommands::applyEffect(TDocumentRecord& document, const std::function<int(const QString& output)>& run,
+                              const EditRefresh& refresh)
+{
+    const int code = commit(document, run, refresh);
+    updateControls(document);
+    return code;
+}
+
 int EditCommands::undo(TDocumentRecord& document)
 {
     return rotate(document, true);
@@ -452,7 +464,10 @@ int EditCommands::rotate(TDocumentRecord& document, bool undoing)
     // moved.
     const KeepOpen keepOpen(m_runner.progressHost());
 
+    // The state the file held goes, freed on a worker.
+    FileSetAside earlier(keep);
     if (!m_files.move(document.workingFile, keep)) {
+        earlier.restore();
         showError(EditCode::CannotMakeRedo);
         return EditCode::CannotMakeRedo;
     }

@@ -12,6 +12,7 @@
 // temporary folder, which replaces the target in one step.
 
 #include "editor/documents/DocumentRecord.h"
+#include "editor/documents/WorkspaceFiles.h"
 
 #include "common/JobRunner.h"
 #include "common/PolledLibrary.h"
@@ -155,6 +156,14 @@ struct EditRefresh {
     uint32_t left = 0;
     // The display shows the whole new file, whatever it showed before.
     bool showWhole = false;
+    // An effect's range stays selected: from start to end moved by the change in length (from
+    // lengthBefore frames), with the caret at its end. None: the selection is cleared.
+    struct Selection {
+        int64_t start = 0;
+        int64_t end = 0;
+        int64_t lengthBefore = 0;
+    };
+    std::optional<Selection> keepSelection = std::nullopt;
 };
 
 // The main window's side of the commands.
@@ -185,10 +194,9 @@ public:
 struct EditFileSteps {
     // Moves a file onto another name, replacing it: true on success.
     std::function<bool(const QString& from, const QString& to)> move = editor::MoveFileOver;
-    // Deletes a file: true when it is gone, also when there was none.
-    std::function<bool(const QString& path)> remove = [](const QString& path) {
-        return QFile::remove(path) || !QFile::exists(path);
-    };
+    // Deletes a file: true when it is gone, also when there was none. A large undo or redo file is
+    // freed on a worker, so the window does not wait for the file system.
+    std::function<bool(const QString& path)> remove = discardFile;
 };
 
 // The commands' own codes (message ids of the editor's string table).
@@ -235,6 +243,10 @@ public:
     // shown), as one step of undo; the display then shows the whole file, the caret at 0.
     using Conversion = std::function<int(const QString& source, const QString& output)>;
     int changeFormat(TDocumentRecord& document, const Conversion& convert);
+    // An effect: run writes the working file's new audio into output (0, or a code already shown),
+    // which then becomes the working file as one step of undo; the views follow refresh.
+    int applyEffect(TDocumentRecord& document, const std::function<int(const QString& output)>& run,
+                    const EditRefresh& refresh);
 
 private:
     // Runs one edit process under the progress window.

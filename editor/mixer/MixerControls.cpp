@@ -111,6 +111,16 @@ void MixerControls::showSourceName()
     m_sourceLabel->setText(name);
 }
 
+void MixerControls::inputDeviceChanged(bool selected)
+{
+    if (!selected) {
+        m_sourceLabel->clear();
+        return;
+    }
+    showSourceName();
+    read(Side::Record);
+}
+
 bool MixerControls::handle(const platform::PostedMessage& message)
 {
     namespace news = platform::audio::MixerMessage;

@@ -31,7 +31,7 @@ struct MixerServices {
     const platform::Messages& messages;
     // A slider was moved: the keys go back to the document's display.
     std::function<void()> sliderMoved;
-    // The record source button: the input is chosen in the preferences.
+    // The record source button: the input is chosen on the preferences' Devices page.
     std::function<void()> chooseSource;
 };
 
@@ -42,6 +42,12 @@ public:
 
     // The mixer's news of a volume or source changed elsewhere; false for any other message.
     bool handle(const platform::PostedMessage& message);
+
+    // The mixer works on another recording device: its name and volume are shown, or no name when
+    // none could be selected.
+    void inputDeviceChanged(bool selected);
+    // The mixer works on another playback device: its volume is shown.
+    void outputDeviceChanged() { read(Side::Playback); }
 
 private:
     enum class Side { Playback, Record };

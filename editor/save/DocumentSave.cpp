@@ -1,9 +1,10 @@
 #include "editor/save/DocumentSave.h"
 
-#include "editor/tags/ID3v1.h"
+#include "editor/documents/DocumentTags.h"
 #include "editor/documents/Workspace.h"
 
 #include "common/JobRunner.h"
+#include "common/Lame_dll.h"
 #include "common/Log.h"
 #include "common/SettingsAccess.h"
 #include "platform/wave/WaveRead.h"
@@ -31,51 +32,6 @@ bool goOn(const std::atomic<int32_t>& cancelWord)
     return cancelWord.load(std::memory_order_acquire) == int32_t(JobState::Running);
 }
 
-// The ID3v1 form of the tag: its fields cut to the old tag's sizes, the genre by its name.
-editor::TID3v1 id3v1Of(const editor::TID3v2& tag)
-{
-    editor::TID3v1 old;
-    old.SetTitle(tag.Title());
-    old.SetArtist(tag.Artist());
-    old.SetAlbum(tag.Album());
-    old.SetYear(tag.Year());
-    old.SetComment(tag.Comment());
-    old.SetTrack(tag.Track());
-    const qsizetype genre = editor::TID3v1::GenreNames().indexOf(tag.Genre());
-    old.SetGenre(genre >= 0 && genre < 255 ? uint8_t(genre) : uint8_t(255));
-    return old;
-}
-
-editor::TID3v2 id3v2Of(const editor::TID3v1& old)
-{
-    editor::TID3v2 tag;
-    tag.SetTitle(old.Title());
-    tag.SetArtist(old.Artist());
-    tag.SetAlbum(old.Album());
-    tag.SetTrack(old.Track());
-    tag.SetYear(old.Year());
-    tag.SetGenre(old.GetGenreName());
-    tag.SetComment(old.Comment());
-    return tag;
-}
-
-// The rate wanted when the encoder takes it for the format, else the nearest it takes below it
-// (MP3 of low sample rates has a lower ceiling), else the nearest above.
-uint32_t encodableBitRate(const WaveFormatEx& format, uint32_t wanted)
-{
-    static constexpr uint32_t kRates[] = {8,  16,  24,  32,  40,  48,  56,  64,  80,
-                                          96, 112, 128, 144, 160, 192, 224, 256, 320};
-    if (codecs::LAMEIsBitRateSupportedForThisFormat(wanted, format) == 0)
-        return wanted;
-    for (auto rate = std::rbegin(kRates); rate != std::rend(kRates); ++rate)
-        if (*rate < wanted && codecs::LAMEIsBitRateSupportedForThisFormat(*rate, format) == 0)
-            return *rate;
-    for (const uint32_t rate : kRates)
-        if (rate > wanted && codecs::LAMEIsBitRateSupportedForThisFormat(rate, format) == 0)
-            return rate;
-    return wanted;
-}
-
 SettingsAccess saveFolderSettings(platform::SettingsStore& store)
 {
     // 183: the key cannot be made, 185: the value cannot be read or written.
@@ -86,24 +42,10 @@ SettingsAccess saveFolderSettings(platform::SettingsStore& store)
 
 std::optional<editor::TID3v2> documentTag(const TDocumentRecord& document)
 {
-    const QString& file = document.documentFile;
-    if (document.saveState == SaveState::Untitled || !QFileInfo(file).isFile())
-        return std::nullopt;
-    if (document.sourceKind == SourceKind::Mp3) {
-        editor::TID3v2 tag;
-        if (tag.ReadFromFile(file) && tag.Exists())
-            return tag;
-        editor::TID3v1 old;
-        if (old.ReadFromFile(file) && old.Exists())
-            return id3v2Of(old);
-        return std::nullopt;
-    }
-    if (document.sourceKind == SourceKind::Wave) {
-        const std::optional<QByteArray> chunk = codecs::readWaveTagChunk(file);
-        editor::TID3v2 tag;
-        if (chunk && tag.ReadFromBytes(*chunk) && tag.Exists())
-            return tag;
-    }
+    if (document.id3v2)
+        return document.id3v2;
+    if (document.id3v1)
+        return id3v2Of(*document.id3v1);
     return std::nullopt;
 }
 
@@ -112,14 +54,20 @@ QString withExtension(const QString& chosen, const QString& extension)
     return chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : chosen + extension;
 }
 
-int encodeWaveToMp3(const QString& source, const QString& target, uint32_t bitRate, const editor::TID3v2* tag,
-                    std::atomic<int32_t>& percent, const std::atomic<int32_t>& cancelWord)
+int LameEncodeWaveFile(const QString& source, const QString& target, uint32_t bitRate, const editor::TID3v2* tag,
+                       const Mp3EncodeProgress& progress)
 {
+    const auto cancelled = [&progress] { return progress.cancelled && progress.cancelled(); };
+    if (!QFileInfo(source).isFile())
+        return LameCode::WaveMissing;
     TWaveReader reader;
-    if (OpenWaveForRead(source, reader) != WaveReadCode::Ok) {
-        qCWarning(lcCommon) << "cannot read" << source << "to encode it";
-        return kCannotSaveFile;
+    if (OpenWaveForRead(source, reader) != WaveReadCode::Ok || reader.format.formatTag != 1) {
+        qCWarning(lcCommon) << "cannot read" << source << "as a PCM WAV to encode it";
+        return LameCode::NotPcm;
     }
+    const uint32_t rate = reader.format.samplesPerSec;
+    if (rate >= 8000 && rate <= 22050 && bitRate > 160)
+        return LameCode::BitRateTooHigh;
     codecs::LameSettings settings;
     settings.bitRate = bitRate;
     codecs::LameConversionHandle conversion;
@@ -135,41 +83,46 @@ int encodeWaveToMp3(const QString& source, const QString& target, uint32_t bitRa
     QFile out(pending.path());
     if (!pending.isValid() || !out.open(QIODevice::WriteOnly)) {
         qCWarning(lcCommon).noquote() << "cannot write the MP3 beside" << target << pending.errorText();
-        return kCannotSaveFile;
+        return LameCode::CannotCreate;
     }
     if (tag && out.write(tag->TagBytes()) < 0)
-        return kCannotSaveFile;
+        return kMp3WriteFailed;
     std::vector<char> input(inputSize);
     std::vector<char> output(outputSize);
     const int64_t total = reader.dataSize;
+    int shown = -1;
     for (int64_t done = 0; done < total;) {
-        if (!goOn(cancelWord))
-            return kCancelled;
+        if (cancelled())
+            return LameCode::Aborted;
         const int64_t want = std::min<int64_t>(inputSize, total - done);
         if (reader.handle->read(input.data(), want) != want) {
             qCWarning(lcCommon) << source << "ended early";
-            return kCannotSaveFile;
+            return LameCode::ReadError;
         }
         uint32_t made = 0;
         if (const int code = codecs::LAMEConvertWaveMP3(conversion.get(), input.data(), output.data(), uint32_t(want),
                                                         &made))
             return code;
         if (out.write(output.data(), made) != made)
-            return kCannotSaveFile;
+            return kMp3WriteFailed;
         done += want;
-        percent.store(int32_t(done * 100 / total));
+        const int percent = int(done * 100 / total);
+        if (percent > shown && progress.percent) {
+            shown = percent;
+            progress.percent(percent);
+        }
     }
     uint32_t made = 0;
     if (const int code = codecs::LAMEFlushWaveMP3Conversion(conversion.get(), output.data(), &made))
         return code;
     if (out.write(output.data(), made) != made || !out.flush())
-        return kCannotSaveFile;
+        return kMp3WriteFailed;
     out.close();
     if (tag && !id3v1Of(*tag).SaveToFile(pending.path()))
-        return kCannotSaveFile;
-    if (!goOn(cancelWord))
-        return kCancelled;
-    return pending.commit() ? 0 : kCannotSaveFile;
+        return kMp3WriteFailed;
+    if (cancelled())
+        return LameCode::Aborted;
+    return pending.commit() ? 0 : kMp3WriteFailed;
 }
 
 int copyWaveWithTag(const QString& source, const QString& target, const editor::TID3v2* tag,
@@ -271,26 +224,26 @@ int DocumentSaver::save(TDocumentRecord& document, SaveMode mode)
     const bool fromWorkingFile =
         untitled || document.sourceKind != SourceKind::Wave || m_services.workingFileReady(document);
     const QString source = fromWorkingFile ? document.workingFile : document.documentFile;
-    // An MP3 keeps its bit rate; one made from a WAV takes the usual one.
-    const auto mp3Rate = [&document] {
-        const bool mp3 = document.sourceKind == SourceKind::Mp3 && document.sourceBitRate > 0;
-        return encodableBitRate(document.waveFormat, mp3 ? uint32_t(document.sourceBitRate) : kDefaultMp3BitRate);
-    };
+    if (mode == SaveMode::SaveAs && m_services.askSongInfo)
+        m_services.askSongInfo(document);
     if (mode == SaveMode::SaveAs || untitled) {
         const std::optional<Chosen> chosen = askTarget(document, mode);
         if (!chosen)
             return kCancelled;
         if (chosen->mp3)
-            return saveMp3(document, source, chosen->path, mp3Rate());
+            return saveMp3(document, source, chosen->path, SaveMode::SaveAs);
         return saveWave(document, source, chosen->path);
     }
     switch (document.sourceKind) {
     case SourceKind::Mp3:
-        return saveMp3(document, source, document.documentFile, mp3Rate());
+        return saveMp3(document, source, document.documentFile, SaveMode::Save);
     case SourceKind::Wma:
-        m_services.messages.ShowMessageBox(QStringLiteral("Saving WMA files is not available yet."), {},
-                                           platform::MB_OK | platform::MB_ICONINFORMATION);
-        return kCancelled;
+        // The WMA is written anew from the working file by the WMA export window, which tells
+        // every failure itself.
+        if (!m_services.exportWma || !m_services.exportWma(document))
+            return kCancelled;
+        document.saveState = SaveState::Unchanged;
+        return 0;
     default:
         return saveWave(document, source, document.documentFile);
     }
@@ -313,37 +266,33 @@ int DocumentSaver::saveWave(TDocumentRecord& document, const QString& source, co
     document.sourceKind = SourceKind::Wave;
     document.sourceBitRate = 0;
     document.saveState = SaveState::Unchanged;
+    // A WAV keeps its song information as an ID3v2 tag alone.
+    document.id3v2 = tag;
+    document.id3v1.reset();
     return 0;
 }
 
-int DocumentSaver::saveMp3(TDocumentRecord& document, const QString& source, const QString& target, uint32_t bitRate)
+int DocumentSaver::saveMp3(TDocumentRecord& document, const QString& source, const QString& target, SaveMode mode)
 {
     const std::optional<editor::TID3v2> tag = documentTag(document);
-    TJobRecord job(JobKind::FileCopy, std::make_unique<CopyParameters>(source, target));
-    const CopyFunction encode = [bitRate, &tag](const QString& from, const QString& to, std::atomic<int32_t>& percent,
-                                                const std::atomic<int32_t>& cancelWord) {
-        return encodeWaveToMp3(from, to, bitRate, tag ? &*tag : nullptr, percent, cancelWord);
-    };
-    const int started = m_services.runner.runOnWorker(job, QString::fromLatin1(kSavingMp3Caption), true,
-                                                      [&encode](TJobRecord& j) { runCopyJob(j, encode); });
-    const int code = started != 0 ? started : job.result();
-    if (code == kCancelled)
+    Mp3ExportRequest request;
+    request.source = source;
+    request.target = target;
+    request.mode = mode;
+    request.documentBitRate = document.sourceKind == SourceKind::Mp3 ? document.sourceBitRate : 0;
+    request.tag = tag ? &*tag : nullptr;
+    int32_t bitRate = 0;
+    if (!m_services.exportMp3 || m_services.exportMp3(request, &bitRate) != 0)
         return kCancelled;
-    if (code == codecs::KestruneCode::NoEncoder) {
-        m_services.messages.ShowMessageBox(
-            QStringLiteral("MP3 files cannot be saved: the MP3 encoder (%1) is missing from the program folder.")
-                .arg(QStringLiteral("liblame_enc.so")),
-            {}, platform::MB_OK | platform::MB_ICONERROR);
-        return kCancelled;
-    }
-    if (code != 0) {
-        qCWarning(lcCommon) << "saving" << target << "as MP3 failed with code" << code;
-        return kCannotSaveFile;
-    }
     document.documentFile = target;
     document.sourceKind = SourceKind::Mp3;
-    document.sourceBitRate = int32_t(bitRate);
+    document.sourceBitRate = bitRate;
     document.saveState = SaveState::Unchanged;
+    // The MP3 holds both tags now, as an MP3 opened with them would.
+    if (tag) {
+        document.id3v2 = tag;
+        document.id3v1 = id3v1Of(*tag);
+    }
     return 0;
 }
 

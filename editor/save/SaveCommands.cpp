@@ -28,7 +28,8 @@ SaveCommands::SaveCommands(SaveCommandsHost& host, SavedViews& views, Workspace&
     , m_messages(services.messages)
     , m_messaging(services.messaging)
     , m_saver({services.messages, services.settings, services.runner, services.musicFolder,
-               [&views](TDocumentRecord& document) { return views.readyForEditing(document); }})
+               [&views](TDocumentRecord& document) { return views.readyForEditing(document); },
+               CopyScratchFileWithProgress, services.exportMp3, services.exportWma, services.askSongInfo})
 {
 }
 
@@ -54,13 +55,15 @@ void SaveCommands::showSaved(TDocumentRecord& document, const QString& oldFile, 
         trackDone(TrackRole::Music);
     else if (mode == SaveMode::SaveAs && document.displayName == QLatin1String(kVoiceTrackName))
         trackDone(TrackRole::Voice);
-    if (!sameDocumentFile(oldFile, document.documentFile)) {
+    const bool renamed = !sameDocumentFile(oldFile, document.documentFile);
+    if (renamed) {
         document.displayName = QFileInfo(document.documentFile).fileName();
         document.shownAs = TrackRole::Normal;
         m_host.documentRenamed(document);
         if (!document.documentFile.endsWith(QLatin1String(".tmp"), Qt::CaseInsensitive))
             m_host.addRecentFile(document.documentFile);
     }
+    m_views.documentSaved(document, renamed);
     // The saved state is the one to go back to: nothing is left to undo or redo.
     emptyUndoAndRedo(document);
     m_views.undoAndRedoEmptied(document);

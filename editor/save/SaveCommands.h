@@ -54,6 +54,9 @@ public:
     virtual bool readyForEditing(TDocumentRecord& document) = 0;
     // The display opens the working file again, which the revert replaced.
     virtual void reopenViews(TDocumentRecord& document) = 0;
+    // The document was saved (under a new name when renamed): the views leave the old file, and the
+    // saved file gets the display's peaks as its cache.
+    virtual void documentSaved(TDocumentRecord& document, bool renamed) = 0;
     // Nothing is left to undo or redo: peaks kept for those states go.
     virtual void undoAndRedoEmptied(const TDocumentRecord& document) = 0;
     // The document is closing: its working, undo and redo files of this run go with their peak
@@ -69,6 +72,10 @@ struct SaveCommandsServices {
     std::function<QString()> musicFolder;
     // Where the recorder is told that its track is finished; null: nobody is told.
     platform::Messaging* messaging = nullptr;
+    // The export windows and the song information dialog of the saves (see SaveServices).
+    Mp3ExportFunction exportMp3 = {};
+    std::function<bool(TDocumentRecord&)> exportWma = {};
+    std::function<void(TDocumentRecord&)> askSongInfo = {};
 };
 
 class SaveCommands {

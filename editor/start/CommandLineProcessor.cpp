@@ -72,13 +72,11 @@ void CommandLineProcessor::open(const EditorCommandLine& line)
         const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
         const QString suffix = QFileInfo(path).suffix();
         if (suffix.compare(QLatin1String("plst"), Qt::CaseInsensitive) == 0) {
-            QString wav;
-            const int code = m_host.importWmaPlaylist(path, &wav);
+            const int code = m_host.importWmaPlaylist(path);
             if (code == kWmaDecoderMissing)
                 m_host.offerWmaComponent();
             if (code != 0)
                 break;
-            m_host.openAsUnsaved(wav);
         } else if (line.unsaved && sourceKindOf(path) != SourceKind::Wma) {
             // A WMA opens as File > Open opens it, decoded into its working file.
             m_host.openAsUnsaved(path);

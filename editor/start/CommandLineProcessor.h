@@ -27,9 +27,9 @@ public:
     // Music or voice: the next file is that track of the recorder (and the format
     // change is hidden); Normal: normal-track mode.
     virtual void enterTrackMode(TrackRole role) = 0;
-    // Imports a WMA playlist into a new temporary WAV and names it in *wav: 0,
-    // or kWmaDecoderMissing, or the code of a failure already shown.
-    virtual int importWmaPlaylist(const QString& path, QString* wav) = 0;
+    // Imports a WMA playlist as a new unsaved document: 0, or
+    // kWmaDecoderMissing, or the code of a failure already shown.
+    virtual int importWmaPlaylist(const QString& path) = 0;
     virtual void openAsUnsaved(const QString& path) = 0;
     // Opens the file into the workspace as the track of the role, as File > Open
     // does (an MP3 or WMA decoded into its working file), showing any failure

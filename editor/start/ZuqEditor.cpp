@@ -5,6 +5,8 @@
 #include "editor/window/MainForm.h"
 #include "editor/dialogs/RecSettingsForm.h"
 #include "editor/documents/SourceImport.h"
+#include "editor/preferences/PreferencesCommand.h"
+#include "editor/ErrCodes.h"
 
 #include "common/EditorMessages.h"
 #include "common/EditorPreferences.h"
@@ -21,6 +23,7 @@
 #include "platform/settings/FileSettingsStore.h"
 #include "platform/ui/HelpOpener.h"
 #include "platform/ui/QtInteraction.h"
+#include "platform/ui/StartInteraction.h"
 #include "platform/ui/UrlOpener.h"
 
 #include <QApplication>
@@ -31,7 +34,8 @@ int main(int argc, char* argv[])
 {
     EditorApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZuqEditor"));
-    platform::QtInteraction interaction;
+    platform::QtInteraction desktopInteraction;
+    platform::StartInteraction interaction(desktopInteraction);
     const platform::Messages messages = makeEditorMessages(interaction);
     app.setMessages(&messages);
     // The application outlives the messages: it goes back to logging alone before they go.
@@ -53,16 +57,26 @@ int main(int argc, char* argv[])
         break;
     }
 
-    const auto tempFolder = [] { return PreferencesCore::GetDefaultTempPath(); };
+    platform::FileSettingsStore settings(platform::FileSettingsStore::currentUserPath());
     platform::audio::PulseBackend backend;
     platform::audio::AudioEngine engine(backend);
-    engine.SetTempPath(tempFolder());
+    // The preferences give the engine its temporary folder and devices; they are saved on their
+    // window's OK. Without a sound server there are no devices to tell about one by one: the
+    // transport tells when it is used.
+    const auto mixerBackend = std::make_shared<platform::audio::PulseMixerBackend>();
+    EditorPreferences preferences(settings, engine, messages, editor::PlayerErrorToMessageId);
+    if (!platform::audio::soundServerReachable(*mixerBackend)) {
+        qCWarning(lcCommon) << "no sound server answers: recording and playback cannot start";
+        interaction.holdTexts({messages.messageText(192), messages.messageText(194)});
+    }
+    preferences.load();
+    interaction.holdTexts({});
+    const auto tempFolder = [&preferences] { return preferences.GetTempPath(); };
     EngineEditLibrary<platform::audio::AudioEngine> editLibrary(engine);
-    // The mixer works on the server's default devices, as the engine does.
-    platform::audio::MixerLibrary mixer(std::make_shared<platform::audio::PulseMixerBackend>());
-    for (const int code : {mixer.SelectInputDevice(-1), mixer.SelectOutputDevice(-1)})
-        if (code != 0)
-            qCWarning(lcCommon) << "the mixer has no device of the server's to work on:" << code;
+    platform::audio::MixerLibrary mixer(mixerBackend);
+    for (const DeviceDirection direction : {DeviceDirection::Input, DeviceDirection::Output})
+        if (const int code = selectMixerDevice(mixer, direction, mixerDeviceIndex(preferences, direction)))
+            qCWarning(lcCommon) << "the mixer has no device to work on:" << code;
     controls::TProgressBarForm progress(controls::ControlVariant::Editor);
     JobRunner runner(progress);
     platform::DesktopUrlOpener urlOpener;
@@ -71,7 +85,6 @@ int main(int argc, char* argv[])
         services.tempFolder = tempFolder;
         return std::make_unique<SourceImport>(messages, urlOpener, std::move(services), window);
     };
-    platform::FileSettingsStore settings(platform::FileSettingsStore::currentUserPath());
     platform::HelpOpener help(urlOpener, interaction, messages.caption());
     // One recording-format dialog for the run, owned by the window: it offers what was chosen last.
     // The level test and the recording use that format; until a choice, the dialog's own.
@@ -89,11 +102,22 @@ int main(int argc, char* argv[])
                                   &messaging, CopyScratchFileWithProgress, &help};
     services.engine = &engine;
     services.mixer = &mixer;
+    services.urls = &urlOpener;
     services.recordingFormat = [&recordingFormat] { return recordingFormat; };
-    services.alwaysTestLevels = [&settings] {
-        bool always = false;
+    services.alwaysTestLevels = [&preferences] { return preferences.GetAlwaysTestLevels(); };
+    services.preferences = &preferences;
+    services.recordingDeviceChanged = [&recSettings] {
+        if (recSettings)
+            recSettings->refreshLists();
+    };
+    // "Song Info Dialog", the preference the dialog's own box changes too: kept at once, and in the
+    // preferences so that their window shows it and its OK does not write back an older choice.
+    services.songInfoPreference.get = [&preferences] { return preferences.GetShowSongInfoDialog(); };
+    services.songInfoPreference.set = [&settings, &messages, &preferences](bool show) {
+        preferences.SetShowSongInfoDialog(show);
         SettingsAccess access(settings, QString::fromLatin1(kEditorSettingsKey), {185, 186, 187});
-        return access.readBool({}, PreferenceValue::AlwaysTestLevels, always) == 0 && always;
+        if (const int code = access.writeBool({}, PreferenceValue::SongInfoDialog, show))
+            messages.ShowErrorMessage(code);
     };
     TMainForm window(services);
     progress.setMainWindow(&window);

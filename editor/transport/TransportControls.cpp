@@ -89,6 +89,7 @@ void TransportControls::playRange(int64_t start, int64_t end)
     }
     const bool wasBusy = m_host.busy();
     m_host.setBusy(true);
+    m_host.leaveFieldEditMode();
     const QString file = m_host.playableFile(*document);
     if (const int code = m_engine->AudioPlayWave(file, start, kPositionFrames, 0, 0, end)) {
         ShowMappedError(m_messages, code, editor::PlayerErrorToMessageId);

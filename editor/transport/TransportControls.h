@@ -67,6 +67,8 @@ public:
     virtual void testLevelsWhenAlwaysWanted() = 0;
     // One tick of the timer while recording: the position field and the "Recording" label.
     virtual void showRecordingProgress() = 0;
+    // The position and selection fields leave their edit mode without taking what was typed.
+    virtual void leaveFieldEditMode() = 0;
 };
 
 struct TransportServices {

@@ -215,6 +215,19 @@ void DocumentPeaks::copyEnded(DocumentViews& views, const TDocumentRecord& docum
         views.shownFits.push_back(platform::FileStamp::ofPath(document.workingFile));
 }
 
+int DocumentPeaks::saved(DocumentViews& views, const TDocumentRecord& document, bool renamed)
+{
+    TQzv32WaveDisplay& display = *views.display;
+    if (renamed && display.WaveFileName() != document.workingFile) {
+        if (const int code = open(views, document.workingFile, true))
+            return code;
+    }
+    // Peaks still being built, or none, would be taken for the file's own by its next open.
+    if (document.sourceKind == SourceKind::Wave && display.peakState() == PeakState::Built && display.sharedPeaks())
+        saveInBackground(views, document.documentFile, true);
+    return 0;
+}
+
 void DocumentPeaks::keepCache(const TDocumentRecord& document)
 {
     const QString tempFolder = m_tempFolder();

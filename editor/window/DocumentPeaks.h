@@ -55,6 +55,12 @@ public:
     // copy of it as well.
     void copyEnded(DocumentViews& views, const TDocumentRecord& document);
 
+    // The document was saved. Under a new name, a display still on the old document file goes over
+    // to the working file (its cache, or peaks built from it), so that nothing holds the old file.
+    // A WAV document file then gets the display's peaks as its cache, stamped with its time, so the
+    // next open of the file reuses them. 0, or the code of a failure already shown.
+    int saved(DocumentViews& views, const TDocumentRecord& document, bool renamed);
+
     // The cache of the working file of a document closed unchanged becomes its document file's
     // cache, stamped with the file's time, so that the next open of the file reuses it.
     void keepCache(const TDocumentRecord& document);

@@ -28,6 +28,7 @@ DocumentViewsHost::DocumentViewsHost(QWidget& parent, DocumentViewsWindow& windo
                                      const DocumentViewsServices& services)
     : m_window(window)
     , m_workspace(workspace)
+    , m_runner(services.runner)
     , m_view(view)
     , m_colors(colors)
     , m_messages(services.messages)
@@ -144,6 +145,15 @@ int DocumentViewsHost::createViews(TDocumentRecord& document, const QString& sho
     connect(views->overview, &TQzv32Overview::OnFramePosSizeChange, this, [this] { overviewFrameMoved(); });
     m_views[document.id] = std::move(views);
     return 0;
+}
+
+int DocumentViewsHost::copyIntoWorkingFile(const QString& source, const QString& workingFile)
+{
+    const int code = CopyFileOnWorker(m_runner, source, workingFile, QStringLiteral("Preparing file for editing..."),
+                                      CopyScratchFileWithProgress);
+    if (code != 0 && code != kCancelled)
+        m_messages.ShowErrorMessage(kCannotCreateWorkingCopy);
+    return code;
 }
 
 void DocumentViewsHost::discardViews(TDocumentRecord& document)
@@ -310,8 +320,18 @@ int DocumentViewsHost::refreshViews(TDocumentRecord& document, const EditRefresh
         ShowMappedError(m_messages, code, WaveDisplayErrorToMessageId);
         return code;
     }
-    const uint32_t caret = uint32_t(std::min<int64_t>(refresh.caret, display.TotalSamples()));
-    m_view.moveCaret(caret);
+    const int64_t total = display.TotalSamples();
+    if (refresh.keepSelection && refresh.keepSelection->start != refresh.keepSelection->end) {
+        const EditRefresh::Selection& kept = *refresh.keepSelection;
+        const auto end = uint32_t(std::clamp<int64_t>(kept.end + total - kept.lengthBefore, 0, total));
+        const auto start = uint32_t(std::clamp<int64_t>(kept.start, 0, end));
+        m_view.moveCaret(end);
+        m_view.setSelection(start, end);
+        m_view.displaySelected(start, end);
+    } else {
+        // Without a selection the whole file was changed: the caret stays where it was.
+        m_view.moveCaret(uint32_t(std::min<int64_t>(refresh.caret, total)));
+    }
     m_view.updateRuler();
     m_view.moveOverviewFrame();
     m_view.updateStatusBar();
@@ -336,6 +356,12 @@ void DocumentViewsHost::reopenViews(TDocumentRecord& document)
     EditRefresh refresh;
     refresh.peaks = EditRefresh::Peaks::Reopen;
     refreshViews(document, refresh);
+}
+
+void DocumentViewsHost::documentSaved(TDocumentRecord& document, bool renamed)
+{
+    if (DocumentViews* views = of(&document))
+        m_peaks.saved(*views, document, renamed);
 }
 
 void DocumentViewsHost::undoAndRedoEmptied(const TDocumentRecord& document)

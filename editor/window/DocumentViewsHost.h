@@ -108,6 +108,7 @@ public:
     void releaseWorkspaceCopy(TDocumentRecord& document) override { m_copies.release(document); }
     void cancelWorkspaceCopy(TDocumentRecord& document) override { m_copies.cancel(document); }
     void addRecentFile(const QString& path) override { m_window.addRecentFile(path); }
+    int copyIntoWorkingFile(const QString& source, const QString& workingFile) override;
 
     // EditHost
     EditView editView() const override;
@@ -122,6 +123,7 @@ public:
 
     // SavedViews
     void reopenViews(TDocumentRecord& document) override;
+    void documentSaved(TDocumentRecord& document, bool renamed) override;
     void undoAndRedoEmptied(const TDocumentRecord& document) override;
     void releaseDocument(TDocumentRecord& document) override;
 
@@ -133,6 +135,7 @@ private:
 
     DocumentViewsWindow& m_window;
     Workspace& m_workspace;
+    JobRunner& m_runner;
     ViewFields& m_view;
     const controls::ColorScheme& m_colors;
     const platform::Messages& m_messages;

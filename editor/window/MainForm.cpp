@@ -1,8 +1,13 @@
 #include "editor/window/MainForm.h"
 
+#include "editor/help/EditorArt.h"
+#include "editor/help/HelpMenus.h"
+#include "editor/help/WebLinks.h"
 #include "editor/mixer/MixerControls.h"
+#include "editor/preferences/PreferencesForm.h"
 #include "editor/window/LevelMeters.h"
 #include "editor/window/MainFormRules.h"
+#include "editor/window/RecentFilesMenu.h"
 
 #include "common/DroppedEncoder.h"
 #include "common/Log.h"
@@ -13,6 +18,7 @@
 #include "platform/base/PostedMessage.h"
 #include "platform/messaging/ProgramWindows.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/UrlOpener.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -44,8 +50,7 @@ WaveFormatEx recordingFormatOf(const EditorWindowServices& services)
 // The controls this program does not offer: they exist under their names but stay hidden.
 bool notOffered(Control control)
 {
-    return control == Control::LoadFrom || control == Control::CloseAll || control == Control::BatchExport ||
-           control == Control::AppRecord;
+    return control == Control::CloseAll || control == Control::AppRecord;
 }
 
 // A control is a menu item or a widget, switched alike.
@@ -65,6 +70,13 @@ void setVisibleOf(QObject* object, bool on)
         widget->setVisible(on);
 }
 
+// Opens nothing: a window made without a way to the browser.
+class NoUrls : public platform::UrlOpener {
+public:
+    bool openUrl(const QUrl&) override { return false; }
+};
+NoUrls g_noUrls;
+
 } // namespace
 
 TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
@@ -80,11 +92,17 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
              readWaveFileInformation)
     , m_commandLine(*this)
     , m_files(*this, m_documentViews, m_workspace,
-              {services.messages, services.settings, services.runner, services.musicFolder, services.messaging})
+              {services.messages, services.settings, services.runner, services.musicFolder, services.messaging,
+               [this](const Mp3ExportRequest& request, int32_t* rate) { return m_export->exportMp3(request, rate); },
+               [this](TDocumentRecord& document) { return m_export->exportDocumentToWma(document); },
+               [this](TDocumentRecord& document) { m_export->songInfoBeforeSaveAs(document); }})
     , m_open(m_workspace, m_view, m_panel, services.messages,
              {[this] { return busy(); }, [this](bool on) { setBusy(on); }, [this] { return chooseRecordingFormat(); },
               [this] { showCurrentDocument(); }, [this] { offerPaste(); },
-              [this](const QString& what) { notAvailable(what); }})
+              [this](const QString& path) {
+                  if (m_webLinks)
+                      m_webLinks->open(path);
+              }})
     , m_editDialogs(*this, m_edit, m_view,
                     {services.settings, services.messages, services.runner, services.help,
                      [this](const EditRun& run) { runEdit(run); }, [this] { m_open.fileNew(); },
@@ -104,8 +122,22 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(::windowCaption(nullptr));
     setAcceptDrops(true);
+    if (services.urls)
+        m_webLinks = std::make_unique<editor::WebLinks>(services.settings, services.messages, *services.urls);
+    if (services.preferences)
+        m_preferences = std::make_unique<PreferencesCommand>(static_cast<PreferencesHost&>(*this),
+                                                             *services.preferences, services.mixer, services.messages);
+    platform::UrlOpener& urls = services.urls ? *services.urls : static_cast<platform::UrlOpener&>(g_noUrls);
+    ExportCommandsServices exportServices{services.messages, services.settings, urls, services.help};
+    exportServices.tempFolder = services.tempFolder;
+    exportServices.songInfoPreference = services.songInfoPreference;
+    exportServices.wmaDecoderAvailable = services.wmaDecoderAvailable;
+    exportServices.wmaLoader = services.wmaLoader;
+    exportServices.parent = this;
+    ExportCommandsHost& exportHost = *this;
+    m_export = std::make_unique<ExportCommands>(exportHost, m_workspace, std::move(exportServices));
 
-    auto* central = new QWidget(this);
+    auto* central = new BackgroundPanel(this);
     central->setObjectName(QStringLiteral("MainPanel"));
     setCentralWidget(central);
     createMenus();
@@ -135,6 +167,8 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
 TMainForm::~TMainForm()
 {
     m_registration.reset();
+    // The effects' menu items go before their modules.
+    m_effects.reset();
     // The documents' working files belong to this run; the user's files stay.
     while (!m_workspace.documents().isEmpty()) {
         m_documentViews.removeFiles(*m_workspace.documents().at(0));
@@ -157,7 +191,19 @@ QWidget* TMainForm::controlWidget(Control control) const
 
 QAction* TMainForm::menuItem(QMenu* menu, const char* name, const QString& text)
 {
-    QAction* action = menu->addAction(text);
+    return registerItem(menu->addAction(text), name);
+}
+
+QMenu* TMainForm::submenu(QMenu* menu, const char* name, const QString& text)
+{
+    QMenu* made = menu->addMenu(text);
+    made->setObjectName(QString::fromLatin1(name) + QStringLiteral("Items"));
+    registerItem(made->menuAction(), name);
+    return made;
+}
+
+QAction* TMainForm::registerItem(QAction* action, const char* name)
+{
     action->setObjectName(QString::fromLatin1(name));
     for (int i = 0; i < kControlCount; ++i)
         if (controlObjectNames(Control(i)).contains(action->objectName()))
@@ -188,21 +234,30 @@ void TMainForm::createMenus()
     file->setObjectName(QStringLiteral("FileMenu"));
     command(file, "FileNewMenu", QStringLiteral("&New..."), [this] { m_open.fileNew(); });
     command(file, "FileOpenMenu", QStringLiteral("&Open..."), [this] { m_open.fileOpen(); });
-    menuItem(file, "FileLoadFromMenu", QStringLiteral("&Load From"));
+    QMenu* loadFrom = submenu(file, "FileLoadFromMenu", QStringLiteral("&Load From"));
+    command(loadFrom, "FileImportFromWMAMenu", QStringLiteral("From &WMA.."), [this] { m_export->importFromWma(); });
     command(file, "FileSaveMenu", QStringLiteral("&Save"), [this] { m_files.save(SaveMode::Save); });
     command(file, "FileSaveAsMenu", QStringLiteral("Save &As..."), [this] { m_files.save(SaveMode::SaveAs); });
     command(file, "FileRevertMenu", QStringLiteral("&Revert"), [this] { m_files.revert(); });
     command(file, "FileCloseMenu", QStringLiteral("&Close"), [this] { fileClose(); });
     menuItem(file, "FileCloseAllMenu", QStringLiteral("Close All"));
     file->addSeparator();
-    later(file, "FileExportMenu", QStringLiteral("&Export"), QStringLiteral("Exporting"));
-    menuItem(file, "BatchExportMenu", QStringLiteral("&Batch Export"));
+    QMenu* exportTo = submenu(file, "FileExportMenu", QStringLiteral("&Export"));
+    command(exportTo, "FileExportToWmaMenu", QStringLiteral("To &WMA..."), [this] { m_export->exportToWma(); });
+    command(file, "BatchExportMenu", QStringLiteral("&Batch Export"), [this] { m_export->batchExport(); });
+    m_songInfoControls << command(file, "songInfoMenu", QStringLiteral("Change Song &Information..."),
+                                  [this] { m_export->songInfo(); });
     command(file, "SaveAsPodcastMenu", QStringLiteral("Save As Podcast..."), [this] { m_podcast.saveAsPodcast(); });
     command(file, "UploadPodcastMenu", QStringLiteral("Upload Podcast..."), [this] { m_podcast.uploadPodcast(); });
     file->addSeparator();
-    later(file, "FilePreferencesMenu", QStringLiteral("&Preferences..."), QStringLiteral("Preferences"));
+    command(file, "FilePreferencesMenu", QStringLiteral("&Preferences..."), [this] {
+        if (m_preferences)
+            m_preferences->FilePreferencesMenuClick(false);
+    });
     file->addSeparator();
     command(file, "FileExitMenu", QStringLiteral("E&xit"), [this] { close(); });
+    m_recentFiles =
+        new RecentFilesMenu(*file, m_services.settings, [this](const QString& path) { openRecentFile(path); });
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("EditMenu"));
@@ -278,16 +333,13 @@ void TMainForm::createMenus()
         resize(minimumSize());
     });
 
-    QMenu* effects = bar->addMenu(QStringLiteral("Effe&cts"));
-    effects->setObjectName(QStringLiteral("EffectsMenu"));
+    m_effectsMenu = bar->addMenu(QStringLiteral("Effe&cts"));
+    m_effectsMenu->setObjectName(QStringLiteral("EffectsMenu"));
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("ToolsMenu"));
-    command(tools, "RecordCleanerMenu", QStringLiteral("Record &Cleaner..."), [this] { recordCleaner(); });
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("HelpMenu"));
-    later(help, "HelpContents1", QStringLiteral("Help &Contents"), QStringLiteral("Help"));
-    later(help, "HelpHelpIndexMenu", QStringLiteral("Help &Index"), QStringLiteral("Help"));
-    later(help, "HelpAboutMenu", QStringLiteral("About Zuq Editor..."), QStringLiteral("About"));
+    command(tools, "RecordCleanerMenu", QStringLiteral("Record &Cleaner..."),
+            [this] { m_effects->RecordCleanerMenuClick(); });
+    new editor::HelpMenus(*bar, *this, m_services.help, m_webLinks.get());
 }
 
 void TMainForm::setPositionForm(bool samples)
@@ -370,6 +422,8 @@ void TMainForm::createButtons(QWidget* parent)
     m_scrollButtons[0] = button(Control::Count, "WaveformLeftScrollButton", QStringLiteral("<"));
     m_scrollButtons[0]->installEventFilter(this);
     scroll->addStretch();
+    createEffectControls(parent, *scroll);
+    scroll->addStretch();
     m_scrollButtons[1] = button(Control::Count, "WaveformRightScrollButton", QStringLiteral(">"));
     m_scrollButtons[1]->installEventFilter(this);
     m_scrollRepeat.setInterval(100);
@@ -420,6 +474,14 @@ void TMainForm::createTransportControls(QWidget* parent)
     m_recordingLabel = new QLabel(QStringLiteral("Recording"), parent);
     m_recordingLabel->setObjectName(QStringLiteral("RecordingLabel"));
     m_recordingLabel->hide();
+    auto* songInfo = new TCoolButton(ControlVariant::Editor, parent);
+    songInfo->setObjectName(QStringLiteral("songInfoButton"));
+    songInfo->setCaption(QStringLiteral("Change Song Info..."));
+    songInfo->setTransparent(true);
+    songInfo->setMinimumSize(130, 26);
+    connect(songInfo, &TCoolButton::OnClick, this, [this] { m_export->songInfo(); });
+    m_songInfoControls << songInfo;
+    row->addWidget(songInfo, 0, Qt::AlignTop);
     row->addWidget(m_recordingLabel);
     row->addStretch();
     m_levelMeters = std::make_unique<LevelMeters>(*parent, *row, m_services.messages.interaction());
@@ -438,7 +500,10 @@ void TMainForm::createTransportControls(QWidget* parent)
                           if (TQzv32WaveDisplay* display = currentDisplay())
                               display->setFocus();
                       },
-                      [this] { notAvailable(QStringLiteral("Preferences")); }});
+                      [this] {
+                          if (m_preferences)
+                              m_preferences->FilePreferencesMenuClick(true);
+                      }});
     static_cast<QVBoxLayout*>(parent->layout())->addLayout(row);
 }
 
@@ -452,6 +517,9 @@ void TMainForm::applyPanel()
                 setVisibleOf(object, m_panel[control].visible);
         }
     }
+    const bool songInfo = m_workspace.documents().current() && !(m_transport && recording());
+    for (QObject* object : m_songInfoControls)
+        setEnabledOf(object, songInfo);
 }
 
 void TMainForm::applyControlState(ControlState state)
@@ -537,69 +605,6 @@ void TMainForm::showRecordingLabel(const std::optional<QString>& text)
     } else {
         m_recordingLabel->hide();
     }
-}
-
-// --- The document buttons ---
-
-TQzv32RectBtnEx* TMainForm::createDocumentButton(const TDocumentRecord& document)
-{
-    auto* button = new TQzv32RectBtnEx(m_buttonPanel);
-    button->setObjectName(QStringLiteral("DocumentButton"));
-    button->setCaption(document.displayName);
-    button->setToolTip(documentHint(document));
-    button->setToggleButton(true);
-    button->setDrawBorder(true);
-    button->hide();
-    const int32_t id = document.id;
-    connect(button, &TQzv32RectBtnEx::OnClick, this, [this, id] { documentButtonClicked(id); });
-    auto* popup = new QMenu(button);
-    popup->setObjectName(QStringLiteral("WavefilePopupMenu"));
-    QAction* select = popup->addAction(QStringLiteral("Select"));
-    select->setObjectName(QStringLiteral("SelectWavefilePopupMenu"));
-    connect(select, &QAction::triggered, this, [this, id] { documentButtonClicked(id); });
-    QAction* close = popup->addAction(QStringLiteral("Close"));
-    close->setObjectName(QStringLiteral("CloseWavefilePopupMenu"));
-    connect(close, &QAction::triggered, this, [this, id] {
-        if (busy())
-            return;
-        setBusy(true);
-        closeDocumentAt(m_workspace.documents().indexOfId(id));
-        setBusy(false);
-    });
-    button->setPopupMenu(popup);
-    return button;
-}
-
-void TMainForm::documentRenamed(const TDocumentRecord& document)
-{
-    if (DocumentViews* views = m_documentViews.of(&document)) {
-        views->button->setCaption(document.displayName);
-        views->button->setToolTip(documentHint(document));
-    }
-}
-
-void TMainForm::layOutDocumentButtons()
-{
-    const DocumentList& documents = m_workspace.documents();
-    const std::vector<QRect> rects =
-        documentButtonRects(documents.count(), m_buttonPanel->width(), m_buttonPanel->height());
-    for (int i = 0; i < documents.count(); ++i)
-        if (DocumentViews* views = m_documentViews.of(documents.at(i)))
-            views->button->setGeometry(rects[size_t(i)]);
-}
-
-void TMainForm::documentButtonClicked(int32_t id)
-{
-    const int index = m_workspace.documents().indexOfId(id);
-    if (!documentClickSelects(index, m_workspace.documents().currentIndex(), recording())) {
-        showCurrentDocument();
-        return;
-    }
-    if (const int code = m_workspace.selectDocument(index))
-        m_services.messages.ShowErrorMessage(code);
-    showCurrentDocument();
-    afterDocumentButtonSelect(m_panel, *m_workspace.documents().current());
-    applyPanel();
 }
 
 // --- Events ---
@@ -691,6 +696,14 @@ void TMainForm::fileClose()
     setBusy(false);
 }
 
+void TMainForm::openRecentFile(const QString& path)
+{
+    if (busy())
+        return;
+    m_transport->stopPlayback();
+    m_open.OpenRecentFile(path);
+}
+
 void TMainForm::runEdit(const EditRun& run)
 {
     TDocumentRecord* document = m_workspace.documents().current();
@@ -703,20 +716,33 @@ void TMainForm::runEdit(const EditRun& run)
     setBusy(false);
 }
 
-void TMainForm::recordCleaner()
+void TMainForm::createEffectControls(QWidget* parent, QBoxLayout& row)
 {
-    const auto* effects = findChild<QMenu*>(QStringLiteral("EffectsMenu"));
-    for (QAction* effect : effects ? effects->actions() : QList<QAction*>())
-        if (effect->text().contains(QStringLiteral("Glimdra"))) {
-            effect->trigger();
-            return;
-        }
-    qCInfo(lcCommon) << "no record cleaner among the effects";
+    EffectCommandsHost& effectHost = *this;
+    m_effects = std::make_unique<EffectControls>(
+        effectHost, m_documentViews, m_edit, m_panel, *m_effectsMenu, *parent, row,
+        EffectServices{m_services.effectFolder, m_services.runner, m_services.messages, [this] { return busy(); },
+                       [this](bool on) { setBusy(on); }, [this] { m_documentViews.dropPreparedPeaks(); },
+                       [this] {
+                           TQzv32WaveDisplay* display = currentDisplay();
+                           if (display && isVisible() && isActiveWindow() && display->isEnabled())
+                               display->setFocus();
+                       }});
+    for (QObject* control : m_effects->effectControls())
+        name(Control::EffectsItems, control);
+    for (QObject* control : m_effects->popupControls())
+        name(Control::EffectsPopupItems, control);
+}
+
+bool TMainForm::transportBusy() const
+{
+    const TransportState state = m_transport->state();
+    return state == TransportState::Playing || state == TransportState::Paused || state == TransportState::Recording;
 }
 
 void TMainForm::setColors()
 {
-    TColorForm dialog(m_colorScheme, nullptr, this);
+    TColorForm dialog(m_colorScheme, m_services.help, this);
     connect(&dialog, &TColorForm::applied, this, [this] { applyColorScheme(); });
     if (dialog.exec() == QDialog::Accepted)
         applyColorScheme();
@@ -769,24 +795,28 @@ void TMainForm::enterTrackMode(TrackRole role)
         setVisibleOf(object, false);
 }
 
-int TMainForm::importWmaPlaylist(const QString&, QString*)
+void TMainForm::addRecentFile(const QString& path)
 {
-    return kWmaDecoderMissing;
+    m_recentFiles->add(path);
 }
 
-void TMainForm::openAsUnsaved(const QString&)
+// --- PreferencesHost ---
+
+bool TMainForm::showPreferences(bool devicesPage)
 {
-    notAvailable(QStringLiteral("Opening a file as an unsaved document"));
+    editor::TPreferencesForm form(*m_services.preferences, m_services.help, this);
+    return form.showOn(devicesPage);
 }
 
-void TMainForm::offerWmaComponent()
+void TMainForm::recordingDeviceChanged(bool selected)
 {
-    notAvailable(QStringLiteral("Importing WMA playlists"));
+    m_services.recordingDeviceChanged();
+    m_mixer->inputDeviceChanged(selected);
 }
 
-void TMainForm::addRecentFile(const QString&)
+void TMainForm::playbackDeviceChanged()
 {
-    // The recent-files menu is not kept yet.
+    m_mixer->outputDeviceChanged();
 }
 
 // --- CloseDownHost ---

@@ -6,17 +6,23 @@
 // the documents with their peaks and working copies (DocumentViewsHost, which answers the workspace
 // and the edits), the transport with its level meters (TransportControls, LevelMeters), the
 // recording and the level test (RecordingControls), saving, reverting and closing documents
-// (SaveCommands), the commands that ask for their parameters first (EditDialogs) and the mixer's
-// sliders (MixerControls). The rules live in the rooms' core classes: opening and making documents
-// (Workspace), the control states (ControlStates), the edit commands with undo and redo
-// (EditCommands), the view (ViewFields), the command line and its hand-over
-// (CommandLineProcessor) and the close-down (CloseDown). The window implements the parts' narrow
-// host interfaces by handing each call to the part it concerns, and copies the control panel onto
-// the widgets of the same objectName. Commands whose work is not built yet say so when chosen.
+// (SaveCommands), the commands that ask for their parameters first (EditDialogs), the mixer's
+// sliders (MixerControls), the effects' menus and quick buttons (EffectControls), the preferences
+// (PreferencesCommand), the recent files at the end of the File menu (RecentFilesMenu) and the Help
+// and Internet menus (editor::HelpMenus). The rules live
+// in the rooms' core classes: opening and making documents (Workspace), the control states
+// (ControlStates), the edit commands with undo and redo (EditCommands), the view (ViewFields), the
+// command line and its hand-over (CommandLineProcessor) and the close-down (CloseDown). The window
+// implements the parts' narrow host interfaces by handing each call to the part it concerns, and
+// copies the control panel onto the widgets of the same objectName. Commands whose work is not
+// built yet say so when chosen.
 
 #include "editor/dialogs/EditDialogs.h"
 #include "editor/documents/Workspace.h"
+#include "editor/effects/EffectControls.h"
+#include "editor/export/ExportCommands.h"
 #include "editor/edits/EditCommands.h"
+#include "editor/preferences/PreferencesCommand.h"
 #include "editor/recording/RecordingControls.h"
 #include "editor/save/CloseDown.h"
 #include "editor/save/PodcastCommands.h"
@@ -32,6 +38,7 @@
 
 #include "common/CopyJob.h"
 #include "controls/ColorScheme.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/messaging/Messaging.h"
 #include "platform/wave/WaveFormat.h"
 
@@ -44,10 +51,17 @@
 #include <memory>
 #include <optional>
 
+class EditorPreferences;
 class JobRunner;
 class LevelMeters;
 class MixerControls;
+class QBoxLayout;
 class QLabel;
+class RecentFilesMenu;
+
+namespace editor {
+class WebLinks;
+}
 
 namespace controls {
 class TQzv32WaveDisplay;
@@ -57,6 +71,7 @@ namespace platform {
 class HelpOpener;
 class Messages;
 class SettingsStore;
+class UrlOpener;
 namespace audio {
 class AudioEngine;
 class MixerLibrary;
@@ -98,6 +113,21 @@ struct EditorWindowServices {
     platform::audio::MixerLibrary* mixer = nullptr;
     // Starts another program detached from the editor (the recorder, for the podcast commands).
     std::function<bool(const QString& program, const QStringList& arguments)> startProgram = startDetachedProgram;
+    // Where the effect modules are loaded from at start.
+    QString effectFolder = platform::programFolder();
+    // Opens the maker's web pages and the download pages the export windows offer; null: the web
+    // links are disabled and the download pages open nothing.
+    platform::UrlOpener* urls = nullptr;
+    // The preferences, loaded; null: File > Preferences... and the Rec Device button do nothing.
+    EditorPreferences* preferences = nullptr;
+    // The recording device changed: the recording-format dialog makes its lists for it.
+    std::function<void()> recordingDeviceChanged = [] { };
+    // The preference "Song Info Dialog"; null: the dialog shows before Save As and its box is kept
+    // for the run only.
+    SongInfoPreference songInfoPreference = {};
+    // Whether this system decodes WMA, and the WMA encoder library (tests replace them).
+    std::function<bool()> wmaDecoderAvailable = {};
+    WmaLibraryLoader wmaLoader = platform::codecs::loadWmaEncoderLibrary;
 };
 
 class TMainForm : public QMainWindow,
@@ -108,7 +138,10 @@ class TMainForm : public QMainWindow,
                   private DocumentViewsWindow,
                   private TransportHost,
                   private RecordingHost,
-                  private SaveCommandsHost {
+                  private SaveCommandsHost,
+                  private EffectCommandsHost,
+                  private ExportCommandsHost,
+                  private PreferencesHost {
     Q_OBJECT
 
 public:
@@ -144,6 +177,9 @@ private:
     void createTransportControls(QWidget* parent);
     void createStatusBar();
     QAction* menuItem(QMenu* menu, const char* name, const QString& text);
+    // A submenu whose item carries the name (and the control of that name).
+    QMenu* submenu(QMenu* menu, const char* name, const QString& text);
+    QAction* registerItem(QAction* action, const char* name);
     void notAvailable(const QString& what);
     // View > Minutes / Seconds (false) or Sample Number (true), kept in the settings.
     void setPositionForm(bool samples);
@@ -157,15 +193,15 @@ private:
 
     // The menu and button commands.
     void fileClose();
+    void openRecentFile(const QString& path);
     // A file just opened: Paste is offered while the clipboard holds audio (closing the document
     // before switched it off).
     void offerPaste();
     void documentButtonClicked(int32_t id);
     using EditRun = std::function<int(TDocumentRecord&)>;
     void runEdit(const EditRun& run);
-    // Tools > Record Cleaner: the effect whose Effects menu item names the cleaner, as if that item
-    // were chosen; nothing without one.
-    void recordCleaner();
+    // The quick effect buttons between the scroll buttons, and the effects' menu items.
+    void createEffectControls(QWidget* parent, QBoxLayout& row);
     // One step of the held scroll button.
     void scrollHeld();
 
@@ -190,11 +226,15 @@ private:
     bool recording() const override { return m_transport->state() == TransportState::Recording; }
     void stopPlayback() override { m_transport->stopPlayback(); }
     void enterTrackMode(TrackRole role) override;
-    int importWmaPlaylist(const QString& path, QString* wav) override;
-    void openAsUnsaved(const QString& path) override;
+    int importWmaPlaylist(const QString& path) override { return m_export->importWmaPlaylist(path); }
+    void openAsUnsaved(const QString& path) override
+    {
+        m_open.report(m_workspace.openWaveAsUnsaved(path));
+        showCurrentDocument();
+    }
     int openFile(const QString& path, TrackRole role) override { return m_open.openFile(path, role); }
     void offerMp3Component() override { m_open.offerMp3Component(); }
-    void offerWmaComponent() override;
+    void offerWmaComponent() override { m_export->offerWmaCodec(); }
 
     // CloseDownHost
     void stopRecording() override { m_recording->stopRecording(); }
@@ -234,6 +274,7 @@ private:
     void startStopRecording() override { m_recording->startStop(); }
     void testLevelsWhenAlwaysWanted() override { m_recording->testLevelsWhenAlwaysWanted(); }
     void showRecordingProgress() override { m_recording->showProgress(); }
+    void leaveFieldEditMode() override { m_positionFields->leaveEditMode(); }
 
     // RecordingHost
     std::optional<WaveFormatEx> chooseRecordingFormat() override { return m_services.chooseFormat(this); }
@@ -252,6 +293,20 @@ private:
     void reportWorkspace(const WorkspaceResult& result) override { m_open.report(result); }
     void documentRenamed(const TDocumentRecord& document) override;
 
+    // EffectCommandsHost
+    bool transportBusy() const override;
+    QWidget* dialogOwner() const override { return const_cast<TMainForm*>(this); }
+    void panelChanged() override { applyPanel(); }
+    // ExportCommandsHost
+    bool readyForEditing(TDocumentRecord& document) override { return m_documentViews.readyForEditing(document); }
+
+    // PreferencesHost
+    bool showPreferences(bool devicesPage) override;
+    bool levelTestRunning() const override { return m_transport->state() == TransportState::LevelTest; }
+    void startLevelTest() override { m_recording->startLevelTest(); }
+    void recordingDeviceChanged(bool selected) override;
+    void playbackDeviceChanged() override;
+
     EditorWindowServices m_services;
     controls::ColorScheme m_colorScheme;
     std::unique_ptr<SourceDecoder> m_decoder;
@@ -266,13 +321,19 @@ private:
     EditDialogs m_editDialogs;
     DroppedFiles m_drops;
     PodcastCommands m_podcast;
+    std::unique_ptr<ExportCommands> m_export;
     // Made with their widgets.
     std::unique_ptr<PositionFields> m_positionFields;
     std::unique_ptr<LevelMeters> m_levelMeters;
     std::unique_ptr<TransportControls> m_transport;
     std::unique_ptr<RecordingControls> m_recording;
     std::unique_ptr<MixerControls> m_mixer;
+    std::unique_ptr<EffectControls> m_effects;
+    QMenu* m_effectsMenu = nullptr;
     std::unique_ptr<platform::WindowRegistration> m_registration;
+    std::unique_ptr<editor::WebLinks> m_webLinks;
+    std::unique_ptr<PreferencesCommand> m_preferences;
+    RecentFilesMenu* m_recentFiles = nullptr;
     std::optional<EditorCommandLine> m_startCommandLine;
     bool m_shownOnce = false;
     int m_busy = 0;
@@ -280,6 +341,9 @@ private:
     bool m_changeFormatHidden = false;
     QAction* m_changeFormatSeparator = nullptr;
     QAction* m_minSecItem = nullptr;
+    // Change Song Information, as menu item and button: on while a document is open and no
+    // recording runs.
+    QList<QObject*> m_songInfoControls;
     QAction* m_samplesItem = nullptr;
     std::array<QList<QObject*>, kControlCount> m_controls{};
 

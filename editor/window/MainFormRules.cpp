@@ -33,7 +33,8 @@ QStringList controlObjectNames(Control control)
     case Control::ViewItems:
         return {"ViewZoomInMenu",    "ViewZoomOutMenu",   "ViewZoomToExtentsMenu", "ViewZoomToSelectionMenu",
                 "ZoomInButton",      "ZoomOutButton",     "ZoomToExtentsButton",   "ZoomToSelectionButton"};
-    // The effect modules bring the items of the Effects menu and its popup; none are loaded yet.
+    // The items of the Effects menu and its popup come with the effect modules: the window names
+    // them as it makes them.
     case Control::EffectsItems:
     case Control::EffectsPopupItems: return {};
     case Control::ToolsItems: return {"RecordCleanerMenu"};

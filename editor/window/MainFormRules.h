@@ -15,7 +15,7 @@
 
 // The objectNames of the widgets that stand for a control. Most controls are one menu item or one
 // button; the zoom commands are the View menu's four items and the four zoom buttons, and a menu
-// group is every item of that menu (none for the Effects menu until effect modules are loaded).
+// group is every item of that menu (the Effects menu's items come with the effect modules).
 QStringList controlObjectNames(Control control);
 
 // The document buttons, one per open document in list order: each as high as the panel less 1,

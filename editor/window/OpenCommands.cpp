@@ -56,15 +56,28 @@ void OpenCommands::fileOpen()
     request.filter = kOpenFilter;
     request.fileMustExist = true;
     const platform::FileDialogResult chosen = m_messages.interaction().openFile(request);
-    if (chosen.accepted && !chosen.files.isEmpty()) {
-        m_panel.setEnabled(Control::UploadPodcast, false);
-        const WorkspaceResult result = m_workspace.openFileFromMenu(chosen.files.front());
-        report(result);
-        m_wiring.showCurrentDocument();
-        if (result.code == 0)
-            m_wiring.offerPaste();
-    }
+    if (chosen.accepted && !chosen.files.isEmpty())
+        openFromMenu(chosen.files.front());
     m_wiring.setBusy(false);
+}
+
+void OpenCommands::OpenRecentFile(const QString& path)
+{
+    if (m_wiring.busy())
+        return;
+    m_wiring.setBusy(true);
+    openFromMenu(path);
+    m_wiring.setBusy(false);
+}
+
+void OpenCommands::openFromMenu(const QString& path)
+{
+    m_panel.setEnabled(Control::UploadPodcast, false);
+    const WorkspaceResult result = m_workspace.openFileFromMenu(path);
+    report(result);
+    m_wiring.showCurrentDocument();
+    if (result.code == 0)
+        m_wiring.offerPaste();
 }
 
 int OpenCommands::openFile(const QString& path, TrackRole role)
@@ -104,5 +117,5 @@ void OpenCommands::offerMp3Component()
                                                            m_messages.caption(),
                                                            platform::MB_YESNO | platform::MB_ICONQUESTION);
     if (answer == platform::IDYES)
-        m_wiring.notAvailable(QStringLiteral("Downloading the MP3 component"));
+        m_wiring.openWebPage(QStringLiteral("products/SupportedComponent.html"));
 }

@@ -30,8 +30,8 @@ struct OpenCommandsWiring {
     std::function<void()> showCurrentDocument;
     // A file was opened: Paste is offered while the clipboard holds audio.
     std::function<void()> offerPaste;
-    // Tells that a command's work is not built yet.
-    std::function<void(const QString& what)> notAvailable;
+    // Opens the maker's web page at the path.
+    std::function<void(const QString& path)> openWebPage;
 };
 
 class OpenCommands {
@@ -47,15 +47,20 @@ public:
     std::optional<int> newDocument();
     // File > Open: nothing while busy.
     void fileOpen();
+    // A recent file of the File menu: nothing while busy (a recording keeps the window busy).
+    void OpenRecentFile(const QString& path);
     // Opens a file of a command line as the recorder's track of the role: 0 or the workspace's code,
     // told unless it is the missing MP3 component's.
     int openFile(const QString& path, TrackRole role);
     // Tells what an open of the workspace reports.
     void report(const WorkspaceResult& result);
-    // The question about the missing MP3 component.
+    // The question about the missing MP3 component; Yes opens the maker's page about it.
     void offerMp3Component();
 
 private:
+    // Opens the file as the only document, as File > Open does.
+    void openFromMenu(const QString& path);
+
     Workspace& m_workspace;
     ViewFields& m_view;
     ControlPanel& m_panel;

@@ -87,6 +87,21 @@ void PositionFields::setMasks(const QString& inputMask, const QString& emptyText
     }
 }
 
+void PositionFields::leaveEditMode()
+{
+    for (size_t i = 0; i < m_edits.size(); ++i) {
+        if (m_edits[i]->isHidden())
+            continue;
+        m_edits[i]->hide();
+        if (i == 0)
+            m_view.endCaretEdit(std::nullopt);
+        else
+            m_view.endSelectionEdit(PositionField(i), std::nullopt);
+        if (QWidget* display = m_currentDisplay())
+            display->setFocus();
+    }
+}
+
 bool PositionFields::eventFilter(QObject* watched, QEvent* event)
 {
     for (size_t i = 0; i < 3; ++i) {

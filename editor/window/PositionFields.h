@@ -38,6 +38,9 @@ public:
 
     // A field's label and its edit field.
     void setText(PositionField field, const QString& text);
+    // A field being edited goes back to its label without taking what was typed (playback starts).
+    void leaveEditMode();
+
     // The edit mask of the three edit fields and the text an empty field shows.
     void setMasks(const QString& inputMask, const QString& emptyText);
 

@@ -54,4 +54,11 @@ public:
     virtual void watch(std::function<void(MixerDirection)> changed) = 0;
 };
 
+// Whether a sound server answers the mixer (it may have no device at all).
+inline bool soundServerReachable(MixerBackend& mixer)
+{
+    MixerDeviceList outputs;
+    return mixer.devices(MixerDirection::Output, &outputs) != MixerBackend::Result::NoServer;
+}
+
 } // namespace platform::audio

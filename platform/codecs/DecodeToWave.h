@@ -50,6 +50,11 @@ int64_t freeSpaceOf(const QString& folder);
 DecodeOutcome decodeToWave(const QString& source, const QString& target, const DecodeRequest& request,
                            const DecodeEnvironment& environment = {});
 
+// The sources one after another into one WAV, in the format the request gives for the first one
+// (the later ones are resampled to its rate and channels); a failure of any of them fails all.
+DecodeOutcome decodeAllToWave(const QStringList& sources, const QString& target, const DecodeRequest& request,
+                              const DecodeEnvironment& environment = {});
+
 // Whether two names lead to the same file (either may not exist yet).
 bool sameFile(const QString& a, const QString& b);
 

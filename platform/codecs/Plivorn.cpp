@@ -1,6 +1,7 @@
 #include "platform/codecs/Plivorn.h"
 
 #include "platform/base/Rounding.h"
+#include "platform/codecs/Playlist.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,7 +82,18 @@ int Plivorn::ConvertWmaFileIntoWave(const QString& source, const QString& target
     DecodeRequest request;
     request.cancelled = [cancel] { return cancel->load(std::memory_order_relaxed) != 0; };
     request.progress = [progress](int percent) { progress->store(percent, std::memory_order_relaxed); };
-    const DecodeOutcome outcome = decodeToWave(source, target, request, environment);
+    DecodeOutcome outcome;
+    if (isPlaylistSource(source)) {
+        const Playlist list = readPlaylist(source.mid(1));
+        outcome.status = list.status == Playlist::Status::Ok ? DecodeStatus::Ok
+                         : list.status == Playlist::Status::CannotRead || list.status == Playlist::Status::EntryMissing
+                             ? DecodeStatus::CannotOpen
+                             : DecodeStatus::NotAudio;
+        if (list.status == Playlist::Status::Ok)
+            outcome = decodeAllToWave(list.files, target, request, environment);
+    } else {
+        outcome = decodeToWave(source, target, request, environment);
+    }
     const int code = plivornCode(outcome.status);
     state->store(code == PlivornCode::Ok ? PlivornState::Finished
                  : code == PlivornCode::Cancelled ? PlivornState::Cancelled

@@ -79,8 +79,11 @@ int plivornCode(DecodeStatus status);
 class Plivorn {
 public:
     // Decodes source into target as 16-bit PCM at the file's own rate and channels (stereo for a
-    // file with more). Reads *cancel (non-zero: stop), writes *progress (percent) and, last, *state
-    // (see PlivornState); the caller sets *state to Running before the call.
+    // file with more). A source of "@" and a playlist's path decodes the playlist's files one after
+    // another at the first one's rate and channels (Playlist.h); a playlist that cannot be read or
+    // names a file that is not there gives 1, one that names nothing or another playlist 2. Reads
+    // *cancel (non-zero: stop), writes *progress (percent) and, last, *state (see PlivornState);
+    // the caller sets *state to Running before the call.
     static int ConvertWmaFileIntoWave(const QString& source, const QString& target, const std::atomic<int32_t>* cancel,
                                       std::atomic<int32_t>* progress, std::atomic<int32_t>* state,
                                       const DecodeEnvironment& environment = {});

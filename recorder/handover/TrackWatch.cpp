@@ -154,7 +154,6 @@ int EditedFileWatcherThread::run()
             ::close(fd);
         return WatcherExit::NoNotification;
     }
-    m_post(kTrackLockMessage, 0, m_record->kind());
     const auto lookAtFile = [this] {
         // A missing file is passed over: it may come back under its name.
         const std::optional<FileStamp> stamp = readFileStamp(m_record->path);
@@ -164,8 +163,10 @@ int EditedFileWatcherThread::run()
                 m_post(kTrackChangedMessage, m_record->kind(), m_record->kind());
         }
     };
-    // A save made before the folder was watched has sent no notification.
+    // A save made before the folder was watched has sent no notification. The lock follows the
+    // look, so that whoever waits for it knows the baseline is settled.
     lookAtFile();
+    m_post(kTrackLockMessage, 0, m_record->kind());
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point began = Clock::now();

@@ -5,7 +5,6 @@
 #include "recorder/welcome/ModalRun.h"
 #include "recorder/welcome/Proactive.h"
 #include "recorder/start/RecorderStart.h"
-#include "recorder/start/StartInteraction.h"
 #include "recorder/tracks/TrackSaveDialogs.h"
 #include "recorder/welcome/XvqBuilderRoads.h"
 #include "recorder/welcome/EpisodeAudioRoads.h"
@@ -25,6 +24,7 @@
 #include "platform/messaging/LocalMessaging.h"
 #include "platform/settings/FileSettingsStore.h"
 #include "platform/ui/QtInteraction.h"
+#include "platform/ui/StartInteraction.h"
 #include "platform/ui/UrlOpener.h"
 
 #include <QApplication>
@@ -36,13 +36,6 @@ namespace {
 constexpr int kNoRecordingDeviceMessageId = 192;
 constexpr int kNoPlaybackDeviceMessageId = 194;
 
-bool soundServerReachable(platform::audio::MixerBackend& mixer)
-{
-    platform::audio::MixerDeviceList outputs;
-    return mixer.devices(platform::audio::MixerDirection::Output, &outputs) !=
-           platform::audio::MixerBackend::Result::NoServer;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -53,7 +46,7 @@ int main(int argc, char* argv[])
     // the welcome window closes, not when the last window in sight does.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::QtInteraction desktopInteraction;
-    recorder::StartInteraction interaction(desktopInteraction);
+    platform::StartInteraction interaction(desktopInteraction);
     const platform::Messages messages = makeRecorderMessages(interaction);
     platform::LocalMessaging messaging;
 
@@ -80,7 +73,7 @@ int main(int argc, char* argv[])
     controls::TProgressBarForm progress(controls::ControlVariant::Recorder);
     JobRunner runner(progress);
     const auto mixerBackend = std::make_shared<platform::audio::PulseMixerBackend>();
-    const bool soundReachable = soundServerReachable(*mixerBackend);
+    const bool soundReachable = platform::audio::soundServerReachable(*mixerBackend);
     RecorderPreferences preferences(settings, engine, messages);
     if (!soundReachable)
         interaction.holdTexts({messages.messageText(kNoRecordingDeviceMessageId),

@@ -1,7 +1,7 @@
 #pragma once
 // The windows behind the MP3 and WMA roads of the format step, as the functions the step calls.
 #include "recorder/tracks/TrackSave.h"
-#include "recorder/export/WavToMP3Unit.h"
+#include "common/WavToMP3Unit.h"
 
 #include "common/ExportToWma.h"
 

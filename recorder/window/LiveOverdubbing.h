@@ -384,6 +384,8 @@ private:
     void handTrackOver(TrackSide side);
     // The track's control state after a track came back or went.
     void showTrackControls();
+    // Closes, with a message, each track whose working file went while the editor had it.
+    void closeVanishedTracks();
 
     // WindowHandler: the editor finds the window and posts 0x4CD and 0x4CE to it.
     QString windowCaption() const override { return windowTitle(); }

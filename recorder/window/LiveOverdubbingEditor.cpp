@@ -176,6 +176,30 @@ void TLiveOvedubbingForm::lockControls(bool locked)
             row.changes.emplace_back(Control(i), change);
         }
     applyRow(row);
+    if (!locked)
+        closeVanishedTracks();
+}
+
+void TLiveOvedubbingForm::closeVanishedTracks()
+{
+    // A working file deleted while the editor had it leaves a track that can neither play nor be
+    // saved: it is closed, and the user is told, rather than failing at the next click.
+    bool closed = false;
+    for (const TrackSide side : {TrackSide::Voice, TrackSide::Music}) {
+        const std::optional<TrackRecord>& track = m_roads.track(side);
+        if (!track || QFileInfo::exists(track->workingPath))
+            continue;
+        const QString path = track->workingPath;
+        qCWarning(lcRecorder) << "the working file" << path << "went while the editor had it";
+        m_roads.dropTrack(side);
+        m_services.messages.ShowMessageBox(
+            QStringLiteral("The working file of the %1 (%2) is no longer there: the track has been closed.")
+                .arg(trackTitle(side), QDir::toNativeSeparators(path)),
+            {}, platform::MB_OK | platform::MB_ICONWARNING);
+        closed = true;
+    }
+    if (closed)
+        showTrackControls();
 }
 
 void TLiveOvedubbingForm::trackEdited(TrackSide side)

@@ -19,9 +19,23 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using testsupport::ScriptedInteraction;
 
 namespace {
+
+// A folder that exists but takes no file: one without write permission, or for root, who writes
+// anywhere the mode bits forbid, a folder of the kernel's file system.
+QString unwritableFolder()
+{
+    if (::geteuid() == 0)
+        return QStringLiteral("/sys/");
+    const QString folder = testsupport::testFolder() + "/read-only/";
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    return folder;
+}
 
 const QString kKey = QString::fromLatin1(kEditorSettingsKey);
 
@@ -135,6 +149,109 @@ TEST_F(EditorPreferencesTest, FoldersThatAreGone)
     EXPECT_EQ(running.GetRipFolder(), rip);
     QDir(rip).removeRecursively();
     EXPECT_EQ(running.GetRipFolder(), musicFolder());
+}
+
+TEST_F(EditorPreferencesTest, ValuesOfTheWrongTypeGiveTheirDefaults)
+{
+    store.writeInteger(kKey, "Temp Path", 5);
+    store.writeInteger(kKey, "Rip To Music Library Path", 7);
+    store.writeString(kKey, "Always Test Levels", "yes");
+    store.writeBinary(kKey, "Song Info Dialog", QByteArray("\x00"));
+    store.writeString(kKey, "Check For Update", "");
+    store.writeString(kKey, "Last Input Device Selected", "first");
+    store.writeBinary(kKey, "Last Output Device Selected", QByteArray(300, 'x'));
+
+    EditorPreferences& p = make();
+    EXPECT_EQ(p.load(), 186);
+    EXPECT_TRUE(ui.prompts().empty());
+    EXPECT_EQ(p.GetTempPath(), systemTemp());
+    EXPECT_EQ(p.GetRipFolder(), musicFolder());
+    EXPECT_FALSE(p.GetAlwaysTestLevels());
+    EXPECT_TRUE(p.GetShowSongInfoDialog());
+    EXPECT_TRUE(p.GetCheckForUpdate());
+    EXPECT_EQ(p.inputDevices().storedIndex(), -1);
+    EXPECT_EQ(p.outputDevices().storedIndex(), -1);
+}
+
+TEST_F(EditorPreferencesTest, ATemporaryFolderThatTakesNoFileIsNotUsed)
+{
+    const QString readOnly = unwritableFolder();
+    store.writeString(kKey, "Temp Path", readOnly);
+    ui.expectMessageBox(platform::IDOK, "Invalid Temporary file location");
+    EditorPreferences& p = make();
+    p.load();
+    EXPECT_EQ(p.GetTempPath(), systemTemp());
+    EXPECT_EQ(engine.tempPath(), systemTemp());
+
+    // Nor is it taken by the window's OK.
+    ui.expectMessageBox(platform::IDOK, "Invalid temporary file location specified");
+    EditorPreferencesChoice choice;
+    choice.tempFolder = readOnly;
+    choice.ripFolder = p.GetRipFolder();
+    EXPECT_FALSE(p.accept(choice));
+    EXPECT_TRUE(ui.allConsumed());
+}
+
+// The window's OK: each folder the user typed must be usable, else nothing is taken and the window
+// stays open; what is taken is in the store at once.
+TEST_F(EditorPreferencesTest, OkTakesTheChoiceOnlyWithFoldersThatExist)
+{
+    const QString base = testsupport::testFolder();
+    const QString temp = base + "/temp/";
+    const QString rip = base + "/rip/";
+    QDir().mkpath(temp);
+    QDir().mkpath(rip);
+    EditorPreferences& p = make();
+    p.load();
+    const QString ripBefore = p.GetRipFolder();
+
+    struct Case {
+        const char* name;
+        QString temp;
+        QString rip;
+        bool accepted;
+        QString told; // a message containing this, or none
+    };
+    const std::vector<Case> cases = {
+        {"the temporary folder is gone", base + "/gone/", ripBefore, false, "Invalid temporary file location"},
+        {"the temporary folder is empty", "", ripBefore, false, "Invalid temporary file location"},
+        {"the rip folder changed to one that is gone", systemTemp(), base + "/no-rip/", false,
+         "Invalid temporary file location"},
+        {"nothing changed", systemTemp(), ripBefore, true, {}},
+        {"both folders changed", temp, rip, true, "Please restart the program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.told.isEmpty())
+            ui.expectMessageBox(platform::IDOK, c.told);
+        EditorPreferencesChoice choice;
+        choice.tempFolder = c.temp;
+        choice.ripFolder = c.rip;
+        choice.alwaysTestLevels = true;
+        choice.showSongInfoDialog = false;
+        choice.inputPosition = 0;
+        choice.outputPosition = 0;
+        EXPECT_EQ(p.accept(choice), c.accepted);
+        EXPECT_TRUE(ui.allConsumed());
+        EXPECT_EQ(store.readBool(kKey, "Song Info Dialog").ok(), c.accepted) << "saved on OK, not before";
+        store.deleteValue(kKey, "Song Info Dialog");
+    }
+    EXPECT_EQ(store.readString(kKey, "Temp Path").value, temp);
+    EXPECT_EQ(store.readString(kKey, "Rip To Music Library Path").value, rip);
+    EXPECT_EQ(store.readBool(kKey, "Always Test Levels").value, true);
+    EXPECT_EQ(store.readInteger(kKey, "Last Input Device Selected").value, 0);
+    EXPECT_EQ(p.GetRipFolder(), rip);
+    EXPECT_EQ(engine.tempPath(), systemTemp()) << "a new temporary folder waits for the next start";
+}
+
+TEST_F(EditorPreferencesTest, TheSongInfoSwitchIsReadAsStored)
+{
+    EditorPreferences& p = make();
+    p.load();
+    EXPECT_TRUE(p.GetShowSongInfoDialog());
+    // The song-information dialog's "Do not show" box writes the store.
+    store.writeBool(kKey, "Song Info Dialog", false);
+    EXPECT_FALSE(p.GetShowSongInfoDialog());
 }
 
 TEST_F(EditorPreferencesTest, SongInfoSwitchIsSaved)

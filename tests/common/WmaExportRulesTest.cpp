@@ -1,6 +1,8 @@
 // The rules of the WMA export window without its widgets.
 #include "common/WmaExportRules.h"
 
+#include "common/EditorMessages.h"
+
 #include "platform/codecs/Ostrefa.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,25 @@ TEST(WmaExportRules, MessagesAndNames)
         EXPECT_EQ(isWmaFileName(QString::fromLatin1(name)), ok) << name;
     EXPECT_EQ(withWmaExtension("/a/show.mp3"), "/a/show.mp3.wma");
     EXPECT_EQ(withWmaExtension("/a/show.Wma"), "/a/show.Wma");
+}
+
+// The editor's ids for the encoder's codes, each with its text in the editor's table; 11 (a file
+// too large) has one in the single export only.
+TEST(WmaExportRules, EditorMessages)
+{
+    const struct {
+        int code;
+        int single;
+        int batch;
+    } rows[] = {{0, 0, 0},     {2, 482, 482}, {3, 485, 485}, {4, 486, 486}, {5, 0, 0},
+                {6, 483, 483}, {7, 484, 484}, {8, 487, 487}, {11, 495, 0}, {12, 0, 0}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(editorWmaErrorMessageId(row.code, true), row.single) << row.code;
+        EXPECT_EQ(editorWmaErrorMessageId(row.code, false), row.batch) << row.code;
+        if (row.single)
+            EXPECT_FALSE(editorStringTable().text(row.single).isEmpty()) << row.single;
+    }
+    EXPECT_FALSE(editorStringTable().text(EditorWmaMessage::NoEncoder).isEmpty());
 }
 
 } // namespace

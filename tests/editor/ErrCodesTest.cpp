@@ -59,6 +59,15 @@ const std::vector<MapRow> kWaveReadRows = {
     {WaveReadCode::Ok, 100},
 };
 
+// Every row of the MP3 export's map: both ends and an inner value of each range, each listed code,
+// and codes around them that show nothing.
+const std::vector<MapRow> kLameRows = {
+    {0, 0},     {399, 0},   {400, 320}, {401, 321}, {402, 322}, {415, 335}, {430, 350}, {431, 242}, {432, 352},
+    {435, 355}, {436, 0},   {438, 0},   {439, 362}, {440, 0},   {495, 0},   {496, 496}, {497, 0},   {499, 0},
+    {500, 356}, {501, 108}, {502, 357}, {503, 358}, {504, 322}, {505, 359}, {506, 360}, {507, 242}, {508, 361},
+    {509, 0},   {-1, 0},
+};
+
 struct EditorMap {
     const char* name;
     ErrorCodeMap map;
@@ -71,6 +80,7 @@ const EditorMap kEditorMaps[] = {
     {"wave read", editor::WaveReadErrorToMessageId},
     {"mixer", MixerErrorToMessageId},
     {"display", WaveDisplayErrorToMessageId},
+    {"MP3 export", editor::LameErrorToMessageId},
 };
 
 // Ids reached on purpose without a text: the peak cache is rebuilt, nothing is shown.
@@ -86,6 +96,8 @@ TEST(EditorErrCodes, MapsGiveTheirMessageIds)
         EXPECT_EQ(editor::VXFmtHlpErrorToMessage(row.code), row.id) << "format code " << row.code;
     for (const MapRow& row : kWaveReadRows)
         EXPECT_EQ(editor::WaveReadErrorToMessageId(row.code), row.id) << "wave read code " << row.code;
+    for (const MapRow& row : kLameRows)
+        EXPECT_EQ(editor::LameErrorToMessageId(row.code), row.id) << "MP3 export code " << row.code;
 }
 
 TEST(EditorErrCodes, AnInvalidDocumentIndexHasItsText)

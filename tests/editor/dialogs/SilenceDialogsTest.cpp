@@ -298,6 +298,35 @@ TEST(RecSettingsRulesTest, TheListsCascadeAndOkTakesThem)
     }
 }
 
+// Another input device: the lists are made for it, keeping the format chosen where it is offered.
+TEST(RecSettingsRulesTest, AnotherDeviceKeepsTheChoiceWhereItCan)
+{
+    const auto all = [](const WaveFormatEx&) { return true; };
+    RecSettingsRules rules(supportedRecordFormats(all));
+    rules.selectRate(int(rules.rates().indexOf("22050 Hz")));
+    rules.selectChannels(0);
+    rules.accept();
+    ASSERT_EQ(rules.format(), makePcmFormat(22050, 16, 1));
+
+    struct Case {
+        const char* name;
+        RecordFormatQuery device;
+        WaveFormatEx result;
+    };
+    const std::vector<Case> cases = {
+        {"the same formats", all, makePcmFormat(22050, 16, 1)},
+        {"stereo only", [](const WaveFormatEx& f) { return f.channels == 2; }, makePcmFormat(22050, 16, 2)},
+        {"48 kHz only", [](const WaveFormatEx& f) { return f.samplesPerSec == 48000; }, makePcmFormat(48000, 16, 2)},
+        {"nothing", [](const WaveFormatEx&) { return false; }, makePcmFormat(44100, 16, 2)},
+        {"all again", all, makePcmFormat(44100, 16, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rules.offer(supportedRecordFormats(c.device));
+        EXPECT_EQ(rules.format(), c.result);
+    }
+}
+
 // The dialogs offscreen: OK, Cancel and the spin buttons through their named controls, and a
 // picture of each.
 class SilenceDialogsTest : public testing::Test {

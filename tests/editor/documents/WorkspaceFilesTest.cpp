@@ -170,3 +170,44 @@ TEST(WorkspaceFiles, TempSpaceCheck)
     EXPECT_GT(freeBytesOnDrive(testFolder()), 0);
     EXPECT_EQ(freeBytesOnDrive(testFolder() + "/gone"), -1);
 }
+
+// A large file of the workspace leaves its name at once and is deleted on a worker; one set aside
+// comes back with restore() or goes when its keeper ends; empty and missing files stay as they are.
+TEST(WorkspaceFiles, FilesDiscardedOrSetAsideLeaveNothingBehind)
+{
+    const QString folder = testFolder() + "/discard";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString big = folder + "/qel32big.tmp";
+    testsupport::writeFile(big, QByteArray(1 << 20, 'x'));
+    EXPECT_TRUE(discardFile(big));
+    EXPECT_FALSE(QFile::exists(big));
+    EXPECT_TRUE(discardFile(folder + "/missing.tmp"));
+    EXPECT_TRUE(discardFile({}));
+    const QString empty = folder + "/qel32empty.tmp";
+    testsupport::writeFile(empty, {});
+    EXPECT_TRUE(discardFile(empty));
+    EXPECT_FALSE(QFile::exists(empty));
+
+    const QString undo = folder + "/qel32undo.tmp";
+    testsupport::writeFile(undo, "the undo state");
+    {
+        FileSetAside aside(undo);
+        EXPECT_FALSE(QFile::exists(undo));
+        EXPECT_TRUE(aside.restore());
+    }
+    EXPECT_EQ(testsupport::readFile(undo), "the undo state");
+    {
+        const FileSetAside aside(undo);
+        EXPECT_FALSE(QFile::exists(undo));
+    }
+    {
+        const FileSetAside nothing(undo); // missing now: nothing to set aside
+        testsupport::writeFile(folder + "/qel32none.tmp", {});
+        const FileSetAside empty(folder + "/qel32none.tmp");
+        EXPECT_TRUE(QFile::exists(folder + "/qel32none.tmp"));
+    }
+    QFile::remove(folder + "/qel32none.tmp");
+    // The workers have deleted what was handed to them.
+    waitForDiscardedFiles();
+    EXPECT_TRUE(filesIn(folder).isEmpty()) << filesIn(folder).join(' ').toStdString();
+}

@@ -4,6 +4,7 @@
 #include "editor/edits/EditCommands.h"
 
 #include "editor/documents/Workspace.h"
+#include "editor/documents/WorkspaceFiles.h"
 
 #include "common/EditorMessages.h"
 #include "common/ErrCodes.h"
@@ -127,6 +128,8 @@ protected:
     // Files in the temporary folder other than the document's three and the engine's clipboard.
     QStringList strayFiles() const
     {
+        // The undo and redo states replaced are deleted on workers.
+        waitForDiscardedFiles();
         QStringList files = QDir(temp).entryList(QDir::Files);
         files.removeAll("qel32work.wav");
         files.removeAll("qel32undo.tmp");

@@ -5,6 +5,7 @@
 #include "editor/edits/EditCommands.h"
 #include "editor/edits/FormatConversion.h"
 #include "editor/documents/Workspace.h"
+#include "editor/documents/WorkspaceFiles.h"
 
 #include "common/EditorMessages.h"
 #include "common/ErrCodes.h"
@@ -105,6 +106,8 @@ public:
 
     QStringList strayFiles() const
     {
+        // The undo and redo states replaced are deleted on workers.
+        waitForDiscardedFiles();
         QStringList files = QDir(temp).entryList(QDir::Files);
         for (const char* own : {"qel32work.wav", "qel32undo.tmp", "qel32redo.tmp"})
             files.removeAll(own);

@@ -79,6 +79,7 @@ struct FakeWindow : RecordingHost, TransportHost {
     void stopLevelTest() override { }
     void testLevelsWhenAlwaysWanted() override { }
     void showRecordingProgress() override { }
+    void leaveFieldEditMode() override { }
 };
 
 // The document's views: whether its working file may be written, and what they show after a take.

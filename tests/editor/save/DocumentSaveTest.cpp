@@ -4,11 +4,15 @@
 // folder; revert.
 #include "editor/save/DocumentSave.h"
 
+#include "editor/documents/DocumentTags.h"
+#include "editor/documents/Workspace.h"
+
 #include "editor/tags/ID3v1.h"
 #include "editor/tags/ID3v2.h"
 
 #include "common/EditorMessages.h"
 #include "common/JobRunner.h"
+#include "common/Lame_dll.h"
 #include "platform/codecs/Kestrune.h"
 #include "platform/codecs/TagFile.h"
 #include "platform/settings/MemorySettingsStore.h"
@@ -86,7 +90,34 @@ protected:
     DocumentSaver saver(CopyFunction copy = CopyScratchFileWithProgress)
     {
         return DocumentSaver({messages, settings, runner, [this] { return music; },
-                              [this](TDocumentRecord&) { return workingReady; }, std::move(copy)});
+                              [this](TDocumentRecord&) { return workingReady; }, std::move(copy),
+                              [this](const Mp3ExportRequest& request, int32_t* rate) { return encode(request, rate); },
+                              [this](TDocumentRecord& document) {
+                                  wmaExported << document.documentFile;
+                                  return wmaSucceeds;
+                              },
+                              [this](TDocumentRecord& document) { songInfoAsked << document.documentFile; }});
+    }
+
+    // The MP3 export window as the saves see it: the MP3 encoded at the document's rate (32 kbit/s
+    // for a WAV) under the progress window.
+    int encode(const Mp3ExportRequest& request, int32_t* rate)
+    {
+        mp3Requests.push_back(request);
+        const int kbps = request.documentBitRate > 0 ? request.documentBitRate : 32;
+        TJobRecord job(JobKind::FileCopy, std::make_unique<CopyParameters>(request.source, request.target));
+        const CopyFunction run = [&](const QString& from, const QString& to, std::atomic<int32_t>& percent,
+                                     const std::atomic<int32_t>& cancelWord) {
+            Mp3EncodeProgress progress{[&percent](int value) { percent.store(value); },
+                                       [&cancelWord] { return cancelWord.load() != int32_t(JobState::Running); }};
+            const int code = LameEncodeWaveFile(from, to, uint32_t(kbps), request.tag, progress);
+            return code == LameCode::Aborted ? int(kCancelled) : code;
+        };
+        const int started = runner.runOnWorker(job, QStringLiteral("Saving MP3 file..."), true,
+                                               [&run](TJobRecord& j) { runCopyJob(j, run); });
+        const int code = started != 0 ? started : job.result();
+        *rate = kbps;
+        return code == 0 ? 0 : int(kCancelled);
     }
 
     QStringList files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
@@ -100,6 +131,10 @@ protected:
     jobtest::ScriptedProgressHost progress;
     JobRunner runner{progress};
     bool workingReady = true;
+    std::vector<Mp3ExportRequest> mp3Requests;
+    QStringList wmaExported;
+    bool wmaSucceeds = true;
+    QStringList songInfoAsked;
 };
 
 // Every save road of a WAV document, from the state it is in and the answer of the dialog, to the
@@ -172,6 +207,7 @@ TEST_F(DocumentSaveTest, TheSongInformationOfTheFileGoesWithTheSave)
     tag.SetTitle(QStringLiteral("Episode Seven"));
     tag.SetArtist(QStringLiteral("Ana Ruiz"));
     ASSERT_EQ(platform::codecs::writeWaveTagChunk(d.documentFile, tag.TagBytes()), 0);
+    loadDocumentTags(d);
     answer(Dialog::Wave, "copy");
     ASSERT_EQ(saver().save(d, SaveMode::SaveAs), 0);
     const std::optional<QByteArray> chunk = platform::codecs::readWaveTagChunk(folder + "/copy.wav");
@@ -191,8 +227,9 @@ TEST_F(DocumentSaveTest, TheSongInformationOfTheFileGoesWithTheSave)
     EXPECT_EQ(hashOf(folder + "/again.wav"), hashOf(folder + "/song.wav"));
 }
 
-// A folder that takes no files refuses the save with 146 and gets nothing; the document stays as
-// it was.
+// A folder that takes no files refuses the save and gets nothing; the document stays as it was. A
+// WAV gives 146; an MP3 the wrapper's 508, which the export window tells (the save then has nothing
+// more to say: 129).
 TEST_F(DocumentSaveTest, AFolderThatCannotBeWrittenGives146)
 {
     const QString locked = testsupport::testFolder() + "/locked";
@@ -211,7 +248,11 @@ TEST_F(DocumentSaveTest, AFolderThatCannotBeWrittenGives146)
         result.files = {target};
         result.filterIndex = target.endsWith(".mp3") ? 2 : 1;
         interaction.expectSaveFile(result);
-        EXPECT_EQ(saver().save(d, SaveMode::SaveAs), kCannotSaveFile);
+        const bool mp3 = target.endsWith(".mp3");
+        EXPECT_EQ(saver().save(d, SaveMode::SaveAs), mp3 ? int(kCancelled) : kCannotSaveFile);
+        if (mp3) {
+            EXPECT_EQ(LameEncodeWaveFile(d.workingFile, target, 32, nullptr), LameCode::CannotCreate);
+        }
         EXPECT_EQ(d.saveState, SaveState::Modified);
         EXPECT_EQ(d.documentFile, folder + "/song.wav");
         EXPECT_FALSE(QFileInfo::exists(target));
@@ -310,24 +351,31 @@ protected:
 };
 
 // A WAV saved as MP3 is an MP3 that ffprobe reads with the working file's rate, channels and
-// length and the document's song information, at the highest usual rate the encoder takes for it;
-// saving the MP3 document again encodes at its bit rate over the file, keeping its tag.
+// length and the document's song information, in both tags; the export window is asked in its
+// "SaveAs" mode. Saving the MP3 document again asks it in its "Save" mode at the document's rate,
+// over the file, keeping the tag.
 TEST_F(Mp3SaveTest, SavedMp3sAreReadBackByFfprobe)
 {
     TDocumentRecord d = document(SaveState::Modified);
     editor::TID3v2 tag;
     tag.SetTitle(QStringLiteral("Pilot"));
     ASSERT_EQ(platform::codecs::writeWaveTagChunk(d.documentFile, tag.TagBytes()), 0);
+    loadDocumentTags(d);
     tone(d.workingFile, 660, 2.0);
     answer(Dialog::Mp3, "pilot");
     ASSERT_EQ(saver().save(d, SaveMode::SaveAs), 0);
+    ASSERT_EQ(mp3Requests.size(), 1u);
+    EXPECT_EQ(mp3Requests[0].mode, SaveMode::SaveAs);
+    EXPECT_EQ(mp3Requests[0].source, d.workingFile);
+    EXPECT_EQ(mp3Requests[0].documentBitRate, 0);
     EXPECT_EQ(d.documentFile, folder + "/pilot.mp3");
     EXPECT_EQ(d.sourceKind, SourceKind::Mp3);
+    EXPECT_EQ(d.sourceBitRate, 32);
+    ASSERT_TRUE(d.id3v1.has_value());
+    EXPECT_EQ(d.id3v1->Title(), QStringLiteral("Pilot"));
     QJsonObject probe = codecfixtures::ffprobe(d.documentFile);
     QJsonObject stream = probe["stream"].toObject();
-    // The encoder takes less than the usual rate at 8 kHz: the highest it takes below it.
-    EXPECT_LE(d.sourceBitRate, int32_t(kDefaultMp3BitRate));
-    EXPECT_EQ(stream["bit_rate"].toString().toInt(), d.sourceBitRate * 1000);
+    EXPECT_EQ(stream["bit_rate"].toString().toInt(), 32000);
     EXPECT_EQ(stream["codec_name"].toString(), QStringLiteral("mp3"));
     EXPECT_EQ(stream["sample_rate"].toString(), QStringLiteral("8000"));
     EXPECT_EQ(stream["channels"].toInt(), 1);
@@ -341,15 +389,18 @@ TEST_F(Mp3SaveTest, SavedMp3sAreReadBackByFfprobe)
     EXPECT_TRUE(old.Exists());
     EXPECT_EQ(old.Title(), QStringLiteral("Pilot"));
 
-    // Edited again and saved over the MP3 at 32 kbit/s.
+    // Edited again and saved over the MP3 at its 24 kbit/s.
     d.saveState = SaveState::Modified;
-    d.sourceBitRate = 32;
+    d.sourceBitRate = 24;
     tone(d.workingFile, 660, 1.0);
     ASSERT_EQ(saver().save(d, SaveMode::Save), 0);
+    ASSERT_EQ(mp3Requests.size(), 2u);
+    EXPECT_EQ(mp3Requests[1].mode, SaveMode::Save);
+    EXPECT_EQ(mp3Requests[1].documentBitRate, 24);
     probe = codecfixtures::ffprobe(d.documentFile);
     EXPECT_GE(duration(), 1.0);
     EXPECT_LT(duration(), 1.3);
-    EXPECT_EQ(probe["stream"].toObject()["bit_rate"].toString(), QStringLiteral("32000"));
+    EXPECT_EQ(probe["stream"].toObject()["bit_rate"].toString(), QStringLiteral("24000"));
     EXPECT_EQ(probe["format"].toObject()["tags"].toObject()["title"].toString(), QStringLiteral("Pilot"));
     EXPECT_EQ(files(), QStringList({"pilot.mp3", "song.wav"}));
 }
@@ -370,17 +421,36 @@ TEST_F(Mp3SaveTest, ACancelledMp3SaveKeepsTheOldFile)
     EXPECT_EQ(files(), QStringList({"song.mp3"}));
 }
 
-// Without the encoder library an MP3 cannot be saved: the user is told so and nothing is written.
-TEST_F(DocumentSaveTest, WithoutTheEncoderNoMp3IsWritten)
+// What the windows of a save decide: an MP3 export that writes nothing (cancelled, or refused and
+// told) leaves the document and its file; a WMA document is saved by the WMA export window alone;
+// Save As asks for the song information first, Save does not.
+TEST_F(DocumentSaveTest, SavesGoThroughTheirWindows)
 {
-    const QString empty = testsupport::testFolder();
-    ASSERT_NE(platform::codecs::FindLAMEEncoder(empty), 0);
     TDocumentRecord d = document(SaveState::Modified);
+    const QByteArray before = hashOf(d.documentFile);
     answer(Dialog::Mp3, "song");
-    interaction.expectMessageBox(platform::IDOK, "MP3 encoder");
-    EXPECT_EQ(saver().save(d, SaveMode::SaveAs), 129);
+    DocumentSaver refusing({messages, settings, runner, [this] { return music; },
+                            [](TDocumentRecord&) { return true; }, CopyScratchFileWithProgress,
+                            [](const Mp3ExportRequest&, int32_t*) { return int(kCancelled); }});
+    EXPECT_EQ(refusing.save(d, SaveMode::SaveAs), 129);
     EXPECT_EQ(d.saveState, SaveState::Modified);
+    EXPECT_EQ(d.documentFile, folder + "/song.wav");
     EXPECT_EQ(files(), QStringList({"song.wav"}));
+    EXPECT_EQ(hashOf(d.documentFile), before);
+
+    TDocumentRecord wma = document(SaveState::Modified, SourceKind::Wma);
+    wma.documentFile = folder + "/song.wma";
+    for (const bool written : {false, true}) {
+        wmaSucceeds = written;
+        EXPECT_EQ(saver().save(wma, SaveMode::Save), written ? 0 : 129);
+        EXPECT_EQ(wma.saveState, written ? SaveState::Unchanged : SaveState::Modified);
+    }
+    EXPECT_EQ(wmaExported, QStringList({folder + "/song.wma", folder + "/song.wma"}));
+    EXPECT_TRUE(songInfoAsked.isEmpty());
+
+    answer(Dialog::Wave, "other");
+    EXPECT_EQ(saver().save(d, SaveMode::SaveAs), 0);
+    EXPECT_EQ(songInfoAsked, QStringList({folder + "/song.wav"}));
 }
 
 // Revert copies the user's file over the working file, reads its length again and leaves nothing

@@ -86,6 +86,8 @@ protected:
                                       [](QWidget*) { return makePcmFormat(8000, 16, 1); }};
         services.musicFolder = [this] { return folder; };
         services.messaging = messaging;
+        // The song information before Save As has tests of its own.
+        services.songInfoPreference = {[] { return false; }, [](bool) {}};
         auto window = std::make_unique<TMainForm>(services);
         progressWindow.setMainWindow(window.get());
         window->setStartCommandLine(readCommandLine(commandLine));
@@ -263,6 +265,69 @@ TEST_F(MainWindowSaveTest, SaveAsNamesTheDocumentAfterTheNewFile)
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons[0]->Caption(), QStringLiteral("short.wav"));
     EXPECT_EQ(buttons[0]->toolTip(), folder + "/short.wav");
+}
+
+// After a save the saved file has the display's peaks as its cache, stamped with its time, so its
+// next open reuses them; under a new name the display leaves the old file for the working file.
+TEST_F(MainWindowSaveTest, TheSavedFileGetsTheDisplaysPeaks)
+{
+    auto window = makeWindow();
+    const QString song = tone("song.wav");
+    const TDocumentRecord* document = openAndCut(*window, song);
+    platform::FileDialogResult chosen;
+    chosen.accepted = true;
+    chosen.files = {folder + "/short.wav"};
+    interaction.expectSaveFile(chosen);
+    clickMenuItem(*window, "FileSaveAsMenu");
+    ASSERT_EQ(document->documentFile, folder + "/short.wav");
+    EXPECT_EQ(window->currentDisplay()->WaveFileName(), document->workingFile);
+
+    const QString cache = folder + "/short.vxp";
+    ASSERT_TRUE(eventually([&] {
+        return QFileInfo(cache).size() > 0 && platform::fileWriteTimeNs(cache) == platform::fileWriteTimeNs(folder + "/short.wav");
+    }));
+    // The cache holds the display's peaks and counts as current for the saved file.
+    const QString shown = temp + "/shown.vxp";
+    ASSERT_EQ(window->currentDisplay()->SavePeakFile(shown), 0);
+    EXPECT_EQ(testsupport::readFile(cache), testsupport::readFile(shown));
+    controls::TQzv32WaveDisplay reopened;
+    ASSERT_EQ(reopened.OpenWaveFile(folder + "/short.wav"), 0);
+    EXPECT_EQ(reopened.LoadPeakFile(cache), 0);
+
+    // A later save over the same name writes the cache again for the new audio.
+    cutBy(*window, 3);
+    ASSERT_TRUE(eventually([&] { return document->saveState == SaveState::Modified; }));
+    clickMenuItem(*window, "FileSaveMenu");
+    ASSERT_TRUE(eventually([&] {
+        return platform::fileWriteTimeNs(cache) == platform::fileWriteTimeNs(folder + "/short.wav") &&
+               testsupport::readFile(cache) != testsupport::readFile(shown);
+    }));
+}
+
+// A file opened and saved unchanged under a new name: the display, which showed the opened file,
+// goes over to the working file, so nothing holds the old file any more.
+TEST_F(MainWindowSaveTest, SaveAsLeavesTheOpenedFile)
+{
+    auto window = makeWindow();
+    const QString song = tone("song.wav");
+    platform::FileDialogResult opened;
+    opened.accepted = true;
+    opened.files = {song};
+    interaction.expectOpenFile(opened);
+    clickMenuItem(*window, "FileOpenMenu");
+    const TDocumentRecord* document = window->workspace().documents().current();
+    ASSERT_TRUE(eventually([&] { return document->isWorkspaceReady(); }));
+    ASSERT_EQ(window->currentDisplay()->WaveFileName(), song);
+
+    platform::FileDialogResult chosen;
+    chosen.accepted = true;
+    chosen.files = {folder + "/copy.wav"};
+    interaction.expectSaveFile(chosen);
+    clickMenuItem(*window, "FileSaveAsMenu");
+    ASSERT_EQ(document->documentFile, folder + "/copy.wav");
+    EXPECT_EQ(window->currentDisplay()->WaveFileName(), document->workingFile);
+    EXPECT_EQ(window->currentDisplay()->TotalSamples(), 8000u);
+    EXPECT_TRUE(eventually([&] { return QFileInfo(folder + "/copy.vxp").size() > 0; }));
 }
 
 // The recorder's music track saved over its file stays the recorder's; saved under another name it

@@ -67,6 +67,10 @@ struct FakeWindow : SaveCommandsHost, SavedViews {
 
     bool readyForEditing(TDocumentRecord&) override { return ready; }
     void reopenViews(TDocumentRecord& document) override { calls << "reopen " + document.displayName; }
+    void documentSaved(TDocumentRecord& document, bool renamed) override
+    {
+        calls << (renamed ? "saved as " : "saved ") + document.displayName;
+    }
     void undoAndRedoEmptied(const TDocumentRecord& document) override { calls << "emptied " + document.displayName; }
     void releaseDocument(TDocumentRecord& document) override { calls << "release " + document.displayName; }
 };
@@ -310,8 +314,9 @@ TEST_F(SaveCommandsTest, RevertRoads)
 }
 
 // Save does nothing while busy or recording, nor when the working file cannot be read (its copy
-// was cancelled); a save leaves nothing to undo and shows the document as saved, and one under
-// another name names the document, its button and the recent files after the new file.
+// was cancelled); a save leaves nothing to undo, gives the views the saved file and shows the
+// document as saved, and one under another name names the document, its button and the recent
+// files after the new file.
 TEST_F(SaveCommandsTest, SaveRoads)
 {
     struct Case {
@@ -327,9 +332,11 @@ TEST_F(SaveCommandsTest, SaveRoads)
         {"busy", SaveMode::Save, true, false, true, {}, {}},
         {"recording", SaveMode::Save, false, true, true, {}, {}},
         {"the working file not ready", SaveMode::Save, false, false, false, {}, {}},
-        {"saved", SaveMode::Save, false, false, true, "song.wav", {"busy", "emptied song.wav", "show current", "idle"}},
+        {"saved", SaveMode::Save, false, false, true, "song.wav",
+         {"busy", "saved song.wav", "emptied song.wav", "show current", "idle"}},
         {"saved as another file", SaveMode::SaveAs, false, false, true, "other.wav",
-         {"busy", "renamed other.wav", "recent other.wav", "emptied other.wav", "show current", "idle"}},
+         {"busy", "renamed other.wav", "recent other.wav", "saved as other.wav", "emptied other.wav", "show current",
+          "idle"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,10 +31,10 @@ struct FakeHost : CommandLineHost {
     bool recording() const override { return isRecording; }
     void stopPlayback() override { }
     void enterTrackMode(TrackRole role) override { calls << QStringLiteral("mode %1").arg(int(role)); }
-    int importWmaPlaylist(const QString& path, QString* wav) override
+    int importWmaPlaylist(const QString& path) override
     {
         calls << QStringLiteral("import %1").arg(path);
-        *wav = path + QStringLiteral(".tmp");
+        opened();
         return answer(path);
     }
     void openAsUnsaved(const QString& path) override
@@ -119,7 +119,7 @@ TEST_F(CommandLineOpening, EachFileTakesItsRoadAndCodesStopOrGoOn)
          {"/song.wma", "/a.wav", "/Unsaved"},
          {"open /song.wma 0", "unsaved /a.wav"}},
         {"a wma that cannot be decoded goes on", {"/broken.wma", "/ok.wav"}, {"open /broken.wma 0", "open /ok.wav 0"}},
-        {"a playlist is imported and opened unsaved", {"/list.PLST"}, {"import /list.PLST", "unsaved /list.PLST.tmp"}},
+        {"a playlist is imported as an unsaved document", {"/list.PLST"}, {"import /list.PLST"}},
         {"no wma decoder for a playlist asks and stops",
          {"/nodecoder.plst", "/ok.wav"},
          {"import /nodecoder.plst", "offer wma"}},

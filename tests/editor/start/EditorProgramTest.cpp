@@ -1,14 +1,18 @@
 // The ZuqEditor program itself, started twice offscreen: the first start opens its own command
 // line when its window shows, a second start hands its file to it and ends with 0, and a second
-// start without files ends at once.
+// start without files ends at once. And what it keeps in the user's settings store between runs:
+// its recent files and its preferences, also when the store holds values of the wrong types.
 #include "platform/messaging/LocalMessaging.h"
 #include "platform/messaging/ProgramWindows.h"
+#include "platform/settings/FileSettingsStore.h"
 
 #include "tests/platform/messaging/MessagingTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 using messagingtest::waitUntil;
 using testsupport::ChildProcess;
@@ -40,6 +44,29 @@ protected:
         return path;
     }
 
+    // Runs the editor on file until its window shows it, then ends it.
+    void runOnce(const QString& file)
+    {
+        ChildProcess editor;
+        ASSERT_TRUE(editor.start(kEditor, {file}));
+        EXPECT_TRUE(waitUntil([&] { return runningCaption() == kCaption + ": " + QFileInfo(file).fileName(); }, 30000))
+            << runningCaption().toStdString() << editor.err().toStdString();
+        afterShown();
+        editor.terminate();
+        editor.wait();
+        // The next start may claim the editor's name only once this one is gone.
+        EXPECT_TRUE(waitUntil([&] { return runningCaption().isEmpty(); }, 10000));
+    }
+
+    // The settings as the editor left them.
+    QString stored(const QString& name)
+    {
+        const platform::FileSettingsStore store(platform::FileSettingsStore::currentUserPath());
+        return store.readString(kKey, name).value;
+    }
+
+    const QString kKey = QStringLiteral("\\Software\\Vexal Audio\\Zuq Editor\\Settings");
+    std::function<void()> afterShown = [] { };
     QString folder = testsupport::testFolder();
     platform::LocalMessaging messaging;
 };
@@ -69,3 +96,46 @@ TEST_F(EditorProgramTest, ASecondStartHandsItsFileToTheRunningEditorAndEnds)
 }
 
 } // namespace
+
+TEST_F(EditorProgramTest, RecentFilesAndPreferencesSurviveARestart)
+{
+    const QString temp = folder + "/work files/";
+    ASSERT_TRUE(QDir().mkpath(temp));
+    {
+        platform::FileSettingsStore store(platform::FileSettingsStore::currentUserPath());
+        ASSERT_TRUE(store.writeString(kKey, "Temp Path", temp));
+        ASSERT_TRUE(store.writeBool(kKey, "Song Info Dialog", false));
+    }
+    const QString first = tone("first.wav");
+    const QString second = tone("second.wav");
+    // The editor keeps its working copy in the temporary folder of its preferences.
+    bool workedInTemp = false;
+    afterShown = [&] {
+        workedInTemp = waitUntil([&] { return !QDir(temp).entryList(QDir::Files).isEmpty(); }, 10000);
+    };
+    runOnce(first);
+    EXPECT_TRUE(workedInTemp);
+    EXPECT_EQ(stored("MRU 0"), first);
+
+    runOnce(second);
+    EXPECT_EQ(stored("MRU 0"), second);
+    EXPECT_EQ(stored("MRU 1"), first);
+    EXPECT_EQ(stored("Temp Path"), temp);
+    const platform::FileSettingsStore store(platform::FileSettingsStore::currentUserPath());
+    EXPECT_EQ(store.readBool(kKey, "Song Info Dialog").value, false) << "the user's switch is not written over";
+}
+
+TEST_F(EditorProgramTest, ValuesOfTheWrongTypeDoNotStopTheStart)
+{
+    {
+        platform::FileSettingsStore store(platform::FileSettingsStore::currentUserPath());
+        ASSERT_TRUE(store.writeInteger(kKey, "Temp Path", 12));
+        ASSERT_TRUE(store.writeString(kKey, "Always Test Levels", "often"));
+        ASSERT_TRUE(store.writeInteger(kKey, "MRU 0", 3));
+        ASSERT_TRUE(store.writeBinary(kKey, "MRU 1", QByteArray("\xff\xfe")));
+        ASSERT_TRUE(store.writeString(kKey, "Last Input Device Selected", "mic"));
+    }
+    const QString file = tone("file.wav");
+    runOnce(file);
+    EXPECT_EQ(stored("MRU 0"), file);
+}

@@ -52,6 +52,7 @@ struct FakeHost : TransportHost {
     void stopLevelTest() override { calls << "stop level test"; }
     void testLevelsWhenAlwaysWanted() override { calls << "levels when wanted"; }
     void showRecordingProgress() override { calls << "progress"; }
+    void leaveFieldEditMode() override { calls << "leave fields"; }
 };
 
 struct FakeLevels : LevelView {
@@ -118,7 +119,7 @@ TEST_F(TransportControlsTest, KeysClickOnlyButtonsThatAreOnAndShown)
     const ControlStatus on{true, true};
     const std::vector<Case> cases = {
         {"Space plays", space, TransportState::Stopped, Control::Play, on, true, TransportState::Playing,
-         {"busy", "state 4", "idle"}},
+         {"busy", "leave fields", "state 4", "idle"}},
         {"Space with Play off", space, TransportState::Stopped, Control::Play, {false, true}, true,
          TransportState::Stopped, {}},
         {"Space with Play hidden", space, TransportState::Stopped, Control::Play, {true, false}, true,
@@ -170,7 +171,7 @@ TEST_F(TransportControlsTest, APlaybackTheEngineRefusesChangesNothing)
         EXPECT_TRUE(interaction.allConsumed());
         EXPECT_EQ(transport.state(), TransportState::Stopped);
         EXPECT_FALSE(transport.polling());
-        EXPECT_EQ(host.calls, (QStringList{"busy", wasBusy ? "busy" : "idle"}));
+        EXPECT_EQ(host.calls, (QStringList{"busy", "leave fields", wasBusy ? "busy" : "idle"}));
         EXPECT_EQ(panel, before);
     }
 }

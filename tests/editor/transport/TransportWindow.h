@@ -66,6 +66,8 @@ protected:
         services.recordingFormat = [this] { return chosenFormat; };
         services.alwaysTestLevels = [this] { return alwaysTestLevels; };
         services.mixer = mixer;
+        services.preferences = preferences;
+        services.help = help;
         window = std::make_unique<TMainForm>(services);
         progressWindow.setMainWindow(window.get());
         window->show();
@@ -132,6 +134,8 @@ protected:
     int formatQuestions = 0;
     bool alwaysTestLevels = false;
     platform::audio::MixerLibrary* mixer = nullptr;
+    EditorPreferences* preferences = nullptr;
+    platform::HelpOpener* help = nullptr;
     std::unique_ptr<TMainForm> window;
 };
 

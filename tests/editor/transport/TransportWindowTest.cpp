@@ -11,6 +11,7 @@
 #include "platform/audio/FakeMixerBackend.h"
 #include "platform/audio/VirtualBackend.h"
 
+#include <QLineEdit>
 #include <QSlider>
 
 #include <QElapsedTimer>
@@ -184,6 +185,26 @@ TEST_F(TransportWindowTest, PlaybackToTheEnd)
     EXPECT_EQ(display()->CaretPositionBySamples(), 4000u);
     EXPECT_EQ(display()->SelectionStartPos(), 2000u);
     EXPECT_EQ(display()->SelectionEndPos(), 4000u);
+}
+
+// A position field being edited when the playback starts goes back to its label without taking
+// what was typed: the playback starts at the caret.
+TEST_F(TransportWindowTest, PlaybackLeavesThePositionFieldsEditMode)
+{
+    makeWindow();
+    open(tone("song.wav", 1.0));
+    QTest::mouseClick(named("PositionBox"), Qt::LeftButton);
+    auto* edit = named<QLineEdit>("PositionMaskEdit");
+    ASSERT_TRUE(edit->isVisible());
+    edit->selectAll();
+    QTest::keyClicks(edit, "000:00:500");
+    click("PlayButton");
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_TRUE(named("PositionBox")->isVisible());
+    EXPECT_EQ(window->transportState(), TransportState::Playing);
+    backend.advance(1000);
+    ASSERT_TRUE(eventually([&] { return display()->CaretPositionBySamples() == 1000; }));
+    click("StopButton");
 }
 
 // Closing the document stops its playback: nothing plays a file that is gone, and no transport

@@ -230,8 +230,7 @@ protected:
     }
     static bool hidden(Control control)
     {
-        return control == Control::LoadFrom || control == Control::CloseAll || control == Control::BatchExport ||
-               control == Control::AppRecord;
+        return control == Control::CloseAll || control == Control::AppRecord;
     }
 
     QString folder = testsupport::testFolder();
@@ -270,8 +269,9 @@ TEST_F(MainWindowTest, NamedControlsShowTheStateForNoDocument)
     EXPECT_TRUE(isEnabled(window->findChild<QAction*>("FileNewMenu")));
     EXPECT_FALSE(isEnabled(window->findChild<QAction*>("EditCutMenu")));
     EXPECT_FALSE(window->findChild<QWidget*>("PauseButton")->isVisible());
-    for (const char* name : {"FileLoadFromMenu", "FileCloseAllMenu", "BatchExportMenu"})
-        EXPECT_FALSE(window->findChild<QAction*>(name)->isVisible()) << name;
+    EXPECT_FALSE(window->findChild<QAction*>("FileCloseAllMenu")->isVisible());
+    for (const char* name : {"FileLoadFromMenu", "BatchExportMenu", "FileExportMenu"})
+        EXPECT_TRUE(window->findChild<QAction*>(name)->isVisible()) << name;
     EXPECT_FALSE(window->findChild<QWidget*>("AppRecButton")->isVisible());
 }
 
@@ -688,8 +688,8 @@ TEST_F(MainWindowTest, ScreenshotWithADocumentAndASelection)
 
 // The command line the editor starts with is opened once its window shows, each switch as a table
 // row: a track of the recorder is named for its track and keeps its format (the format change is
-// hidden); a WMA is decoded into its working file as File > Open does it, also as a track; what is
-// not built yet says so; "/Burn" first opens nothing.
+// hidden); a WMA is decoded into its working file as File > Open does it, also as a track; a WAV
+// with "/Unsaved" and a WMA playlist become untitled documents; "/Burn" first opens nothing.
 TEST_F(MainWindowTest, TheStartCommandLineOpensItsFilesAsItsSwitchesSay)
 {
     const QString wav = tone("take.wav", 0.5);
@@ -714,9 +714,8 @@ TEST_F(MainWindowTest, TheStartCommandLineOpensItsFilesAsItsSwitchesSay)
         {"a wma", {wma}, wma, "talk.wma", SourceKind::Wma, true, nullptr},
         {"a wma as the music track", {wma, "/NoSplash", "/MusicTrack"}, wma, "Music Track", SourceKind::Wma, false,
          nullptr},
-        {"unsaved", {wav, "/Unsaved"}, {}, {}, SourceKind::None, true,
-         "Opening a file as an unsaved document is not available yet."},
-        {"a wma playlist", {playlist}, {}, {}, SourceKind::None, true, "Importing WMA playlists is not available yet."},
+        {"unsaved", {wav, "/Unsaved"}, "Untitled1.wav", "Untitled1.wav", SourceKind::Wave, true, nullptr},
+        {"a wma playlist", {playlist}, "Untitled1.wav", "Untitled1.wav", SourceKind::Wave, true, nullptr},
         {"burn first", {"/Burn", wav}, {}, {}, SourceKind::None, true, nullptr},
     };
     for (const SwitchCase& c : cases) {

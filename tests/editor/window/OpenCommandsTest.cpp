@@ -63,7 +63,7 @@ protected:
                 [this] { return format; },
                 [this] { calls << "show current"; },
                 [this] { calls << "offer paste"; },
-                [this](const QString& what) { calls << "not available: " + what; }};
+                [this](const QString& path) { calls << "web page: " + path; }};
     }
 
     QString folder = testsupport::testFolder();
@@ -112,7 +112,7 @@ TEST_F(OpenCommandsTest, OpenRoads)
         {"an MP3 without the component, not downloaded", false, "song.mp3", room, {}, platform::IDNO,
          {"busy", "show current", "idle"}, false},
         {"an MP3 without the component, downloaded", false, "song.mp3", room, {}, platform::IDYES,
-         {"busy", "not available: Downloading the MP3 component", "show current", "idle"}, false},
+         {"busy", "web page: products/SupportedComponent.html", "show current", "idle"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +145,27 @@ TEST_F(OpenCommandsTest, OpenRoads)
         while (!workspace.documents().isEmpty())
             workspace.documents().takeAt(0);
     }
+}
+
+// A recent file opens as File > Open's choice does; one that is gone is told, and nothing opens
+// while the window is busy (as it is while recording).
+TEST_F(OpenCommandsTest, RecentFilesOpenAsFromTheOpenDialog)
+{
+    commands.OpenRecentFile(folder + "/song.wav");
+    EXPECT_EQ(calls, (QStringList{"busy", "show current", "offer paste", "idle"}));
+    ASSERT_EQ(workspace.documents().count(), 1);
+    EXPECT_EQ(workspace.documents().current()->documentFile, folder + "/song.wav");
+
+    calls.clear();
+    interaction.expectMessageBox(platform::IDOK, "gone.wav does not exist");
+    commands.OpenRecentFile(folder + "/gone.wav");
+    EXPECT_EQ(calls, (QStringList{"busy", "show current", "idle"}));
+    EXPECT_EQ(workspace.documents().current()->documentFile, folder + "/song.wav");
+
+    calls.clear();
+    busy = true;
+    commands.OpenRecentFile(folder + "/song.wav");
+    EXPECT_TRUE(calls.isEmpty());
 }
 
 // A command line's MP3 that cannot be decoded asks nothing (the hand-over asks about the component

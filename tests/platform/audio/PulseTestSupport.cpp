@@ -20,6 +20,7 @@
 #include <iterator>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,11 +191,11 @@ bool FifoTone::start()
         }
         ::close(reader);
     }
-    // The pipe source holds its end open for reading, so this does not wait.
+    // The pipe source holds its end open for reading, so this does not wait. The writes stay
+    // non-blocking: once nothing records, the FIFO fills, and stop() must still end the writer.
     m_fd = ::open(m_fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0)
         return false;
-    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     m_thread = std::thread([this] { run(); });
     return true;
 }
@@ -236,6 +237,13 @@ void FifoTone::run()
             size_t done = 0;
             while (done < bytes) {
                 const ssize_t w = ::write(m_fd, data + done, bytes - done);
+                if (w < 0 && errno == EAGAIN) {
+                    pollfd room{m_fd, POLLOUT, 0};
+                    ::poll(&room, 1, 50);
+                    if (m_stop)
+                        return;
+                    continue;
+                }
                 if (w <= 0)
                     return;
                 done += size_t(w);

@@ -23,22 +23,25 @@ struct RecordingUrlOpener : platform::UrlOpener {
 };
 } // namespace
 
-TEST(HelpOpener, OpensThePageOfAContextFromTheProgramFolder)
+TEST(HelpOpener, OpensThePageOfAContextOrTheIndexFromTheProgramFolder)
 {
     const QString folder = testsupport::testFolder();
     platform::ProgramFolderOverride programFolder(folder);
     QDir().mkpath(folder + "/help/WexoRavadur");
     testsupport::writeFile(folder + "/help/WexoRavadur/16.html", "<html></html>");
     testsupport::writeFile(folder + "/help/WexoRavadur/index.html", "<html></html>");
+    testsupport::writeFile(folder + "/help/WexoRavadur/keywords.html", "<html></html>");
 
     RecordingUrlOpener urls;
     testsupport::ScriptedInteraction ui;
     platform::HelpOpener help(urls, ui, "Wexo Ravadur");
     EXPECT_TRUE(help.showContext("WexoRavadur.chm", 16));
     EXPECT_TRUE(help.showDefaultTopic("WexoRavadur.chm"));
-    ASSERT_EQ(urls.opened.size(), 2u);
+    EXPECT_TRUE(help.showIndex("WexoRavadur.chm"));
+    ASSERT_EQ(urls.opened.size(), 3u);
     EXPECT_EQ(urls.opened[0], QUrl::fromLocalFile(folder + "/help/WexoRavadur/16.html"));
     EXPECT_EQ(urls.opened[1], QUrl::fromLocalFile(folder + "/help/WexoRavadur/index.html"));
+    EXPECT_EQ(urls.opened[2], QUrl::fromLocalFile(folder + "/help/WexoRavadur/keywords.html"));
 }
 
 TEST(HelpOpener, MissingPageIsToldAndLogged)

@@ -1,7 +1,7 @@
 // The rules of the song information and WAV-to-MP3 dialogs without their windows: what the fields
 // take from a record and give back, and which encoders, rates and preset the MP3 dialog offers.
 #include "recorder/export/ID3InfoRules.h"
-#include "recorder/export/WavToMp3Rules.h"
+#include "common/WavToMp3Rules.h"
 
 #include <gtest/gtest.h>
 
@@ -87,19 +87,24 @@ TEST(WavToMp3Rules, CodecChoices)
 {
     const auto upTo = [](int highest) { return [highest](int kbps) { return kbps >= 32 && kbps <= highest; }; };
     const auto none = [](int) { return false; };
+    // warned: the editor's quality warning (one encoder alone, nothing above 56 kbit/s).
     const struct {
         const char* what;
         bool lame;
         std::function<bool(int)> lameAccepts, codecAccepts;
         QStringList names;
         int lameCount, codecCount, shownLame;
+        bool warned;
     } cases[] = {
-        {"44.1 kHz stereo, LAME only", true, upTo(320), none, {kLameCodecName}, 14, 0, 8},
-        {"22.05 kHz, LAME only", true, upTo(160), none, {kLameCodecName}, 10, 0, 8},
-        {"8 kHz, tops out below 128", true, upTo(64), none, {kLameCodecName}, 5, 0, 4},
-        {"both", true, upTo(320), upTo(128), {kLameCodecName, kSystemCodecName}, 14, 9, 8},
-        {"the system codec alone", false, upTo(320), upTo(96), {kSystemCodecName}, 0, 7, -1},
-        {"neither", false, upTo(320), none, {}, 0, 0, -1},
+        {"44.1 kHz stereo, LAME only", true, upTo(320), none, {kLameCodecName}, 14, 0, 8, false},
+        {"22.05 kHz, LAME only", true, upTo(160), none, {kLameCodecName}, 10, 0, 8, false},
+        {"8 kHz, tops out below 128", true, upTo(64), none, {kLameCodecName}, 5, 0, 4, false},
+        {"LAME up to 56", true, upTo(56), none, {kLameCodecName}, 4, 0, 3, true},
+        {"both, each up to 56", true, upTo(56), upTo(56), {kLameCodecName, kSystemCodecName}, 4, 4, 3, false},
+        {"both", true, upTo(320), upTo(128), {kLameCodecName, kSystemCodecName}, 14, 9, 8, false},
+        {"the system codec alone", false, upTo(320), upTo(96), {kSystemCodecName}, 0, 7, -1, false},
+        {"the system codec alone up to 48", false, upTo(320), upTo(48), {kSystemCodecName}, 0, 3, -1, true},
+        {"neither", false, upTo(320), none, {}, 0, 0, -1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,6 +115,7 @@ TEST(WavToMp3Rules, CodecChoices)
         EXPECT_EQ(shownRateIndex(choices.lameRates), c.shownLame);
         EXPECT_EQ(&ratesOfCodec(choices, "LAME ENCODER"), &choices.lameRates);
         EXPECT_EQ(&ratesOfCodec(choices, kSystemCodecName), &choices.codecRates);
+        EXPECT_EQ(showsQualityWarning(choices), c.warned);
     }
 }
 

@@ -4,7 +4,7 @@
 // cancel or a failure.
 #include "recorder/export/ID3InfoRules.h"
 #include "recorder/export/ID3Information.h"
-#include "recorder/export/WavToMP3Unit.h"
+#include "common/WavToMP3Unit.h"
 
 #include "common/ErrCodes.h"
 #include "common/ExportToWma.h"

@@ -137,6 +137,8 @@ TEST_F(EditorHandOverTest, ATrackTheEditorHasAlreadyIsNotHandedOverAgain)
     editorRunning.store(false);
     handOver->handOver(TrackSide::Voice, voice);
     EXPECT_EQ(launches.size(), 2u);
+    // The editor saves once it is up, after the new watcher has looked at the file.
+    ASSERT_TRUE(settle([this] { return handOver->locked(); }));
     save(voice, 'x');
     ASSERT_TRUE(settle([this] { return host.edited.size() == 1; }));
     QTest::qWait(300);

@@ -212,6 +212,71 @@ TEST_F(RecordingWindowEditorTest, AnEditedVoiceTrackComesBackLongerAndTheMusicTr
     EXPECT_EQ(window->editorHandOver().state(TrackSide::Voice), HandOverState::Idle);
 }
 
+TEST_F(RecordingWindowEditorTest, ASaveInAnotherFormatOrABrokenOneIsSaidAndTheWindowUnlocks)
+{
+    struct Case {
+        const char* what;
+        QByteArray saved;
+        // An error follows the notice of the change, and the track is dropped.
+        bool broken;
+    };
+    const std::vector<Case> cases = {
+        {"16 kHz stereo", wavefixtures::pcmWave(makePcmFormat(16000, 16, 2), wavefixtures::sampleBytes(1600 * 4, 5)),
+         false},
+        {"cut inside its header", wavefixtures::pcmWave(makePcmFormat(8000, 16, 1), wavefixtures::sampleBytes(800, 5)).left(30),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        importTrack(TrackSide::Voice, wave("voice.wav", 800, 1));
+        const QString voiceWav = window->trackRoads().track(TrackSide::Voice)->workingPath;
+        click(Control::EditVoiceTrackCoolButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return playAndRecordOff(); }, 5000));
+
+        interaction.expectMessageBox(platform::IDOK, "Your Voice Track has been changed.");
+        if (c.broken)
+            interaction.expectMessageBox(platform::IDOK);
+        editorSaves(voiceWav, c.saved);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return interaction.allConsumed(); }, 5000));
+        if (c.broken) {
+            EXPECT_FALSE(window->trackRoads().track(TrackSide::Voice));
+        } else {
+            // Brought back to the recording's format under the name the editor saves to.
+            ASSERT_TRUE(window->trackRoads().track(TrackSide::Voice));
+            EXPECT_EQ(window->trackRoads().track(TrackSide::Voice)->workingPath, voiceWav);
+            const wavefixtures::WaveInfo info = wavefixtures::soxWaveInfo(voiceWav);
+            EXPECT_EQ(info.rate, 8000);
+            EXPECT_EQ(info.channels, 1);
+            EXPECT_NEAR(double(info.frames), 800, 2);
+            EXPECT_NEAR(double(framesShown(TrackSide::Voice)), 800, 2);
+        }
+        editorPosts(kEditorTrackDoneMessage, platform::kTrackDoneVoice);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return window->editorHandOver().state(TrackSide::Voice) == HandOverState::Idle; }, 5000));
+        QTest::qWait(200);
+        EXPECT_TRUE(enabled(Control::StartStopRecordingButton));
+        EXPECT_TRUE(interaction.allConsumed());
+        window->trackRoads().dropTrack(TrackSide::Voice);
+    }
+}
+
+TEST_F(RecordingWindowEditorTest, AWorkingFileDeletedWhileTheEditorHasItClosesTheTrackWithAMessage)
+{
+    importTrack(TrackSide::Voice, wave("voice.wav", 800, 1));
+    const QString voiceWav = window->trackRoads().track(TrackSide::Voice)->workingPath;
+    click(Control::EditVoiceTrackCoolButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return playAndRecordOff(); }, 5000));
+    ASSERT_TRUE(QFile::remove(voiceWav));
+    QTest::qWait(300);
+    interaction.expectMessageBox(platform::IDOK, "The working file of the Voice Track");
+    editorPosts(kEditorTrackDoneMessage, platform::kTrackDoneVoice);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return interaction.allConsumed(); }, 5000));
+    EXPECT_EQ(window->editorHandOver().state(TrackSide::Voice), HandOverState::Idle);
+    EXPECT_FALSE(window->trackRoads().track(TrackSide::Voice).has_value());
+    EXPECT_TRUE(named<controls::TQzv32WaveDisplay>(Control::PreRecordedWaveDisplay)->WaveFileName().isEmpty());
+    EXPECT_TRUE(enabled(Control::StartStopRecordingButton));
+}
+
 TEST_F(RecordingWindowEditorTest, TheEditorMissingFromTheProgramFolderIsSaidAndNothingLocks)
 {
     QFile::remove(programFolder + "/ZuqEditor");

@@ -1,9 +1,7 @@
 // The welcome window's rules without widgets: what it does after the recording window, the keys,
-// its file dialogs, its place on the screen, the file a received block names, and the boxes held
-// back while the program starts.
+// its file dialogs, its place on the screen and the file a received block names.
 #include "recorder/welcome/NextAction.h"
 #include "recorder/welcome/ProactiveRules.h"
-#include "recorder/start/StartInteraction.h"
 
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"
@@ -153,26 +151,6 @@ TEST(WelcomeRules, AReceivedBlockNamesAFileOnlyWhenItsFirstSlotNamesOneThatExist
         SCOPED_TRACE(c.name);
         EXPECT_EQ(chosenAudioFile(platform::ArgumentBlock::parse(c.bytes)), c.chosen);
     }
-}
-
-TEST(StartInteraction, HeldTextsReachOnlyTheLog)
-{
-    testsupport::ScriptedInteraction ui;
-    StartInteraction start(ui);
-    start.holdTexts({QStringLiteral("no device"), QStringLiteral("no other device")});
-    EXPECT_EQ(start.messageBox(QStringLiteral("no device"), {}, platform::MB_ICONERROR), platform::IDCANCEL);
-    EXPECT_TRUE(ui.prompts().empty());
-
-    ui.expectMessageBox(platform::IDOK, QStringLiteral("temporary folder"));
-    EXPECT_EQ(start.messageBox(QStringLiteral("The temporary folder is gone"), {}, platform::MB_OK), platform::IDOK);
-    ui.expectOpenFile({true, {QStringLiteral("/a.mp3")}, 1});
-    EXPECT_TRUE(start.openFile({}).accepted);
-
-    start.holdTexts({});
-    ui.expectMessageBox(platform::IDOK, QStringLiteral("no device"));
-    start.messageBox(QStringLiteral("no device"), {}, platform::MB_ICONERROR);
-    EXPECT_EQ(ui.prompts().size(), 3u);
-    EXPECT_TRUE(ui.allConsumed());
 }
 
 } // namespace

@@ -35,6 +35,9 @@ QString DriverClient::ask(const QString& command)
 {
     if (m_socket.state() != QLocalSocket::ConnectedState)
         return {};
+    // An answer that came after its question was given up on belongs to no later question.
+    m_socket.waitForReadyRead(0);
+    m_socket.readAll();
     m_socket.write(command.toUtf8() + '\n');
     m_socket.flush();
     QElapsedTimer waited;

@@ -181,14 +181,19 @@ private:
                 memo->setPlainText(text);
                 return QStringLiteral("ok");
             }
-            auto* edit = qobject_cast<QLineEdit*>(field);
+            QPointer<QLineEdit> edit = qobject_cast<QLineEdit*>(field);
             if (!edit)
                 return QStringLiteral("missing");
-            // As a person types it: the edit signals each change, then that the editing is done.
-            edit->selectAll();
-            edit->del();
-            QTest::keyClicks(edit, text);
-            QMetaObject::invokeMethod(edit, "editingFinished");
+            // As a person types it: the edit signals each change, then that the editing is done
+            // (after the answer: what the program does then may open a modal window).
+            later([edit, text] {
+                if (!edit)
+                    return;
+                edit->selectAll();
+                edit->del();
+                QTest::keyClicks(edit, text);
+                QMetaObject::invokeMethod(edit, "editingFinished");
+            });
             return QStringLiteral("ok");
         }
         if (command == QLatin1String("row")) {

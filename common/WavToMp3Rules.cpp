@@ -1,6 +1,5 @@
-#include "recorder/export/WavToMp3Rules.h"
+#include "common/WavToMp3Rules.h"
 
-namespace recorder {
 
 namespace {
 QString g_codecUsedThisRun;
@@ -39,6 +38,14 @@ int shownRateIndex(const QList<int>& rates)
     return int(preferred >= 0 ? preferred : rates.size() - 1);
 }
 
+bool showsQualityWarning(const Mp3CodecChoices& choices)
+{
+    if (choices.codecNames.size() != 1)
+        return false;
+    const QList<int>& rates = ratesOfCodec(choices, choices.codecNames.constFirst());
+    return !rates.isEmpty() && rates.constLast() <= 56;
+}
+
 QString saveModeCodec(const QString& usedThisRun, bool lamePresent)
 {
     if (!usedThisRun.isEmpty())
@@ -56,4 +63,3 @@ void setMp3CodecUsedThisRun(const QString& codec)
     g_codecUsedThisRun = codec;
 }
 
-} // namespace recorder

@@ -1,6 +1,6 @@
-#include "recorder/export/WavToMP3Unit.h"
+#include "common/WavToMP3Unit.h"
 
-#include "recorder/Log.h"
+#include "common/Log.h"
 
 #include "common/RecorderPreferences.h"
 #include "platform/wave/WaveUtil.h"
@@ -24,7 +24,6 @@
 
 #include <system_error>
 
-namespace recorder {
 
 namespace {
 
@@ -46,15 +45,18 @@ constexpr char kWarningText[]
 
 TWaveToMP3ConversionForm::TWaveToMP3ConversionForm(const platform::Messages& messages,
                                                    platform::SettingsStore& settings, platform::UrlOpener& urls,
-                                                   Mp3EncoderCalls calls, QWidget* parent)
+                                                   Mp3EncoderCalls calls, QWidget* parent, Mp3DialogProgram program)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_messages(messages)
     , m_settings(settings)
     , m_urls(urls)
     , m_calls(std::move(calls))
+    , m_program(std::move(program))
 {
+    if (m_program.settingsKey.isEmpty())
+        m_program.settingsKey = QString::fromLatin1(kRecorderSettingsKey);
     setObjectName(QStringLiteral("WaveToMP3ConversionForm"));
-    setWindowTitle(QStringLiteral("Vexal Audio MP3 Conversion"));
+    setWindowTitle(m_program.caption);
 
     CodecNamesComboBox = new QComboBox(this);
     CodecNamesComboBox->setObjectName(QStringLiteral("CodecNamesComboBox"));
@@ -82,7 +84,7 @@ TWaveToMP3ConversionForm::TWaveToMP3ConversionForm(const platform::Messages& mes
     WebPageUrl->setObjectName(QStringLiteral("WebPageUrl"));
     connect(WebPageUrl, &QLabel::linkActivated, this, [this] {
         if (!m_urls.openUrl(QUrl(QString::fromLatin1(kMp3ComponentPage))))
-            qCWarning(lcRecorder) << "the MP3 component page could not be opened";
+            qCWarning(lcCommon) << "the MP3 component page could not be opened";
     });
 
     StartButton = new QPushButton(QStringLiteral("&Start"), this);
@@ -151,10 +153,7 @@ int TWaveToMP3ConversionForm::ConvertWaveToMp3(const QString& source, const QStr
     const int found = m_calls.codecFound(source);
     if (!lame) {
         if (found == 436 || found == 438) {
-            const int answer = m_messages.ShowMessageBox(m_messages.messageText(kNoComponentQuestion), {},
-                                                         platform::MB_YESNO | platform::MB_ICONQUESTION);
-            if (answer == platform::IDYES && !m_urls.openUrl(QUrl(QString::fromLatin1(kMp3ComponentPage))))
-                qCWarning(lcRecorder) << "the MP3 component page could not be opened";
+            offerComponent();
             return -1;
         }
         if (found != 0) {
@@ -181,24 +180,42 @@ int TWaveToMP3ConversionForm::ConvertWaveToMp3(const QString& source, const QStr
         m_messages.ShowMessageBox(QString::fromLatin1(text), {}, platform::MB_OK | platform::MB_ICONERROR);
     }
     if (m_choices.lameRates.isEmpty() && m_choices.codecRates.isEmpty()) {
-        m_messages.ShowErrorMessage(kCodecCannotMessage);
+        if (editorRules())
+            offerComponent();
+        else
+            m_messages.ShowErrorMessage(kCodecCannotMessage);
         return -1;
     }
     CodecNamesComboBox->addItems(m_choices.codecNames);
     CodecNamesComboBox->setCurrentIndex(0);
-    // Only the system codec: it is not what music deserves, which the warning says.
-    const bool warn = !lame;
+    fillRates(CodecNamesComboBox->currentText(), false);
+    // The system codec is not what music deserves, which the warning says.
+    const bool warn = editorRules() ? showsQualityWarning(m_choices) : !lame;
     WarningImage->setVisible(warn);
     WarningMessage->setVisible(warn);
     WebPageUrl->setVisible(warn);
 
-    const auto storedCodec
-        = m_settings.readString(QString::fromLatin1(kRecorderSettingsKey), QString::fromLatin1(kCodecValue));
+    const auto storedCodec = m_settings.readString(m_program.settingsKey, QString::fromLatin1(kCodecValue));
     const qsizetype stored = storedCodec.ok() ? m_choices.codecNames.indexOf(storedCodec.value) : -1;
-    if (stored >= 0)
+    if (stored >= 0) {
         CodecNamesComboBox->setCurrentIndex(int(stored));
-    fillRates(CodecNamesComboBox->currentText(), false);
+        // The editor changes the encoder as the user would (its highest rate), then takes the
+        // stored rate where the encoder offers it.
+        fillRates(CodecNamesComboBox->currentText(), editorRules());
+        const auto storedRate = m_settings.readInteger(m_program.settingsKey, QString::fromLatin1(kBitRateValue));
+        const int rateIndex = storedRate.ok() ? BitRateComboBox->findData(int(storedRate.value)) : -1;
+        if (editorRules() && rateIndex >= 0)
+            BitRateComboBox->setCurrentIndex(rateIndex);
+    }
     return 0;
+}
+
+void TWaveToMP3ConversionForm::offerComponent()
+{
+    const int answer = m_messages.ShowMessageBox(m_messages.messageText(kNoComponentQuestion), {},
+                                                 platform::MB_YESNO | platform::MB_ICONQUESTION);
+    if (answer == platform::IDYES && !m_urls.openUrl(QUrl(QString::fromLatin1(kMp3ComponentPage))))
+        qCWarning(lcCommon) << "the MP3 component page could not be opened";
 }
 
 void TWaveToMP3ConversionForm::fillRates(const QString& codec, bool highest)
@@ -228,8 +245,10 @@ int TWaveToMP3ConversionForm::ShowWaveToMp3Conversion(const QString& mode, bool&
 void TWaveToMP3ConversionForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    const QList<int>& rates = ratesOfCodec(m_choices, CodecNamesComboBox->currentText());
-    BitRateComboBox->setCurrentIndex(shownRateIndex(rates));
+    if (!editorRules()) {
+        const QList<int>& rates = ratesOfCodec(m_choices, CodecNamesComboBox->currentText());
+        BitRateComboBox->setCurrentIndex(shownRateIndex(rates));
+    }
     if (m_mode.compare(QLatin1String("Save"), Qt::CaseInsensitive) != 0)
         return;
     const QString codec = saveModeCodec(mp3CodecUsedThisRun(), m_calls.lamePresent());
@@ -262,10 +281,10 @@ void TWaveToMP3ConversionForm::startClicked()
     ProgressBar1->setValue(0);
     const QString codec = CodecNamesComboBox->currentText();
     m_rate = BitRateComboBox->currentData().toInt();
-    const QString key = QString::fromLatin1(kRecorderSettingsKey);
+    const QString& key = m_program.settingsKey;
     if (!m_settings.writeString(key, QString::fromLatin1(kCodecValue), codec)
         || !m_settings.writeInteger(key, QString::fromLatin1(kBitRateValue), m_rate))
-        qCWarning(lcRecorder) << "the MP3 encoder choice could not be stored";
+        qCWarning(lcCommon) << "the MP3 encoder choice could not be stored";
     m_lameInUse = isLameCodec(codec);
     setMp3CodecUsedThisRun(codec);
     m_outcome = 0;
@@ -287,7 +306,7 @@ void TWaveToMP3ConversionForm::startClicked()
     try {
         m_thread = std::thread(work);
     } catch (const std::system_error& error) {
-        qCWarning(lcRecorder) << "no worker for the MP3 conversion:" << error.what();
+        qCWarning(lcCommon) << "no worker for the MP3 conversion:" << error.what();
         PercentTimer->stop();
         StartButton->setEnabled(true);
         m_messages.ShowErrorMessage(kNoThreadMessage);
@@ -342,8 +361,13 @@ void TWaveToMP3ConversionForm::workerEnded(int code)
 
 void TWaveToMP3ConversionForm::showFailure(int code)
 {
-    qCWarning(lcRecorder) << "MP3 conversion of" << m_source << "to" << m_target << "failed with code" << code;
+    qCWarning(lcCommon) << "MP3 conversion of" << m_source << "to" << m_target << "failed with code" << code;
     const unsigned flags = platform::MB_OK | platform::MB_ICONERROR;
+    if (editorRules()) {
+        if (const int id = m_program.failureMessageId ? m_program.failureMessageId(code) : 0)
+            m_messages.ShowErrorMessage(id);
+        return;
+    }
     switch (code) {
     case LameCode::CannotCreate:
         m_messages.ShowMessageBox(QString::fromLatin1(kLameCannotCreateMessage), {}, flags);
@@ -378,4 +402,3 @@ void TWaveToMP3ConversionForm::reject()
     cancelClicked();
 }
 
-} // namespace recorder

@@ -2,10 +2,12 @@
 // TWaveToMP3ConversionForm: turns a WAV into an MP3 with the encoder and bit rate the user picks
 // (in "Save" mode with a preset rate it starts by itself). The encoder runs on a worker thread while
 // the bar shows its progress; the MP3 appears under its name only when complete, so a cancel or a
-// failure leaves nothing there.
+// failure leaves nothing there. Both programs show it; where their rules differ (the caption, the
+// settings, the choice shown first, the quality warning, the failures' messages) the program it
+// is made for decides.
 #include "common/Lame_dll.h"
 #include "platform/codecs/VXWAVMP3.h"
-#include "recorder/export/WavToMp3Rules.h"
+#include "common/WavToMp3Rules.h"
 
 #include <QDialog>
 
@@ -25,7 +27,6 @@ class SettingsStore;
 class UrlOpener;
 } // namespace platform
 
-namespace recorder {
 
 // The encoders the window drives; tests put slow or failing ones in.
 struct Mp3EncoderCalls {
@@ -47,13 +48,31 @@ struct Mp3EncoderCalls {
 // Where the codec download page is.
 inline constexpr char kMp3ComponentPage[] = "https://packages.debian.org/bookworm/libmp3lame0";
 
+// Which program's rules the window follows.
+struct Mp3DialogProgram {
+    enum class Kind {
+        // Selects the stored encoder, then 128 kbit/s (else the highest); warns while the LAME
+        // encoder is missing; tells failures in its own words.
+        Recorder,
+        // Selects the stored encoder and rate (else the first encoder with its first rate); warns
+        // when one encoder alone offers nothing above 56 kbit/s; asks about the MP3 component when
+        // no rate is possible; tells failures through failureMessageId.
+        Editor,
+    };
+    Kind kind = Kind::Recorder;
+    QString caption = QStringLiteral("Vexal Audio MP3 Conversion");
+    QString settingsKey;
+    // The editor's message id for an encoder result (0: nothing to show).
+    std::function<int(int code)> failureMessageId;
+};
+
 class TWaveToMP3ConversionForm : public QDialog {
     Q_OBJECT
 
 public:
     TWaveToMP3ConversionForm(const platform::Messages& messages, platform::SettingsStore& settings,
                              platform::UrlOpener& urls, Mp3EncoderCalls calls = {},
-                             QWidget* parent = nullptr);
+                             QWidget* parent = nullptr, Mp3DialogProgram program = {});
     // Stops a conversion still running and waits for its worker.
     ~TWaveToMP3ConversionForm() override;
 
@@ -65,6 +84,8 @@ public:
     // 129 when the user cancelled, otherwise the encoder's failure (already shown); cancelled is
     // true for 129.
     int ShowWaveToMp3Conversion(const QString& mode, bool& cancelled, int bitRate);
+    // The bit rate (kbit/s) of the last conversion started.
+    int bitRateUsed() const { return m_rate; }
 
     QComboBox* CodecNamesComboBox = nullptr;
     QComboBox* BitRateComboBox = nullptr;
@@ -91,11 +112,15 @@ private:
     void workerEnded(int code);
     void showFailure(int code);
     bool running() const { return m_thread.joinable(); }
+    bool editorRules() const { return m_program.kind == Mp3DialogProgram::Kind::Editor; }
+    // The MP3 component question; Yes opens its page.
+    void offerComponent();
 
     const platform::Messages& m_messages;
     platform::SettingsStore& m_settings;
     platform::UrlOpener& m_urls;
     Mp3EncoderCalls m_calls;
+    Mp3DialogProgram m_program;
     Mp3CodecChoices m_choices;
     QString m_source;
     QString m_target;
@@ -108,4 +133,3 @@ private:
     std::thread m_thread;
 };
 
-} // namespace recorder

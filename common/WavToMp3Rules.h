@@ -9,7 +9,6 @@
 #include <array>
 #include <functional>
 
-namespace recorder {
 
 // The bit rates (kbit/s) the dialog tests, in this order.
 inline constexpr std::array<int, 16> kMp3CandidateRates{20,  24,  32,  40,  48,  56,  64,  80,
@@ -36,6 +35,9 @@ const QList<int>& ratesOfCodec(const Mp3CodecChoices& choices, const QString& co
 // The index the bit-rate box shows when the window opens: 128, else the last; -1 for no rates.
 int shownRateIndex(const QList<int>& rates);
 
+// The editor's quality warning: one encoder alone is offered and it makes nothing above 56 kbit/s.
+bool showsQualityWarning(const Mp3CodecChoices& choices);
+
 // The encoder a "Save" run tries its preset rate with: the one used last in this run of the
 // program, else the LAME encoder when it is present; empty when there is none.
 QString saveModeCodec(const QString& usedThisRun, bool lamePresent);
@@ -44,4 +46,3 @@ QString saveModeCodec(const QString& usedThisRun, bool lamePresent);
 QString mp3CodecUsedThisRun();
 void setMp3CodecUsedThisRun(const QString& codec);
 
-} // namespace recorder

@@ -1,0 +1,31 @@
+// Bass Boost: the low frequencies raised by a shelving filter.
+#include "effects/description/EffectDescription.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace effects {
+
+namespace {
+
+std::string graph(const std::vector<double>& values, const GraphContext&)
+{
+    return "bass=g=" + number(values[0]) + ":f=" + number(values[1]);
+}
+
+} // namespace
+
+const EffectDescription& effectDescription()
+{
+    static const EffectDescription effect{
+        "Bass Boost",
+        "Raises the low frequencies of the audio.",
+        "VXBassBoostFx.so",
+        {{"GainEdit", "&Boost:", ParameterKind::Number, 0, 20, 6, 1, "dB"},
+         {"FrequencyEdit", "&Frequency:", ParameterKind::Number, 20, 500, 100, 0, "Hz"}},
+        EngineMode::Stream, false, false, graph};
+    return effect;
+}
+
+} // namespace effects

@@ -1,0 +1,3 @@
+#include "effects/description/Log.h"
+
+Q_LOGGING_CATEGORY(lcEffects, "va.effects")

@@ -1,0 +1,609 @@
+// The effects through the main window offscreen, as a user chooses them: each of our shipped
+// effects from its Effects menu item (or its quick button, or Tools > Record Cleaner), its dialog
+// answered, over a selection of a sox-made file. The working file is compared with what the
+// ffmpeg tool makes running the same filters over the same samples: the head and tail byte for
+// byte, the range within one step of the last bit, lengths as the effect makes them; Undo then
+// gives back the file as it was, by hash. With the test modules: a cancel mid-effect, a failing
+// engine and a full disk leave the document as it was and nothing in the temporary folder.
+#include "editor/window/MainForm.h"
+
+#include "editor/documents/SourceImport.h"
+#include "editor/documents/WorkspaceFiles.h"
+#include "tests/editor/effects/modules/TestEffect.h"
+
+#include "common/EditorMessages.h"
+#include "common/JobRunner.h"
+#include "controls/CoolButton.h"
+#include "controls/ProgressBar.h"
+#include "controls/Waveform.h"
+#include "platform/audio/EditProcesses.h"
+#include "platform/settings/MemorySettingsStore.h"
+#include "platform/ui/UrlOpener.h"
+#include "tests/common/JobTestSupport.h"
+#include "tests/support/ScriptedInteraction.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WaveFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <variant>
+
+using controls::TQzv32WaveDisplay;
+using testsupport::ScriptedInteraction;
+using namespace wavefixtures;
+
+namespace {
+
+const QString kProgramFolder = QStringLiteral(VA_PROGRAM_FOLDER);
+const QString kTestModules = QStringLiteral(VA_TEST_EFFECT_FOLDER);
+
+constexpr int kRate = 44100;
+constexpr int kFrames = kRate;          // one second
+constexpr int64_t kStart = kRate / 4;   // the selection: the middle half
+constexpr int64_t kEnd = 3 * kRate / 4;
+
+std::string shortest(double value)
+{
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+bool eventually(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 20000);
+}
+
+// Clicks the item through its menu, as a user does.
+void clickItem(QWidget& window, QAction* action)
+{
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
+    auto* menu = qobject_cast<QMenu*>(action->parent());
+    ASSERT_NE(menu, nullptr);
+    menu->popup(window.mapToGlobal(QPoint(10, 24)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+QAction* effectItem(QWidget& window, const QString& caption)
+{
+    auto* menu = window.findChild<QMenu*>("EffectsMenu");
+    for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+        if (action->text() == caption)
+            return action;
+    return nullptr;
+}
+
+// What a user sets in a dialog: a number box's value, a list's row, or a file's name.
+using Setting = std::variant<double, int, QString>;
+using Settings = std::map<QString, Setting>;
+
+// Answers the next effect dialog (from inside its exec()): the settings, then OK (or Cancel).
+// *seen tells whether it came.
+void answerEffectDialog(const Settings& settings, bool* seen, bool confirm = true, const QString& screenshot = {})
+{
+    *seen = false;
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != "EffectDialog")
+            return;
+        timer->stop();
+        timer->deleteLater();
+        *seen = true;
+        for (const auto& [name, value] : settings) {
+            if (const double* number = std::get_if<double>(&value)) {
+                auto* box = dialog->findChild<QDoubleSpinBox*>(name);
+                ASSERT_NE(box, nullptr) << name.toStdString();
+                box->setValue(*number);
+            } else if (const int* row = std::get_if<int>(&value)) {
+                auto* list = dialog->findChild<QComboBox*>(name);
+                ASSERT_NE(list, nullptr) << name.toStdString();
+                list->setCurrentIndex(*row);
+            } else {
+                auto* edit = dialog->findChild<QLineEdit*>(name);
+                ASSERT_NE(edit, nullptr) << name.toStdString();
+                edit->setText(std::get<QString>(value));
+            }
+        }
+        if (!screenshot.isEmpty()) {
+            ASSERT_TRUE(QDir::current().mkpath("screenshots"));
+            const QImage image = dialog->grab().toImage();
+            EXPECT_TRUE(image.save(QDir::current().filePath("screenshots/" + screenshot + ".png")));
+            EXPECT_EQ(image.size(), dialog->size() * image.devicePixelRatio());
+        }
+        auto* button = dialog->findChild<QPushButton*>(confirm ? "OkButton" : "CancelButton");
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+    timer->start();
+}
+
+// The samples of PCM bytes of 8 (unsigned), 16 or 24 bits, as signed values.
+QList<int> samplesOf(const QByteArray& bytes, int bits)
+{
+    QList<int> values;
+    const int size = bits / 8;
+    for (int at = 0; at + size <= bytes.size(); at += size) {
+        const auto* b = reinterpret_cast<const uint8_t*>(bytes.constData() + at);
+        if (bits == 8)
+            values.append(int(b[0]) - 128);
+        else if (bits == 16)
+            values.append(int16_t(b[0] | b[1] << 8));
+        else
+            values.append(int32_t(uint32_t(b[0]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 24) >> 8);
+    }
+    return values;
+}
+
+QList<int> samples16(const QByteArray& bytes)
+{
+    return samplesOf(bytes, 16);
+}
+
+class NoBrowser : public platform::UrlOpener {
+public:
+    bool openUrl(const QUrl&) override { return false; }
+};
+
+class EffectsWindowTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(temp)); }
+    void TearDown() override { EXPECT_TRUE(interaction.allConsumed()); }
+
+    std::unique_ptr<TMainForm> makeWindow(const QString& effectFolder)
+    {
+        EditorWindowServices services{
+            messages, settings, runner, library,
+            [this](QWidget* parent) -> std::unique_ptr<SourceDecoder> {
+                SourceImportServices import;
+                import.tempFolder = [this] { return temp; };
+                return std::make_unique<SourceImport>(messages, browser, std::move(import), parent);
+            },
+            [this] { return temp; }, [](QWidget*) { return makePcmFormat(kRate, 16, 2); }};
+        services.effectFolder = effectFolder;
+        auto window = std::make_unique<TMainForm>(services);
+        progressWindow.setMainWindow(window.get());
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+
+    QString tone(const QString& name, int channels, int bits = 16, double seconds = 1.0)
+    {
+        const QString path = folder + "/" + name;
+        const QString n = QString::number(channels);
+        const QString r = QString::number(kRate);
+        EXPECT_EQ(testsupport::runSox({"-D", "-r", r, "-c", n, "-n", "-r", r, "-c", n, "-b", QString::number(bits),
+                                       path, "synth", QString::number(seconds), "sine", "300-900", "sine", "660",
+                                       "vol", "0.5", "pad", "0", "0.05"})
+                      .exitCode,
+                  0);
+        return path;
+    }
+
+    void open(TMainForm& window, const QString& path)
+    {
+        platform::FileDialogResult chosen;
+        chosen.accepted = true;
+        chosen.files = {path};
+        interaction.expectOpenFile(chosen);
+        clickItem(window, window.findChild<QAction*>("FileOpenMenu"));
+        ASSERT_TRUE(interaction.allConsumed());
+        ASSERT_TRUE(eventually([&] { return window.workspace().documents().current()->isWorkspaceReady(); }));
+    }
+
+    void select(TMainForm& window, int64_t start, int64_t end)
+    {
+        TQzv32WaveDisplay* display = window.currentDisplay();
+        display->SetSelection(uint32_t(start), uint32_t(end));
+        display->OnSelection(uint32_t(start), uint32_t(end));
+    }
+
+    QString workingFile(const TMainForm& window) const
+    {
+        return window.workspace().documents().current()->workingFile;
+    }
+
+    // The files the temporary folder holds besides the document's own.
+    QStringList strayFiles(const TMainForm& window) const
+    {
+        // The undo and redo states replaced are deleted on workers.
+        waitForDiscardedFiles();
+        const TDocumentRecord& document = *window.workspace().documents().current();
+        QStringList stray;
+        for (const QFileInfo& file : QDir(temp).entryInfoList(QDir::Files)) {
+            const QString path = file.absoluteFilePath();
+            if (path != document.workingFile && path != document.undoFile && path != document.redoFile &&
+                !path.endsWith(".vxp"))
+                stray << file.fileName();
+        }
+        return stray;
+    }
+
+    // What ffmpeg makes of the samples [start, end) of source with the filter graph (inputs [0:a],
+    // and [1:a] from mixed when given).
+    QByteArray ffmpegRange(const QString& source, int64_t start, int64_t end, const std::string& graph,
+                           const QString& mixed = {}, int bits = 16)
+    {
+        const QString range = folder + "/range.wav";
+        const QString made = folder + "/ffmpeg.wav";
+        EXPECT_EQ(testsupport::runSox({"-D", source, range, "trim", QString::number(start) + "s",
+                                       QString::number(end - start) + "s"})
+                      .exitCode,
+                  0);
+        QStringList arguments{"-hide_banner", "-loglevel", "error", "-y", "-i", range};
+        if (!mixed.isEmpty())
+            arguments << "-i" << mixed << "-filter_complex" << QString::fromStdString(graph);
+        else
+            arguments << "-af" << QString::fromStdString(graph);
+        arguments << "-c:a" << (bits == 8 ? "pcm_u8" : bits == 24 ? "pcm_s24le" : "pcm_s16le") << made;
+        const auto result = testsupport::runTool(QStringLiteral(VA_FFMPEG), arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        return pythonWaveInfo(made).samples;
+    }
+
+    QString folder = testsupport::testFolder();
+    QString temp = folder + "/temp/";
+    ScriptedInteraction interaction;
+    platform::Messages messages = makeEditorMessages(interaction);
+    platform::MemorySettingsStore settings;
+    platform::audio::EditProcesses engine{[] { return false; }, [this] { return temp; }};
+    EngineEditLibrary<platform::audio::EditProcesses> library{engine};
+    controls::TProgressBarForm progressWindow{controls::ControlVariant::Editor};
+    JobRunner runner{progressWindow};
+    NoBrowser browser;
+};
+
+// The head, ffmpeg's range and the tail, against the working file: bytes outside the range
+// exact, the range within one step.
+void expectEffectResult(const QByteArray& before, const QByteArray& after, const QByteArray& range, int64_t start,
+                        int64_t end, int frameBytes, int bits = 16)
+{
+    const QByteArray head = before.left(int(start * frameBytes));
+    const QByteArray tail = before.mid(int(end * frameBytes));
+    ASSERT_EQ(after.size(), head.size() + range.size() + tail.size());
+    EXPECT_TRUE(after.left(head.size()) == head) << "the head changed";
+    EXPECT_TRUE(after.right(tail.size()) == tail) << "the tail changed";
+    const QList<int> ours = samplesOf(after.mid(head.size(), range.size()), bits);
+    const QList<int> theirs = samplesOf(range, bits);
+    int worst = 0;
+    int worstAt = 0;
+    for (int i = 0; i < ours.size(); ++i)
+        if (std::abs(ours[i] - theirs[i]) > worst) {
+            worst = std::abs(ours[i] - theirs[i]);
+            worstAt = i;
+        }
+    EXPECT_LE(worst, 1) << "sample " << worstAt << " of the range";
+}
+
+struct EffectCase {
+    const char* name;    // the test's name
+    const char* caption; // the Effects menu item's; the record cleaner is run from the Tools menu
+    Settings settings;   // the file to mix in is the test's own
+    // The graph ffmpeg runs; peak: the selection's peak as a share of full scale.
+    std::function<std::string(double peak)> graph;
+    bool mixes = false;
+    const char* screenshot = "";
+};
+
+std::function<std::string(double)> fixed(std::string graph)
+{
+    return [graph](double) { return graph; };
+}
+
+const EffectCase kEffects[] = {
+    {"Equalize", "E&Qualize...", {{"Band3Edit", 6.0}, {"Band7Edit", -4.5}},
+     fixed("equalizer=f=125:t=o:w=1:g=6,equalizer=f=2000:t=o:w=1:g=-4.5"), false, "editor-effect-dialog-equalize"},
+    {"Normalize", "&Normalize...", {{"LevelEdit", -3.0}},
+     [](double peak) { return "volume=" + shortest(std::pow(10.0, -3.0 / 20.0) / peak); }},
+    {"Amplify", "&Amplify...", {{"GainEdit", -6.5}}, fixed("volume=-6.5dB")},
+    {"Reverse", "&Reverse...", {}, fixed("areverse")},
+    {"FadeIn", "Fade &In...", {{"CurveList", 1}}, fixed("afade=t=in:ss=0:ns=22050:curve=log")},
+    {"FadeOut", "Fade &Out...", {}, fixed("afade=t=out:ss=0:ns=22050:curve=tri")},
+    {"Echo", "&Echo...", {{"DelayEdit", 120.0}, {"DecayEdit", 50.0}, {"LevelEdit", 80.0}},
+     fixed("aecho=0.8:0.8:120:0.5")},
+    {"Chorus", "&Chorus...", {{"DelayEdit", 40.0}}, fixed("chorus=0.7:0.9:40:0.4:0.25:2")},
+    {"Flange", "&Flange...", {{"DepthEdit", 3.5}, {"RegenerationEdit", 20.0}},
+     fixed("flanger=delay=0:depth=3.5:regen=20:speed=0.5")},
+    // The file, shorter than the selection, goes on as silence.
+    {"Mix", "Mi&x...", {{"MixLevelEdit", 40.0}},
+     fixed("[1:a]apad[m];[0:a][m]amerge=inputs=2,pan=stereo|c0=c0+0.4*c2|c1=c1+0.4*c3"), true,
+     "editor-effect-dialog-mix"},
+    {"BassBoost", "&Bass Boost...", {{"GainEdit", 8.0}, {"FrequencyEdit", 150.0}}, fixed("bass=g=8:f=150")},
+    {"Compression", "Compression And &Limiting...", {{"ThresholdEdit", -24.0}, {"MakeupEdit", 3.0}},
+     fixed("acompressor=threshold=-24dB:ratio=4:attack=20:release=250:makeup=3dB,alimiter=limit=-1dB:level=0")},
+    {"NotchFilter", "No&tch Filter...", {{"FrequencyEdit", 660.0}, {"QualityEdit", 4.0}},
+     fixed("bandreject=f=660:t=q:w=4")},
+    {"Tempo", "Tempo/Spee&d Changer...", {{"ChangeEdit", 25.0}}, fixed("atempo=1.25")},
+    {"Speed", "Tempo/Spee&d Changer...", {{"ModeList", 1}, {"ChangeEdit", -20.0}},
+     fixed("asetrate=35280,aresample=44100")},
+    {"Pitch", "&Pitch/Frequency Changer...", {{"SemitonesEdit", -3.0}},
+     fixed("rubberband=pitch=" + shortest(std::pow(2.0, -3.0 / 12)))},
+    {"VoiceChanger", "Voice Chan&ger...", {{"VoiceList", 3}}, fixed("highpass=f=300,lowpass=f=3400")},
+    {"SoundWarmer", "Sound &Warmer...", {{"WarmthEdit", 5.0}}, fixed("bass=g=5:f=250,treble=g=-2.5:f=6000")},
+    {"Reverb", "Re&verb...", {{"RoomEdit", 40.0}, {"AmountEdit", 60.0}},
+     fixed("aecho=0.8:0.9:40|55|68|85|104|127:0.42|0.36|0.3|0.24|0.18|0.12")},
+    {"RecordCleaner", nullptr, {{"NoiseEdit", 20.0}}, fixed("adeclick,afftdn=nr=20")},
+};
+
+class EachEffectTest : public EffectsWindowTest, public testing::WithParamInterface<EffectCase> {};
+
+} // namespace
+
+// The effect over the middle of a file: head and tail as they were, the range as ffmpeg makes it,
+// the range still selected (its end moved by the change in length), and Undo.
+TEST_P(EachEffectTest, MatchesFfmpegAndUndoes)
+{
+    const EffectCase& c = GetParam();
+    auto window = makeWindow(kProgramFolder);
+    const QString source = tone("voice.wav", 2);
+    const QString mixed = tone("music.wav", 2, 16, 0.3);
+    open(*window, source);
+    const QString working = workingFile(*window);
+    const QByteArray original = testsupport::hashOf(working);
+    const QByteArray before = pythonWaveInfo(working).samples;
+    int largest = 0;
+    for (const int value : samples16(before.mid(int(kStart * 4), int((kEnd - kStart) * 4))))
+        largest = std::max(largest, std::abs(value));
+
+    select(*window, kStart, kEnd);
+    Settings settings = c.settings;
+    if (c.mixes)
+        settings["MixFileEdit"] = mixed;
+    bool seen = false;
+    answerEffectDialog(settings, &seen, true, QString::fromLatin1(c.screenshot));
+    clickItem(*window, c.caption ? effectItem(*window, c.caption) : window->findChild<QAction*>("RecordCleanerMenu"));
+    ASSERT_TRUE(seen);
+    const QByteArray after = pythonWaveInfo(working).samples;
+    const QByteArray expected =
+        ffmpegRange(source, kStart, kEnd, c.graph(largest / 32768.0), c.mixes ? mixed : QString());
+    expectEffectResult(before, after, expected, kStart, kEnd, 4);
+    TQzv32WaveDisplay* display = window->currentDisplay();
+    EXPECT_EQ(display->SelectionStartPos(), uint32_t(kStart));
+    EXPECT_EQ(display->SelectionEndPos(), uint32_t(kStart + expected.size() / 4));
+    EXPECT_EQ(display->TotalSamples(), uint32_t(after.size() / 4));
+    EXPECT_TRUE(window->controlPanel().enabled(Control::Undo));
+
+    clickItem(*window, window->findChild<QAction*>("EditUndoMenu"));
+    EXPECT_EQ(testsupport::hashOf(working), original);
+    EXPECT_EQ(window->currentDisplay()->TotalSamples(), uint32_t(kFrames + kRate / 20));
+    EXPECT_TRUE(strayFiles(*window).isEmpty()) << strayFiles(*window).join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, EachEffectTest, testing::ValuesIn(kEffects),
+                         [](const testing::TestParamInfo<EffectCase>& info) { return std::string(info.param.name); });
+
+// Effects on files of other formats than 16-bit stereo: 8-bit mono through the stream, 8-bit stereo
+// through the peak measured first, mono through the backwards run; each as ffmpeg makes it, and Undo.
+TEST_F(EffectsWindowTest, OtherSampleFormats)
+{
+    struct Case {
+        const char* what;
+        const char* caption;
+        int channels;
+        int bits;
+        Settings settings;
+        std::function<std::string(double peak)> graph;
+    };
+    const Case cases[] = {
+        {"8-bit mono echo", "&Echo...", 1, 8, {{"DelayEdit", 80.0}, {"DecayEdit", 40.0}, {"LevelEdit", 90.0}},
+         fixed("aecho=0.8:0.9:80:0.4")},
+        {"8-bit stereo normalize", "&Normalize...", 2, 8, {{"LevelEdit", -1.0}},
+         [](double peak) { return "volume=" + shortest(std::pow(10.0, -1.0 / 20.0) / peak); }},
+        {"16-bit mono reverse", "&Reverse...", 1, 16, {}, fixed("areverse")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto window = makeWindow(kProgramFolder);
+        const QString source = tone(QStringLiteral("voice-%1-%2.wav").arg(c.channels).arg(c.bits), c.channels, c.bits);
+        open(*window, source);
+        const QString working = workingFile(*window);
+        const QByteArray original = testsupport::hashOf(working);
+        const WaveInfo info = pythonWaveInfo(working);
+        ASSERT_EQ(info.bits, c.bits);
+        ASSERT_EQ(info.channels, c.channels);
+        const int frameBytes = c.channels * c.bits / 8;
+        int largest = 0;
+        for (const int value : samplesOf(info.samples.mid(int(kStart * frameBytes), int((kEnd - kStart) * frameBytes)), c.bits))
+            largest = std::max(largest, std::abs(value));
+
+        select(*window, kStart, kEnd);
+        bool seen = false;
+        answerEffectDialog(c.settings, &seen);
+        clickItem(*window, effectItem(*window, c.caption));
+        ASSERT_TRUE(seen);
+        const QByteArray expected =
+            ffmpegRange(source, kStart, kEnd, c.graph(largest / std::ldexp(1.0, c.bits - 1)), {}, c.bits);
+        expectEffectResult(info.samples, pythonWaveInfo(working).samples, expected, kStart, kEnd, frameBytes, c.bits);
+
+        clickItem(*window, window->findChild<QAction*>("EditUndoMenu"));
+        EXPECT_EQ(testsupport::hashOf(working), original);
+        EXPECT_TRUE(strayFiles(*window).isEmpty()) << strayFiles(*window).join(' ').toStdString();
+    }
+}
+
+// Mix refuses a file it cannot mix in, with its message, after its dialog (whose OK waits for a
+// file's name): the document as it was, no Undo, and nothing left in the temporary folder.
+TEST_F(EffectsWindowTest, MixRefusesFilesItCannotMixIn)
+{
+    auto window = makeWindow(kProgramFolder);
+    open(*window, tone("voice.wav", 2));
+    const QString working = workingFile(*window);
+    const QByteArray original = testsupport::hashOf(working);
+    testsupport::writeFile(folder + "/notes.wav", "this is text, not a wave file\n");
+    struct Case {
+        const char* what;
+        QString file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a mono file into stereo", tone("mono.wav", 1, 16, 0.3), "source and destination wave file formats are different"},
+        {"an 8-bit file into 16-bit", tone("eight.wav", 2, 8, 0.3), "source and destination wave file formats are different"},
+        {"a file that is not there", folder + "/gone.wav", "Unable to locate file to be used for effect processing"},
+        {"a file that is not a wave file", folder + "/notes.wav", "Unable to read file to be used for effect processing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(*window, kStart, kEnd);
+        bool seen = false;
+        answerEffectDialog({{"MixFileEdit", c.file}}, &seen);
+        interaction.expectMessageBox(platform::IDOK, QString::fromLatin1(c.message));
+        clickItem(*window, effectItem(*window, "Mi&x..."));
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(interaction.allConsumed());
+        EXPECT_EQ(testsupport::hashOf(working), original);
+        EXPECT_FALSE(window->controlPanel().enabled(Control::Undo));
+        EXPECT_TRUE(strayFiles(*window).isEmpty()) << strayFiles(*window).join(' ').toStdString();
+    }
+}
+
+// The menus: one visible item per shipped effect in both the Effects menu and the popup, the
+// record cleaner's hidden; the quick buttons run their effects; the window's screenshot.
+TEST_F(EffectsWindowTest, MenusAndQuickButtons)
+{
+    auto window = makeWindow(kProgramFolder);
+    auto* menu = window->findChild<QMenu*>("EffectsMenu");
+    auto* popup = window->findChild<QMenu*>("EffectsPopupMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(popup, nullptr);
+    QStringList visible;
+    QStringList hidden;
+    for (QAction* action : menu->actions())
+        (action->isVisible() ? visible : hidden) << action->text();
+    EXPECT_EQ(visible.size(), 18);
+    EXPECT_EQ(hidden, QStringList{"Glimdra Record Cleaner..."});
+    QStringList popupVisible;
+    for (QAction* action : popup->actions())
+        if (action->isVisible())
+            popupVisible << action->text();
+    EXPECT_EQ(popupVisible, visible);
+    // Without a document the effects are off.
+    EXPECT_FALSE(effectItem(*window, "&Echo...")->isEnabled());
+    EXPECT_FALSE(window->findChild<controls::TCoolButton*>("EffectsButton4")->isEnabled());
+
+    const QString source = tone("voice.wav", 1);
+    open(*window, source);
+    const QString working = workingFile(*window);
+    const QByteArray before = pythonWaveInfo(working).samples;
+    // Fade, through its quick button: the whole file (no selection) fades in.
+    bool seen = false;
+    answerEffectDialog({}, &seen, true, "editor-effect-dialog-fade-in");
+    auto* fade = window->findChild<controls::TCoolButton*>("EffectsButton2");
+    ASSERT_NE(fade, nullptr);
+    QTest::mouseClick(fade, Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    const int frames = kFrames + kRate / 20;
+    const std::string graph = "afade=t=in:ss=0:ns=" + std::to_string(frames) + ":curve=tri";
+    expectEffectResult(before, pythonWaveInfo(working).samples, ffmpegRange(source, 0, frames, graph), 0, frames, 2);
+
+    // More... opens the popup under its button; its items run their effects.
+    auto* more = window->findChild<controls::TCoolButton*>("MoreEffectsButton");
+    ASSERT_NE(more, nullptr);
+    QTest::mouseClick(more, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    EXPECT_TRUE(popup->geometry().intersects(QRect(more->mapToGlobal(QPoint(0, 0)), more->size()).adjusted(-20, -200, 20, 200)));
+    ASSERT_TRUE(QDir::current().mkpath("screenshots"));
+    const QImage shot = window->grab().toImage();
+    EXPECT_TRUE(shot.save(QDir::current().filePath("screenshots/editor-main-window-effects.png")));
+    popup->hide();
+
+    // The dialog's Cancel changes nothing.
+    const QByteArray faded = testsupport::hashOf(working);
+    answerEffectDialog({}, &seen, false);
+    QTest::mouseClick(window->findChild<controls::TCoolButton*>("EffectsButton3"), Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(testsupport::hashOf(working), faded);
+}
+
+// With the test modules: a cancel mid-effect, an engine's failure, a full disk and a thread that
+// cannot start each leave the working file as it was and nothing in the temporary folder, with the
+// message of the failure; an empty document gets its message before any dialog.
+TEST_F(EffectsWindowTest, FailedAndCancelledEffectsChangeNothing)
+{
+    auto window = makeWindow(kTestModules);
+    // The test effect is named Stereo Echo Deluxe.
+    QAction* echo = effectItem(*window, "&Echo...");
+    ASSERT_NE(echo, nullptr);
+    open(*window, tone("voice.wav", 2, 16, 3.0));
+    const QString working = workingFile(*window);
+    const QByteArray original = testsupport::hashOf(working);
+    enum class During { Nothing, Cancel, DiskFull };
+    struct Case {
+        const char* what;
+        const char* behaviour; // the test dialog's settings: mode, failing code, its call
+        During during;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cancelled", "6 0 0", During::Cancel, "User has aborted the process."},
+        {"the engine fails", "0 269 2", During::Nothing, "This effect works only with stereo files."},
+        {"the disk fills", "0 0 0", During::DiskFull, "Cannot write data to file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(*window, 1000, 120000);
+        qputenv("VA_TEST_EFFECT", c.behaviour);
+        interaction.expectMessageBox(platform::IDOK, QString::fromLatin1(c.message));
+        std::optional<FileSizeLimit> diskFull;
+        if (c.during == During::DiskFull)
+            diskFull.emplace(QFileInfo(working).size() / 2);
+        if (c.during == During::Cancel) {
+            // The progress window's Cancel, once it shows.
+            auto* timer = new QTimer;
+            timer->setInterval(10);
+            QObject::connect(timer, &QTimer::timeout, [this, timer] {
+                if (!progressWindow.isVisible())
+                    return;
+                timer->stop();
+                timer->deleteLater();
+                QTest::mouseClick(progressWindow.CancelButton, Qt::LeftButton);
+            });
+            timer->start();
+        }
+        clickItem(*window, echo);
+        diskFull.reset();
+        EXPECT_TRUE(interaction.allConsumed());
+        EXPECT_EQ(testsupport::hashOf(working), original);
+        EXPECT_TRUE(strayFiles(*window).isEmpty()) << strayFiles(*window).join(' ').toStdString();
+        // A cancelled effect no longer offers Undo.
+        if (c.during == During::Cancel) {
+            EXPECT_FALSE(window->controlPanel().enabled(Control::Undo));
+        }
+    }
+    qunsetenv("VA_TEST_EFFECT");
+
+    // No thread for the effect: its message, and nothing changes.
+    runner.setThreadStarter(jobtest::failingStarter());
+    select(*window, 1000, 120000);
+    interaction.expectMessageBox(platform::IDOK, "Cannot create thread for effects processing file.");
+    clickItem(*window, echo);
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_EQ(testsupport::hashOf(working), original);
+    runner.setThreadStarter(JobThread::startStdThread);
+
+    // An empty document has nothing for an effect: its message before any dialog.
+    clickItem(*window, window->findChild<QAction*>("FileNewMenu"));
+    ASSERT_TRUE(window->workspace().documents().current()->isEmpty());
+    const QByteArray empty = testsupport::hashOf(workingFile(*window));
+    interaction.expectMessageBox(platform::IDOK, "No data chunk found");
+    clickItem(*window, echo);
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_EQ(testsupport::hashOf(workingFile(*window)), empty);
+}
