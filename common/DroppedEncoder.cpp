@@ -1,10 +1,13 @@
 #include "common/DroppedEncoder.h"
 
 #include "common/Log.h"
+#include "platform/base/ProgramFolder.h"
+#include "platform/codecs/LameEncoderLibrary.h"
 #include "platform/codecs/Unzip.h"
 #include "platform/codecs/lame_enc/LameEnc.h"
 #include "platform/files/PendingFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -46,6 +49,18 @@ bool copyInPlace(const QString& source, const QString& target)
 }
 
 } // namespace
+
+QString encoderInstallFolder()
+{
+    const QString program = platform::programFolder();
+    const QFileInfo folder(program);
+    if (folder.isDir() && folder.isWritable())
+        return program;
+    const QString user = platform::codecs::userEncoderFolder();
+    if (!user.isEmpty() && !QDir().mkpath(user))
+        qCWarning(lcCommon).noquote() << "cannot make the encoder folder" << user;
+    return user;
+}
 
 DroppedFileKind droppedFileKind(const QString& path)
 {

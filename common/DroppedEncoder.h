@@ -21,6 +21,10 @@ inline constexpr int CannotExtract = 555; // "Error: Can not extract the Lame En
 inline constexpr int CopyFailed = 0;      // the library could not be copied (logged; nothing is shown)
 } // namespace EncoderInstall
 
+// Where a dropped encoder is installed: the program folder when the user may write it, else the
+// user's encoder folder (made when missing), where the programs look for the encoder as well.
+QString encoderInstallFolder();
+
 // Installs the dropped library, or the library in the dropped zip, into folder: an EncoderInstall
 // code, which is also the message id to show (none for CopyFailed).
 int installDroppedEncoder(const QString& path, const QString& folder);

@@ -35,13 +35,13 @@ QString g_libraryFolder;
 std::shared_ptr<LameEncoderLibrary> loadLibrary()
 {
     std::lock_guard lock(g_mutex);
-    // Loaded once per folder: a library dropped into the folder later is found, one that is there
-    // stays loaded.
+    // Loaded once per program folder: a library dropped later (into the program folder or the
+    // user's encoder folder) is found, one that is there stays loaded.
     const QString folder = platform::programFolder();
     if (!g_library || folder != g_libraryFolder) {
         g_libraryFolder = folder;
         QString error;
-        g_library = LameEncoderLibrary::load(folder, &error);
+        g_library = LameEncoderLibrary::loadInstalled(&error);
         if (!g_library)
             qCInfo(lcCommon).noquote() << error;
     }

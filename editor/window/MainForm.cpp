@@ -9,13 +9,13 @@
 #include "editor/window/MainFormRules.h"
 #include "editor/window/RecentFilesMenu.h"
 
+#include "common/DroppedEncoder.h"
 #include "common/Log.h"
 #include "controls/Color.h"
 #include "controls/CoolButton.h"
 #include "controls/RectBtnEx.h"
 #include "controls/Waveform.h"
 #include "platform/base/PostedMessage.h"
-#include "platform/base/ProgramFolder.h"
 #include "platform/messaging/ProgramWindows.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/UrlOpener.h"
@@ -115,7 +115,7 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
                    if (m_open.openFile(path, TrackRole::Normal) == kMp3NotConvertible)
                        m_open.offerMp3Component();
                },
-               [] { return platform::programFolder(); }})
+               [] { return encoderInstallFolder(); }})
     , m_podcast(services.messages, {[this] { return m_workspace.documents().current(); },
                                     [this] { m_files.save(SaveMode::Save); }, services.startProgram})
 {

@@ -1,7 +1,6 @@
 #include "platform/codecs/Kestrune.h"
 
 #include "platform/base/Log.h"
-#include "platform/base/ProgramFolder.h"
 #include "platform/codecs/LameEncoderLibrary.h"
 
 #include <cstring>
@@ -53,7 +52,7 @@ std::shared_ptr<LameEncoderLibrary> currentLibrary()
 {
     std::lock_guard lock(libraryMutex());
     if (!foundLibrary())
-        foundLibrary() = LameEncoderLibrary::load(programFolder());
+        foundLibrary() = LameEncoderLibrary::loadInstalled();
     return foundLibrary();
 }
 

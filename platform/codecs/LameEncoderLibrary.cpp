@@ -1,14 +1,32 @@
 #include "platform/codecs/LameEncoderLibrary.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <dlfcn.h>
 
 namespace platform::codecs {
+
+QString userEncoderFolder()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return data.isEmpty() ? QString() : data + QStringLiteral("/Vexal Audio/encoder");
+}
+
+std::shared_ptr<LameEncoderLibrary> LameEncoderLibrary::loadInstalled(QString* error)
+{
+    if (std::shared_ptr<LameEncoderLibrary> library = load(programFolder(), error))
+        return library;
+    const QString user = userEncoderFolder();
+    if (user.isEmpty() || !QFileInfo(QDir(user).absoluteFilePath(fileName())).isFile())
+        return nullptr;
+    return load(user, error);
+}
 
 QString LameEncoderLibrary::fileName()
 {

@@ -1,6 +1,7 @@
 #pragma once
-// The MP3 encoder library liblame_enc.so, loaded by name from a folder (the program folder) at run
-// time: when it is not there, MP3 encoding is not available and the programs say so.
+// The MP3 encoder library liblame_enc.so, loaded by name from a folder (the program folder, or the
+// user's encoder folder) at run time: when it is not there, MP3 encoding is not available and the
+// programs say so.
 
 #include "platform/codecs/lame_enc/LameEnc.h"
 
@@ -11,6 +12,10 @@
 
 namespace platform::codecs {
 
+// The user's own folder for the encoder library, where a dropped encoder is installed when the
+// program folder cannot be written; empty when the system names no data folder.
+QString userEncoderFolder();
+
 class LameEncoderLibrary {
 public:
     // The library's file name in the folder.
@@ -19,6 +24,8 @@ public:
     // Loads folder/liblame_enc.so and its four calls; null when the file is missing, cannot be
     // loaded or lacks a call (*error then says why). Loading the same file again shares it.
     static std::shared_ptr<LameEncoderLibrary> load(const QString& folder, QString* error = nullptr);
+    // Loads the installed library: from the program folder, else from the user's encoder folder.
+    static std::shared_ptr<LameEncoderLibrary> loadInstalled(QString* error = nullptr);
 
     ~LameEncoderLibrary();
     LameEncoderLibrary(const LameEncoderLibrary&) = delete;

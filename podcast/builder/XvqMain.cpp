@@ -270,7 +270,10 @@ XvqContext TXvqForm::context() const
 {
     return {&m_services.messages, &m_services.settings, m_projectPath, m_episode,
             m_services.editSongInformation ? &m_services.editSongInformation : nullptr,
-            m_services.audioEngine};
+            m_services.audioEngine,
+            m_services.audioRoads.record || m_services.audioRoads.edit || m_services.audioRoads.chooseCall
+                ? &m_services.audioRoads
+                : nullptr};
 }
 
 void TXvqForm::UpdateTabsDisplay()

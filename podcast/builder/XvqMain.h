@@ -54,6 +54,8 @@ struct XvqServices {
     SongInformationEditor editSongInformation{};
     // The sound engine the audio page previews the episode on (none: no preview).
     platform::audio::AudioEngine* audioEngine = nullptr;
+    // The audio page's record, edit and call-import roads (none: those buttons are off).
+    EpisodeAudioRoads audioRoads{};
 };
 
 class TXvqForm : public QDialog {

@@ -72,13 +72,6 @@ QLabel* buddyLabel(const QString& caption, QWidget* field, QWidget* parent)
     return label;
 }
 
-QLabel* notAvailableLabel(const QString& text, QWidget* parent)
-{
-    QLabel* label = namedLabel("NotAvailableLabel", text, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 void addNavigationRow(QBoxLayout* layout, QPushButton* back, QPushButton* next)
 {
     auto* row = new QHBoxLayout;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPushButton;
 
@@ -28,6 +29,18 @@ namespace podcast {
 using SongInformationEditor = std::function<bool(QWidget* parent, TID3InfoRecord& info, bool& autofill)>;
 
 // What a page may need beside the record.
+// The roads of the audio page into the recorder and the editor, which the recorder lends the builder.
+struct EpisodeAudioRoads {
+    // The recording window on the episode's audio file (empty: none yet): the file it mixed down,
+    // empty when none.
+    std::function<QString(QWidget* parent, const QString& audioPath)> record;
+    // Starts the audio editor on the file (after its own message when it cannot).
+    std::function<void(QWidget* parent, const QString& audioPath)> edit;
+    // The call log window: the chosen call's recording (empty when its line names none); nothing
+    // when cancelled.
+    std::function<std::optional<QString>(QWidget* parent)> chooseCall;
+};
+
 struct XvqContext {
     const platform::Messages* messages = nullptr;
     platform::SettingsStore* settings = nullptr;
@@ -35,6 +48,7 @@ struct XvqContext {
     int episode = 1;     // the current episode, from 1
     const SongInformationEditor* editSongInformation = nullptr; // none: the tag cannot be edited
     platform::audio::AudioEngine* audioEngine = nullptr;        // none: the audio is not previewed
+    const EpisodeAudioRoads* audioRoads = nullptr;              // none: no recording, editing or calls
 };
 
 class XvqPageWidget : public QWidget {

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,7 +68,6 @@ AudioFileTab::AudioFileTab(QWidget* parent) : XvqPageWidget(XvqPage::AudioFile, 
     grid->addWidget(m_duration, 1, 1);
     layout->addLayout(grid);
 
-    // The recording, editing and call-import roads stand in place but do not run here.
     auto* tools = new QHBoxLayout;
     m_play = namedButton("PlayButton", tr("&Play"), this);
     m_play->setEnabled(false);
@@ -75,32 +75,25 @@ AudioFileTab::AudioFileTab(QWidget* parent) : XvqPageWidget(XvqPage::AudioFile, 
     m_stop = namedButton("StopButton", tr("S&top"), this);
     m_stop->hide();
     tools->addWidget(m_stop);
-    const struct {
-        const char* name;
-        const char* caption;
-    } standIns[] = {
-        {"EditButton", "&Edit"},
-        {"RecordAudioFileButton", "&R"},
-        {"LoadFromVoIPTapeButton", "&V"},
-    };
-    for (const auto& standIn : standIns) {
-        QPushButton* button = namedButton(standIn.name, tr(standIn.caption), this);
-        button->setEnabled(false);
-        tools->addWidget(button);
-    }
-    controls::showPicture(*findChild<QPushButton*>(QStringLiteral("RecordAudioFileButton")),
-                          controls::ButtonPicture::Record, tr("&R"), tr("Record the episode's audio"));
-    auto* callTape = findChild<QPushButton*>(QStringLiteral("LoadFromVoIPTapeButton"));
-    controls::showPicture(*callTape, controls::ButtonPicture::CallTape, tr("&V"), tr("Import a recorded call"));
-    callTape->hide();
     m_songInformation = namedButton("SongInformationButton", tr("&C"), this);
     controls::showPicture(*m_songInformation, controls::ButtonPicture::SongInformation, tr("&C"),
                           tr("Song information of the audio file"));
     m_songInformation->setEnabled(false);
-    tools->insertWidget(3, m_songInformation);
+    tools->addWidget(m_songInformation);
+    m_edit = namedButton("EditButton", tr("&Edit"), this);
+    m_edit->setToolTip(tr("Edit the audio file in the editor"));
+    m_edit->setEnabled(false);
+    tools->addWidget(m_edit);
+    m_recordButton = namedButton("RecordAudioFileButton", tr("&R"), this);
+    controls::showPicture(*m_recordButton, controls::ButtonPicture::Record, tr("&R"), tr("Record the episode's audio"));
+    m_recordButton->setEnabled(false);
+    tools->addWidget(m_recordButton);
+    m_callButton = namedButton("LoadFromVoIPTapeButton", tr("&V"), this);
+    controls::showPicture(*m_callButton, controls::ButtonPicture::CallTape, tr("&V"), tr("Import a recorded call"));
+    m_callButton->hide();
+    tools->addWidget(m_callButton);
     tools->addStretch(1);
     layout->addLayout(tools);
-    layout->addWidget(notAvailableLabel(tr("Recording and editing the episode's audio are not available yet."), this));
     layout->addStretch(1);
 
     QPushButton* back = namedButton("AudioBackButton", tr("< &Back"), this);
@@ -116,6 +109,9 @@ AudioFileTab::AudioFileTab(QWidget* parent) : XvqPageWidget(XvqPage::AudioFile, 
     connect(m_play, &QPushButton::clicked, this, &AudioFileTab::PlayButtonClick);
     connect(m_stop, &QPushButton::clicked, this, &AudioFileTab::StopButtonClick);
     connect(m_path, &QLineEdit::textEdited, this, &AudioFileTab::AudioFilePathEditKeyUp);
+    connect(m_edit, &QPushButton::clicked, this, &AudioFileTab::EditButtonClick);
+    connect(m_recordButton, &QPushButton::clicked, this, &AudioFileTab::RecordAudioFileButtonClick);
+    connect(m_callButton, &QPushButton::clicked, this, &AudioFileTab::LoadFromVoIPTapeButtonClick);
 }
 
 AudioFileTab::~AudioFileTab()
@@ -129,6 +125,8 @@ void AudioFileTab::bind(PodcastRecord& record, const XvqContext& context)
     m_record = &record;
     m_context = context;
     m_songInformation->setEnabled(context.editSongInformation != nullptr);
+    m_recordButton->setEnabled(context.audioRoads && context.audioRoads->record);
+    m_callButton->setEnabled(context.audioRoads && context.audioRoads->chooseCall);
     if (context.audioEngine != nullptr && m_slider == nullptr) {
         m_wmaPreview = std::make_unique<platform::audio::PlivornPlayback>(*context.audioEngine);
         m_vorbisPreview = std::make_unique<platform::audio::VorbisPlayback>(*context.audioEngine);
@@ -171,6 +169,7 @@ void AudioFileTab::SetAudioControlEnable(bool enabled)
 {
     stopActivity();
     m_play->setEnabled(enabled && m_slider != nullptr);
+    m_edit->setEnabled(enabled && m_context.audioRoads && m_context.audioRoads->edit);
     if (m_slider == nullptr)
         return;
     m_slider->setEnabled(false);
@@ -355,6 +354,51 @@ void AudioFileTab::AudioFilePathEditExit()
         return;
     const FillGuard guard(*this);
     m_path->setText(trimmed);
+}
+
+} // namespace podcast
+
+namespace podcast {
+
+void AudioFileTab::RecordAudioFileButtonClick()
+{
+    if (m_record == nullptr || !m_context.audioRoads || !m_context.audioRoads->record)
+        return;
+    stopActivity();
+    m_recordButton->setEnabled(false);
+    const QString mixed = m_context.audioRoads->record(this, m_record->AudioFilePath);
+    m_recordButton->setEnabled(true);
+    if (mixed.isEmpty())
+        return;
+    UIUpdateAudioTab(mixed, *m_record);
+    emit informationChanged();
+}
+
+void AudioFileTab::EditButtonClick()
+{
+    if (m_record == nullptr || !m_context.audioRoads || !m_context.audioRoads->edit)
+        return;
+    stopActivity();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_context.audioRoads->edit(this, m_record->AudioFilePath);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void AudioFileTab::LoadFromVoIPTapeButtonClick()
+{
+    if (m_record == nullptr || !m_context.audioRoads || !m_context.audioRoads->chooseCall)
+        return;
+    stopActivity();
+    const std::optional<QString> call = m_context.audioRoads->chooseCall(this);
+    if (!call)
+        return;
+    if (call->isEmpty()) {
+        showXvqMessage(m_context, QStringLiteral("Could not load the Recorded File."),
+                       platform::MB_OK | platform::MB_ICONERROR);
+        return;
+    }
+    showChosenFile(*call);
+    emit informationChanged();
 }
 
 } // namespace podcast

@@ -1,5 +1,6 @@
 #pragma once
-// The builder's audio page: the episode's audio file, its length and its tag.
+// The builder's audio page: the episode's audio file, its length and its tag, its preview, and the
+// roads that record, edit or import it through the recorder.
 #include "podcast/builder/XvqPageWidget.h"
 
 class QGridLayout;
@@ -49,6 +50,12 @@ private:
     void previewEnded();
     void showPreviewing(bool previewing);
     void AudioFilePathEditKeyUp();
+    // "&R": the recording window on the episode's file; the file it mixed down becomes the episode's.
+    void RecordAudioFileButtonClick();
+    // "&Edit": the editor on the episode's file.
+    void EditButtonClick();
+    // "&V" (hidden): a recorded call becomes the episode's file.
+    void LoadFromVoIPTapeButtonClick();
     // Shows path; an unreadable file gives message 1001.
     bool showChosenFile(const QString& path);
 
@@ -58,6 +65,9 @@ private:
     QPushButton* m_songInformation = nullptr;
     QPushButton* m_play = nullptr;
     QPushButton* m_stop = nullptr;
+    QPushButton* m_edit = nullptr;
+    QPushButton* m_recordButton = nullptr;
+    QPushButton* m_callButton = nullptr;
     // Made when the window hands the page a sound engine.
     std::unique_ptr<platform::audio::PlivornPlayback> m_wmaPreview;
     std::unique_ptr<platform::audio::VorbisPlayback> m_vorbisPreview;

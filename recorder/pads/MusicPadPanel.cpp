@@ -15,13 +15,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -53,21 +49,6 @@ QImage loopImage()
     head.closeSubpath();
     painter.fillPath(head, ink);
     return image;
-}
-
-bool padFile(const QString& file)
-{
-    const QString extension = QFileInfo(file).suffix().toLower();
-    return extension == QLatin1String("wav") || extension == QLatin1String("mp3") || extension == QLatin1String("wma");
-}
-
-// The one local audio file a drag carries, or nothing.
-QString draggedFile(const QMimeData* data)
-{
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
-        return {};
-    const QString file = data->urls().constFirst().toLocalFile();
-    return padFile(file) && !QFileInfo(file).isDir() ? file : QString();
 }
 
 } // namespace
@@ -303,22 +284,6 @@ bool MusicPadPanel::keyReleased(const QKeyEvent& event, QWidget* receiver)
     return false;
 }
 
-bool MusicPadPanel::padDrag(int slot, QEvent* event)
-{
-    auto* drag = static_cast<QDropEvent*>(event);
-    const QString file = draggedFile(drag->mimeData());
-    if (file.isEmpty() || m_pads->slot(m_pads->currentPage(), slot).playing)
-        return false;
-    drag->acceptProposedAction();
-    if (event->type() == QEvent::Drop) {
-        if (m_form.busyFlag().isBusy())
-            m_services.messages.ShowMessageById(kBusyMessage, {}, platform::MB_OK | platform::MB_ICONINFORMATION);
-        else if (m_pads->LoadSegmentFile(slot, file, padCaptionOf(file)))
-            m_buttonLabelTimer.start();
-    }
-    return true;
-}
-
 void MusicPadPanel::treeDrag(bool running)
 {
     if (running)
@@ -337,14 +302,6 @@ bool MusicPadPanel::eventFilter(QObject* watched, QEvent* event)
             return false;
         return keyReleased(*key, widget);
     }
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        for (int s = 0; s < kPadSlots; ++s) {
-            if (watched == m_buttons[std::size_t(s)])
-                return padDrag(s, event);
-        }
-        return false;
     default:
         break;
     }

@@ -1,9 +1,9 @@
 #pragma once
 // The recording window's music pads wired to its widgets: the twelve pad buttons F1EffectButton ..
-// F12EffectButton, their popup menu (assign, unassign, looping), files dropped on a pad, the Load
+// F12EffectButton, their popup menu (assign, unassign, looping), the Load
 // and Save buttons of pad lists, "Current" and "Stop All Segments", the window's keys (function
 // keys, Esc, the record letters and the keypad's zoom) and the music-track library's news that a
-// pad stopped. The rules are MusicPads'.
+// pad stopped. The rules are MusicPads'. Files dropped on a pad reach it through the window.
 
 #include "recorder/pads/MusicPads.h"
 #include "recorder/tracks/TrackLoader.h"
@@ -49,8 +49,8 @@ public:
     const QTimer& buttonLabelTimer() const { return m_buttonLabelTimer; }
 
 protected:
-    // The window's key-ups (seen before its controls see them), the library's messages to the
-    // window, and files dragged onto a pad.
+    // The window's key-ups (seen before its controls see them) and the library's messages to the
+    // window.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -61,7 +61,6 @@ private:
     // The window's keys: F1..F12 fire the pads, Esc stops them, O, R and U press the record buttons
     // and the keypad's *, + and - zoom.
     bool keyReleased(const QKeyEvent& event, QWidget* receiver);
-    bool padDrag(int slot, QEvent* event);
 
     TLiveOvedubbingForm& m_form;
     const RecordingWindowServices& m_services;

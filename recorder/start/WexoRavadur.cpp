@@ -7,6 +7,9 @@
 #include "recorder/start/RecorderStart.h"
 #include "recorder/tracks/TrackSaveDialogs.h"
 #include "recorder/welcome/XvqBuilderRoads.h"
+#include "recorder/welcome/EpisodeAudioRoads.h"
+#include "recorder/calls/VoIPTaperUnit.h"
+#include "recorder/handover/EditorLaunchStatus.h"
 
 #include "common/ErrCodes.h"
 #include "common/JobRunner.h"
@@ -101,6 +104,21 @@ int main(int argc, char* argv[])
         progress.setMainWindow(welcome);
     };
     recorder::XvqBuilderRoads builder(messages, settings, preferences, &engine);
+    podcast::EpisodeAudioRoads episodeRoads;
+    episodeRoads.record = [&](QWidget* page, const QString& audioPath) {
+        QWidget* builderWindow = page ? page->window() : nullptr;
+        return recorder::RecordAudioFile(
+            services, preferences.GetInputDeviceIndex(), preferences.GetOutputDeviceIndex(),
+            [&](QWidget* owner) { progress.setMainWindow(owner ? owner : builderWindow); }, audioPath);
+    };
+    episodeRoads.edit = [&](QWidget*, const QString& audioPath) {
+        recorder::editInEditor(messages, audioPath, recorder::startDetachedProgram);
+    };
+    episodeRoads.chooseCall = [&](QWidget* page) {
+        return recorder::chooseRecordedCall(
+            messages, [](const QString& program) { return recorder::startDetachedProgram(program, {}); }, page);
+    };
+    builder.setAudioRoads(episodeRoads);
     const recorder::ProactiveServices welcomeServices{messages,          builder,   runRecordingWindow,
                                                       recorder::askPodcastType, &messaging, start.arguments};
     recorder::TProactiveForm welcome(welcomeServices);

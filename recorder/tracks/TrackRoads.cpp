@@ -112,42 +112,114 @@ void TrackRoads::forgetClosedTracks()
     m_mixed = MixedFile();
 }
 
+bool TrackRoads::askSaveBeforeReplacing(TrackSide side)
+{
+    const std::optional<TrackRecord>& current = slot(side);
+    if (!current || current->state != kTrackChanged)
+        return true;
+    const int answer = m_services.messages.ShowMessageBox(
+        QStringLiteral("Do you want to save the already recorded %1?").arg(trackName(side)),
+        QStringLiteral("Vexal Audio"), platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+    if (answer == platform::IDCANCEL)
+        return false;
+    return answer != platform::IDYES || (m_host.saveTrack(side) && slot(side) && slot(side)->state == kTrackSaved);
+}
+
 void TrackRoads::importTrack(TrackSide side)
 {
-    const platform::Messages& messages = m_services.messages;
-    if (const std::optional<TrackRecord>& current = slot(side); current && current->state == kTrackChanged) {
-        const int answer =
-            messages.ShowMessageBox(QStringLiteral("Do you want to save the already recorded %1?").arg(trackName(side)),
-                                    QStringLiteral("Vexal Audio"), platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
-        if (answer == platform::IDCANCEL)
-            return;
-        if (answer == platform::IDYES && !(m_host.saveTrack(side) && slot(side) && slot(side)->state == kTrackSaved))
-            return;
-    }
-    const platform::FileDialogResult chosen = messages.interaction().openFile(
+    if (!askSaveBeforeReplacing(side))
+        return;
+    const platform::FileDialogResult chosen = m_services.messages.interaction().openFile(
         openRequest(QStringLiteral("Select File For %1").arg(trackName(side)),
                     QStringLiteral("MP3 Files (*.mp3)|*.mp3|Wave Files (*.wav)|*.wav|WMA Files (*.WMA)|*.wma")));
     if (!chosen.accepted || chosen.files.isEmpty())
         return;
+    loadIntoTrack(side, chosen.files.constFirst());
+}
 
-    TrackRecord loaded;
-    const QString& path = chosen.files.constFirst();
-    const int code = side == TrackSide::Voice ? LoadVoiceFile(path, m_services, m_busy, loaded)
-                                              : LoadMusicFile(path, m_services, m_busy, loaded);
-    if (code != 0)
+void TrackRoads::importRecordedCall(TrackSide side, const QString& file)
+{
+    if (file.isEmpty()) {
+        m_services.messages.ShowMessageBox(QStringLiteral("Could not load the Recorded File."),
+                                           QString::fromLatin1(kRecorderCaption),
+                                           platform::MB_OK | platform::MB_ICONERROR);
         return;
+    }
+    if (askSaveBeforeReplacing(side))
+        loadIntoTrack(side, file);
+}
+
+bool TrackRoads::loadIntoTrack(TrackSide side, const QString& path, const LoadOptions& options)
+{
+    TrackRecord loaded;
+    const int code = side == TrackSide::Voice ? LoadVoiceFile(path, m_services, m_busy, loaded, options)
+                                              : LoadMusicFile(path, m_services, m_busy, loaded, options);
+    if (code != 0)
+        return false;
     dropTrack(side);
     slot(side) = loaded;
 
     if (m_recordingFormat.samplesPerSec == 0)
         m_recordingFormat = loaded.waveFormat;
     else if (!unifyFormat(side)) {
-        m_host.setControlState(m_voice   ? ControlState::VoiceWithoutMusic
-                               : m_music ? ControlState::MusicWithoutVoice
-                                         : ControlState::NoTrack);
-        return;
+        showPresentTracks();
+        return false;
     }
     showTracks(side);
+    return true;
+}
+
+void TrackRoads::showPresentTracks()
+{
+    m_host.setControlState(m_voice && m_music ? ControlState::BothTracks
+                           : m_voice          ? ControlState::VoiceWithoutMusic
+                           : m_music          ? ControlState::MusicWithoutVoice
+                                              : ControlState::NoTrack);
+}
+
+void TrackRoads::loadTrackFile(TrackSide side, const QString& path)
+{
+    LoadOptions options;
+    options.state = kTrackSaved;
+    if (!loadIntoTrack(side, path, options))
+        return;
+    slot(side)->state = kTrackSaved;
+}
+
+void TrackRoads::LoadVoiceAndMusicTracks(const QString& voicePath, const QString& musicPath)
+{
+    LoadOptions options;
+    options.state = kTrackSaved;
+    TrackRecord voice;
+    TrackRecord music;
+    const bool voiceLoaded = LoadVoiceFile(voicePath, m_services, m_busy, voice, options) == 0;
+    const bool musicLoaded = voiceLoaded && LoadMusicFile(musicPath, m_services, m_busy, music, options) == 0;
+    if (voiceLoaded) {
+        dropTrack(TrackSide::Voice);
+        m_voice = voice;
+    }
+    if (musicLoaded) {
+        dropTrack(TrackSide::Music);
+        m_music = music;
+    }
+    if (m_recordingFormat.samplesPerSec == 0 && (m_music || m_voice))
+        m_recordingFormat = m_music ? m_music->waveFormat : m_voice->waveFormat;
+    // unifyFormat drops a track it cannot convert, after showing why.
+    for (TrackSide side : {TrackSide::Voice, TrackSide::Music}) {
+        if (slot(side))
+            unifyFormat(side);
+    }
+    if (m_voice)
+        showTracks(TrackSide::Voice);
+    else if (m_music)
+        showTracks(TrackSide::Music);
+    else
+        showPresentTracks();
+    // The kept tracks of a saved mix: leaving them asks nothing.
+    for (TrackSide side : {TrackSide::Voice, TrackSide::Music}) {
+        if (slot(side))
+            slot(side)->state = kTrackSaved;
+    }
 }
 
 bool TrackRoads::unifyFormat(TrackSide side)

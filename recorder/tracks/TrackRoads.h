@@ -58,6 +58,18 @@ public:
     void OpenVoiceTrackClick() { importTrack(TrackSide::Voice); }
     void OpenMusicTrackClick() { importTrack(TrackSide::Music); }
     void FileOpenMenuClick();
+    // A recorded call (the file the call log window chose) into the side's track: the save question
+    // for a changed track, then the load as Import Voice (Music) Track does. An empty file is shown
+    // as "Could not load the Recorded File.".
+    void importRecordedCall(TrackSide side, const QString& file);
+    // The podcast builder's roads into the tracks. A failure leaves that track absent after the
+    // loader's own message; a track it replaces is dropped first. The loaded tracks count as saved.
+    void LoadVoiceTrackFile(const QString& path) { loadTrackFile(TrackSide::Voice, path); }
+    void LoadMusicTrackFile(const QString& path) { loadTrackFile(TrackSide::Music, path); }
+    // Both tracks: without a recording format the music track's becomes it, and the voice track is
+    // converted to it as well, so the two can be padded and mixed. When one fails the other is still
+    // shown.
+    void LoadVoiceAndMusicTracks(const QString& voicePath, const QString& musicPath);
 
     const std::optional<TrackRecord>& track(TrackSide side) const
     {
@@ -100,6 +112,15 @@ public:
 private:
     std::optional<TrackRecord>& slot(TrackSide side) { return side == TrackSide::Voice ? m_voice : m_music; }
     void importTrack(TrackSide side);
+    // The save question before a changed track is replaced: false when the user cancelled or the
+    // save did not complete.
+    bool askSaveBeforeReplacing(TrackSide side);
+    // Loads path into the side's track, replacing the one there only once it loaded, and shows it
+    // in the recording format beside the other track.
+    bool loadIntoTrack(TrackSide side, const QString& path, const LoadOptions& options = {});
+    void loadTrackFile(TrackSide side, const QString& path);
+    // The control state that the tracks present give.
+    void showPresentTracks();
     // Converts the side's working WAV to the recording format when it differs; false (the track
     // dropped, the failure shown) when that fails.
     bool unifyFormat(TrackSide side);

@@ -24,6 +24,7 @@ podcast::XvqServices XvqBuilderRoads::services()
         return true;
     };
     services.audioEngine = m_engine;
+    services.audioRoads = m_audioRoads;
     return services;
 }
 

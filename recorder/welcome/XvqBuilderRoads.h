@@ -3,6 +3,7 @@
 // call, run modally over the welcome window and released when it closes.
 
 #include "platform/ui/UrlOpener.h"
+#include "podcast/builder/XvqPageWidget.h"
 #include "recorder/welcome/BuilderRoads.h"
 
 class RecorderPreferences;
@@ -28,6 +29,9 @@ public:
     XvqBuilderRoads(const platform::Messages& messages, platform::SettingsStore& settings,
                     RecorderPreferences& preferences, platform::audio::AudioEngine* engine);
 
+    // The audio page's record, edit and call-import roads (none: those buttons stay off).
+    void setAudioRoads(podcast::EpisodeAudioRoads roads) { m_audioRoads = std::move(roads); }
+
     void ShowXvq(QWidget* parent) override;
     void ShowXvqForNewPodcast(QWidget* parent, const QString& audioFile, int podcastType) override;
     void ShowXvqForExistingPodcast(QWidget* parent, const QString& podcastFile) override;
@@ -42,6 +46,7 @@ private:
     RecorderPreferences& m_preferences;
     platform::audio::AudioEngine* m_engine;
     platform::DesktopUrlOpener m_urls;
+    podcast::EpisodeAudioRoads m_audioRoads;
 };
 
 } // namespace recorder

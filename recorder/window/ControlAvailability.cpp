@@ -2,44 +2,9 @@
 
 namespace recorder {
 
-namespace {
-
-using enum Control;
-
-enum class Missing { None, Recording };
-
-Missing missingFeature(Control control)
-{
-    switch (control) {
-    case RecordVoIPConversation:
-        return Missing::Recording;
-    case OpenConversationMenu:
-        return Missing::Recording;
-    default:
-        return Missing::None;
-    }
-}
-
-} // namespace
-
-bool isUnavailable(Control control)
-{
-    return missingFeature(control) != Missing::None;
-}
-
-QString unavailableReason(Control control)
-{
-    switch (missingFeature(control)) {
-    case Missing::None:
-        return {};
-    case Missing::Recording:
-        break;
-    }
-    return QStringLiteral("Call recordings are not available yet.");
-}
-
 bool lockedByEditor(Control control)
 {
+    using enum Control;
     switch (control) {
     case StartStopRecordingButton:
     case VoiceRecordButton:

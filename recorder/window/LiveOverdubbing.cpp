@@ -200,7 +200,6 @@ TLiveOvedubbingForm::TLiveOvedubbingForm(const RecordingWindowServices& services
     createHelpMenu();
     RestoreWindowPlacement();
     SetControlState(ControlState::NoTrack);
-    disableUnavailable();
 }
 
 TLiveOvedubbingForm::~TLiveOvedubbingForm()
@@ -238,8 +237,17 @@ void TLiveOvedubbingForm::createMenus()
             [this] { m_roads.OpenVoiceTrackClick(); });
     connect(add(file, Control::OpenMusicTrack, QStringLiteral("Import Music Track ...")), &QAction::triggered, this,
             [this] { m_roads.OpenMusicTrackClick(); });
-    add(file, Control::OpenConversationMenu, QStringLiteral("Import Call Conversation ..."));
-    add(file, Control::RecordVoIPConversation, QStringLiteral("Record Call Conversation ..."));
+    QMenu* calls = file->addMenu(QStringLiteral("Import Vo&IP Conversation"));
+    calls->menuAction()->setObjectName(QString::fromLatin1(controlName(Control::OpenConversationMenu)));
+    m_controls[std::size_t(Control::OpenConversationMenu)] = calls->menuAction();
+    QAction* inVoice = calls->addAction(QStringLiteral("Import Voice Track ..."));
+    inVoice->setObjectName(QStringLiteral("InVoiceTrack"));
+    connect(inVoice, &QAction::triggered, this, &TLiveOvedubbingForm::InVoiceTrackClick);
+    QAction* inMusic = calls->addAction(QStringLiteral("Import Music Track ..."));
+    inMusic->setObjectName(QStringLiteral("InMusicTrack"));
+    connect(inMusic, &QAction::triggered, this, &TLiveOvedubbingForm::InMusicTrackClick);
+    connect(add(file, Control::RecordVoIPConversation, QStringLiteral("Launch Callorix")), &QAction::triggered, this,
+            &TLiveOvedubbingForm::RecordVoIPConversationClick);
     file->addSeparator();
     connect(add(file, Control::FileSaveVoiceTrackMenu, QStringLiteral("Save &Voice Track ...")), &QAction::triggered,
             this, [this] { SaveVoiceTrack(); });
@@ -737,24 +745,6 @@ void TLiveOvedubbingForm::ApplyControlChanges(const std::vector<std::pair<Contro
     applyRow(row);
 }
 
-void TLiveOvedubbingForm::disableUnavailable()
-{
-    for (int i = 0; i < kControlCount; ++i) {
-        const Control control = Control(i);
-        if (!isUnavailable(control))
-            continue;
-        QObject* object = m_controls[std::size_t(control)];
-        if (auto* action = qobject_cast<QAction*>(object)) {
-            action->setEnabled(false);
-            action->setToolTip(unavailableReason(control));
-        } else {
-            auto* widget = static_cast<QWidget*>(object);
-            widget->setEnabled(false);
-            widget->setToolTip(unavailableReason(control));
-        }
-    }
-}
-
 ControlStateContext TLiveOvedubbingForm::stateContext() const
 {
     ControlStateContext context;
@@ -782,9 +772,9 @@ void TLiveOvedubbingForm::applyChange(Control control, const ControlChange& chan
     const ControlValue& value = m_panel[control];
     QObject* object = m_controls[std::size_t(control)];
     if (change.enabled) {
-        // The table's value stays in the panel; a control without its command stays off.
+        // The table's value stays in the panel; a control the editor locks stays off.
         const bool enabled =
-            value.enabled && !isUnavailable(control) && !(m_controlsLocked && lockedByEditor(control));
+            value.enabled && !(m_controlsLocked && lockedByEditor(control));
         if (auto* action = qobject_cast<QAction*>(object))
             action->setEnabled(enabled);
         else

@@ -248,6 +248,20 @@ public:
     // The colour scheme's elements on the displays and the clip lamps (lit at a reading of 96).
     void ApplyDisplayColors();
 
+    // Recorded calls (LiveOverdubbingCalls.cpp): a call chosen in the call log window imported into
+    // the voice or music track, and the call recorder started.
+    void InVoiceTrackClick();
+    void InMusicTrackClick();
+    void RecordVoIPConversationClick();
+    // The recording window the podcast builder opens: without the ways back to the welcome window
+    // and the builder, and with the episode's file as the mix its kept tracks make.
+    void hideBuilderRoads();
+    void setMixTarget(const QString& path);
+    // The podcast builder's roads into the tracks (TrackRoads.h).
+    void LoadVoiceTrackFile(const QString& path);
+    void LoadMusicTrackFile(const QString& path);
+    void LoadVoiceAndMusicTracks(const QString& voicePath, const QString& musicPath);
+
     BusyFlag& busyFlag() { return m_busy; }
     // The values the control states gave the named controls.
     const ControlPanel& controlPanel() const { return m_panel; }
@@ -281,6 +295,10 @@ protected:
     // Minimising the window minimises the program with it; maximising and restoring it set View >
     // Full Screen and Minimum Size as those items would.
     void changeEvent(QEvent* event) override;
+    // Files dropped on the window (LiveOverdubbingDrop.cpp): taken once the drop has ended.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // How a control follows a resize: down with the bottom edge, across with the right one, or both.
@@ -319,8 +337,6 @@ private:
     void layOutSliderAndRulers(const controls::TQzv32WaveDisplay& display);
     // Applies changes to the named controls through the panel.
     void applyRow(const ControlStateRow& row);
-    // Controls whose command is not built yet are off, with the reason in their tooltips.
-    void disableUnavailable();
     // The fader, the trims and the record device button (LiveOverdubbingFader.cpp).
     void connectFader();
     void connectRecordDevice();
@@ -364,6 +380,12 @@ private:
     void alreadyInEditor(TrackSide side) override;
     void editorGone(TrackSide side) override;
     void createEditorHandOver();
+    void importRecordedCall(TrackSide side);
+    // The pad button at pos (window coordinates) in the pad panel: its slot, or -1.
+    int padSlotAt(const QPoint& pos) const;
+    void takeDroppedFiles(const QStringList& paths, const QPoint& pos);
+    // Starts the call recorder through the window's program starter.
+    std::function<bool(const QString& program)> callRecorderStarter() const;
     void handTrackOver(TrackSide side);
     // The track's control state after a track came back or went.
     void showTrackControls();

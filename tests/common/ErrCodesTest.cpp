@@ -147,8 +147,12 @@ TEST(ErrCodes, RecorderTextsAreExact)
     EXPECT_EQ(table.ids().constFirst(), 100);
     EXPECT_EQ(table.text(1042), QStringLiteral("The project file is damaged: it counts more podcast episodes or "
                                                "categories than it holds. Cannot open the specified file."));
+    // The call recorder's absence and the encoder dropped on the recording window.
+    EXPECT_TRUE(table.text(508).contains(QStringLiteral("Callorix")));
+    EXPECT_EQ(table.text(552), QStringLiteral("Lame Encoder file copied successfully."));
+    EXPECT_EQ(table.text(554), QStringLiteral("Error: Dropped zip archive does not contain Lame Encoder file."));
     EXPECT_EQ(table.ids().constLast(), 1043);
-    EXPECT_EQ(table.size(), 176);
+    EXPECT_EQ(table.size(), 181);
 }
 
 class RecorderMessagesTest : public testing::Test {

@@ -359,15 +359,72 @@ TEST_F(AudioPageTest, PictureButtonsShowPicturesAndAreNamedInWords)
     }
 }
 
-TEST_F(AudioPageTest, StandInButtonsAreThereButDisabled)
+// Without the recorder's roads the record and edit buttons are off; with them, "&R" runs the
+// recording window on the episode's file and takes the file it mixed down, "&Edit" starts the
+// editor on the file, and "&V" (hidden) takes a recorded call.
+TEST_F(AudioPageTest, RecordEditAndCallRoadsRunThroughTheRecorder)
 {
-    for (const char* name : {"EditButton", "RecordAudioFileButton", "LoadFromVoIPTapeButton"}) {
-        auto* button = control<QPushButton>(*page, name);
-        ASSERT_NE(button, nullptr);
-        EXPECT_FALSE(button->isEnabled()) << name;
-    }
-    EXPECT_TRUE(control<QPushButton>(*page, "BrowseAudioFileButton")->isEnabled());
-    EXPECT_FALSE(control<QLabel>(*page, "NotAvailableLabel")->text().isEmpty());
+    for (const char* name : {"EditButton", "RecordAudioFileButton"})
+        EXPECT_FALSE(control<QPushButton>(*page, name)->isEnabled()) << name;
+    EXPECT_TRUE(control<QPushButton>(*page, "LoadFromVoIPTapeButton")->isHidden());
+
+    const QString first = hourLongWave(folder + "/first.wav", "First");
+    const QString mixed = hourLongWave(folder + "/mixed.wav", "Mixed");
+    QStringList calls;
+    std::optional<QString> call;
+    EpisodeAudioRoads roads;
+    roads.record = [&](QWidget*, const QString& audioPath) {
+        calls << "record " + audioPath;
+        return mixed;
+    };
+    roads.edit = [&](QWidget*, const QString& audioPath) { calls << "edit " + audioPath; };
+    roads.chooseCall = [&](QWidget*) {
+        calls << "call";
+        return call;
+    };
+    XvqContext withRoads = context();
+    withRoads.audioRoads = &roads;
+    page->UIUpdate(record, withRoads);
+    QSignalSpy edits(page.get(), &XvqPageWidget::informationChanged);
+    auto* recordButton = control<QPushButton>(*page, "RecordAudioFileButton");
+    auto* edit = control<QPushButton>(*page, "EditButton");
+    EXPECT_TRUE(recordButton->isEnabled());
+    EXPECT_FALSE(edit->isEnabled()); // no file yet
+
+    QTest::mouseClick(recordButton, Qt::LeftButton);
+    EXPECT_EQ(calls, QStringList{"record "});
+    EXPECT_EQ(record.AudioFilePath, mixed);
+    EXPECT_EQ(path->text(), mixed);
+    EXPECT_EQ(duration->text(), "01:02:03");
+    EXPECT_EQ(edits.count(), 1);
+    ASSERT_TRUE(edit->isEnabled());
+    QTest::mouseClick(edit, Qt::LeftButton);
+    EXPECT_EQ(calls.last(), "edit " + mixed);
+
+    // The call log window: cancelled, a line naming no file, a call.
+    auto* callButton = control<QPushButton>(*page, "LoadFromVoIPTapeButton");
+    callButton->click();
+    EXPECT_EQ(record.AudioFilePath, mixed);
+    call = QString();
+    interaction.expectMessageBox(IDOK, "Could not load the Recorded File.");
+    callButton->click();
+    EXPECT_EQ(interaction.prompts().back().caption, "Wexo Ravadur");
+    EXPECT_EQ(record.AudioFilePath, mixed);
+    call = first;
+    callButton->click();
+    EXPECT_EQ(record.AudioFilePath, first);
+    EXPECT_EQ(calls.count("call"), 3);
+    EXPECT_EQ(edits.count(), 2);
+
+    // A recording that mixed nothing leaves the file as it was.
+    roads.record = [&](QWidget*, const QString& audioPath) {
+        calls << "record " + audioPath;
+        return QString();
+    };
+    QTest::mouseClick(recordButton, Qt::LeftButton);
+    EXPECT_EQ(calls.last(), "record " + first);
+    EXPECT_EQ(record.AudioFilePath, first);
+    EXPECT_TRUE(recordButton->isEnabled());
 }
 
 class ArtworkTest : public xvqpagetest::XvqPageFixture {

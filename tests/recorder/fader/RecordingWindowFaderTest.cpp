@@ -3,7 +3,6 @@
 // record device button and File > Preferences, whose devices and level test the window follows.
 #include "recorder/window/LiveOverdubbing.h"
 
-#include "recorder/window/ControlAvailability.h"
 #include "recorder/transport/PlaybackControls.h"
 #include "recorder/takes/RecordingControls.h"
 #include "recorder/window/WebEQSliderV.h"
@@ -204,7 +203,6 @@ TEST_F(RecordingWindowFaderTest, FaderAndTrimsSetThePlayersGains)
 {
     for (const Control control : {Control::RecordingRightVolumeTrackBar, Control::VoiceVolumeSlider,
                                   Control::MusicVolumeSlider}) {
-        EXPECT_FALSE(isUnavailable(control)) << controlName(control);
         EXPECT_EQ(named(control)->isEnabled(), window->controlPanel()[control].enabled) << controlName(control);
     }
     auto* fader = static_cast<controls::TCoolSliderV*>(named(Control::RecordingRightVolumeTrackBar));
@@ -287,7 +285,6 @@ TEST_F(RecordingWindowFaderTest, RecDeviceOpensTheDevicePreferences)
     ASSERT_EQ(window->InitMixerDevices(-1, -1), 0);
     auto* button = static_cast<controls::TCoolButton*>(named(Control::RecSourceButton));
     EXPECT_EQ(button->Caption(), QStringLiteral("Rec Device"));
-    EXPECT_FALSE(isUnavailable(Control::RecSourceButton));
     ASSERT_TRUE(button->isEnabled());
     answerPreferences([](TPreferencesForm& form) { chooseDevice(form.InputDevicesComboBox, "usb-mic device"); },
                       false);

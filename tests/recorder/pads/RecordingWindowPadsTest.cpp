@@ -16,6 +16,7 @@
 
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
@@ -44,7 +45,8 @@ protected:
     }
     MusicPads& pads() const { return window->pads().pads(); }
 
-    // Drags the files from a file manager over the pad and drops them: true when the pad took them.
+    // Drags the files from a file manager over the window and drops them on the pad: true when the
+    // pad then holds the one file dropped. The window takes a drop once it has returned.
     bool dropOn(QWidget* target, const QStringList& files)
     {
         QMimeData data;
@@ -52,14 +54,26 @@ protected:
         for (const QString& file : files)
             urls << QUrl::fromLocalFile(file);
         data.setUrls(urls);
-        const QPointF at = QRectF(target->rect()).center();
+        const QPointF at = target->mapTo(window.get(), QRectF(target->rect()).center());
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        if (!enter.isAccepted())
-            return false;
+        QApplication::sendEvent(window.get(), &enter);
         QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &drop);
-        return drop.isAccepted();
+        QApplication::sendEvent(window.get(), &drop);
+        EXPECT_TRUE(enter.isAccepted() && drop.isAccepted());
+        int slot = 0;
+        while (slot < kPadSlots && window->pads().button(slot) != target)
+            ++slot;
+        const QFileInfo file(files.value(0));
+        const bool sound = files.size() == 1 && !file.isDir()
+                        && QStringList{"wav", "mp3", "wma"}.contains(file.suffix().toLower());
+        const auto holds = [&] {
+            return slot < kPadSlots && pads().slot(pads().currentPage(), slot).source == files.value(0);
+        };
+        if (!sound) {
+            QTest::qWait(50);
+            return false;
+        }
+        return QTest::qWaitFor(holds, 3000);
     }
 
     // Opens the pad's popup menu and chooses the item; its text before the choice is returned.
@@ -95,9 +109,11 @@ TEST_F(WindowPads, PadsAreAssignedByDropAndByTheirMenu)
     }
     const QString text = folder + "/notes.txt";
     testsupport::writeFile(text, "text");
+    interaction.expectMessageBox(platform::IDOK, "Error: Could not convert the format.");
     EXPECT_FALSE(dropOn(pad(0), {text}));
     EXPECT_FALSE(dropOn(pad(0), {jingle, bed}));
     EXPECT_FALSE(dropOn(pad(0), {folder}));
+    EXPECT_TRUE(interaction.allConsumed());
     EXPECT_TRUE(pads().slot(PadPage::First, 0).working.isEmpty());
 
     ASSERT_TRUE(dropOn(pad(0), {jingle}));
@@ -130,6 +146,7 @@ TEST_F(WindowPads, PadsAreAssignedByDropAndByTheirMenu)
     EXPECT_EQ(choose(1, "AssignEffectItem"), "Unassign Effect");
     EXPECT_FALSE(pads().slot(PadPage::First, 1).working.isEmpty());
     EXPECT_FALSE(dropOn(pad(1), {jingle}));
+    EXPECT_EQ(pads().slot(PadPage::First, 1).source, bed);
     releaseKey(Qt::Key_Escape);
 
     const QString working = pads().slot(PadPage::First, 1).working;

@@ -4,7 +4,6 @@
 // menu, and screenshots of the empty window and of the window with two tracks.
 #include "recorder/window/LiveOverdubbing.h"
 
-#include "recorder/window/ControlAvailability.h"
 #include "recorder/window/FileSaveDialog.h"
 #include "recorder/transport/PlaybackControls.h"
 #include "recorder/window/ResizeLayout.h"
@@ -100,16 +99,9 @@ QObject* named(QWidget& window, Control control)
     return window.findChild<QObject*>(QString::fromLatin1(controlName(control)));
 }
 
-// Whether the window shows the control on: what the table gives, unless its command is not there yet.
-bool shownEnabled(const ControlPanel& panel, Control control)
-{
-    return panel[control].enabled && !isUnavailable(control);
-}
-
 // Every control the states switch is there under its name, and after each state its enabled flag
-// is what the table gives for the window without tracks, except that a control whose command is not
-// built yet stays off (saying why) while the panel keeps the table's value; the position box, the
-// Voice & Music button and the trims show the row's other values.
+// is what the table gives for the window without tracks; the position box, the Voice & Music button
+// and the trims show the row's other values.
 TEST_F(RecordingWindowTest, NamedControlsFollowTheStateTable)
 {
     auto window = makeWindow();
@@ -134,7 +126,7 @@ TEST_F(RecordingWindowTest, NamedControlsFollowTheStateTable)
         expected.setControlState(state, {});
         for (int i = 0; i < kControlCount; ++i) {
             const Control control = Control(i);
-            EXPECT_EQ(isEnabled(named(*window, control)), shownEnabled(expected, control)) << controlName(control);
+            EXPECT_EQ(isEnabled(named(*window, control)), expected[control].enabled) << controlName(control);
             EXPECT_EQ(window->controlPanel()[control], expected[control]) << controlName(control);
         }
         const auto* box = static_cast<QLineEdit*>(named(*window, Control::PositionMaskEdit));
@@ -143,22 +135,13 @@ TEST_F(RecordingWindowTest, NamedControlsFollowTheStateTable)
         EXPECT_EQ(record->Down(), expected[Control::StartStopRecordingButton].down);
     }
 
-    // The commands of later work stay off in every state and say why; those that work follow the
-    // table, so some of them were on and some off along the way.
+    // Every command follows the table, so some of them were on and some off along the way.
     std::set<Control> seenOn, seenOff;
     for (const ControlState state : kControlStates) {
         window->SetControlState(state);
         for (int i = 0; i < kControlCount; ++i) {
             const Control control = Control(i);
-            QObject* object = named(*window, control);
-            if (isUnavailable(control)) {
-                EXPECT_FALSE(isEnabled(object)) << controlName(control);
-                const QString tip = qobject_cast<QAction*>(object) ? static_cast<QAction*>(object)->toolTip()
-                                                                   : static_cast<QWidget*>(object)->toolTip();
-                EXPECT_TRUE(tip.contains(QStringLiteral("not available yet"))) << controlName(control);
-            } else {
-                (isEnabled(object) ? seenOn : seenOff).insert(control);
-            }
+            (isEnabled(named(*window, control)) ? seenOn : seenOff).insert(control);
         }
     }
     for (const Control control : {Control::FileCloseMenu, Control::FileSaveVoiceTrackMenu, Control::SaveMusicTrackButton,
@@ -173,13 +156,8 @@ TEST_F(RecordingWindowTest, NamedControlsFollowTheStateTable)
                                   Control::FileLaunchEditorMenu, Control::OpenInEditor})
         EXPECT_TRUE(seenOn.count(control)) << controlName(control);
     EXPECT_TRUE(seenOff.count(Control::EditVoiceTrackCoolButton));
-    // Only the call recordings wait for their work.
-    for (int i = 0; i < kControlCount; ++i)
-        EXPECT_EQ(isUnavailable(Control(i)),
-                  Control(i) == Control::RecordVoIPConversation || Control(i) == Control::OpenConversationMenu)
-            << controlName(Control(i));
-    EXPECT_EQ(static_cast<QAction*>(named(*window, Control::RecordVoIPConversation))->toolTip(),
-              QStringLiteral("Call recordings are not available yet."));
+    for (const Control control : {Control::OpenConversationMenu, Control::RecordVoIPConversation})
+        EXPECT_TRUE(seenOn.count(control) && seenOff.count(control)) << controlName(control);
 }
 
 // The empty window as a user finds it: opening files, File > New, recording and the Mix button are
@@ -562,7 +540,7 @@ TEST_F(TrackLoadingWindowTest, VoiceAndMusicImportedThroughTheFileMenu)
     expected.setControlState(ControlState::BothTracks, context);
     for (int i = 0; i < kControlCount; ++i) {
         const Control control = Control(i);
-        EXPECT_EQ(isEnabled(named(*window, control)), shownEnabled(expected, control)) << controlName(control);
+        EXPECT_EQ(isEnabled(named(*window, control)), expected[control].enabled) << controlName(control);
         EXPECT_EQ(window->controlPanel()[control], expected[control]) << controlName(control);
     }
     for (const Control control : {Control::SaveVoiceTrackButton, Control::SaveMusicTrackButton, Control::FileCloseMenu,
