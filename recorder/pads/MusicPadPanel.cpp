@@ -284,6 +284,12 @@ bool MusicPadPanel::keyReleased(const QKeyEvent& event, QWidget* receiver)
     return false;
 }
 
+void MusicPadPanel::assignDropped(int slot, const QString& path)
+{
+    if (m_pads->LoadSegmentFile(slot, path, padCaptionOf(path)))
+        m_buttonLabelTimer.start();
+}
+
 void MusicPadPanel::treeDrag(bool running)
 {
     if (running)

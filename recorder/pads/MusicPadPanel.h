@@ -44,6 +44,8 @@ public:
     // The pad list buttons.
     void loadListClicked();
     void saveListClicked();
+    // A file dropped on a pad: assigned to it, and the first page comes back a while later.
+    void assignDropped(int slot, const QString& path);
     // A drag out of the effects tree holds the first page's return until it ends.
     void treeDrag(bool running);
     const QTimer& buttonLabelTimer() const { return m_buttonLabelTimer; }

@@ -98,7 +98,7 @@ void TLiveOvedubbingForm::takeDroppedFiles(const QStringList& paths, const QPoin
         messages.ShowErrorMessage(kNotConvertible);
         return;
     case DropAction::AssignPad:
-        pads.LoadSegmentFile(slot, drop.path, padCaptionOf(drop.path));
+        m_pads->assignDropped(slot, drop.path);
         return;
     case DropAction::InstallEncoder:
         break;

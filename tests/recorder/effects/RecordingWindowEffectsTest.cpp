@@ -105,16 +105,17 @@ TEST_F(WindowEffects, AFileDraggedFromTheTreeLandsOnThePadAndAFolderDoesNot)
     const std::unique_ptr<QMimeData> data = dragOf(applause);
     ASSERT_NE(data, nullptr);
 
+    // Dropped over the pad as a drag does: the window takes it once the drop has returned.
     emit tree()->dragStarted();
-    const QPointF at = QRectF(pad->rect()).center();
+    const QPointF at = pad->mapTo(window.get(), QRectF(pad->rect()).center());
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(pad, &enter);
+    QApplication::sendEvent(window.get(), &enter);
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(pad, &drop);
+    QApplication::sendEvent(window.get(), &drop);
     emit tree()->dragEnded();
 
-    EXPECT_EQ(window->pads().pads().slot(PadPage::First, 2).source, jingle);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->pads().pads().slot(PadPage::First, 2).source == jingle; }));
     EXPECT_EQ(pad->Caption(), "Applause");
     // The first page comes back a while after the assignment.
     EXPECT_TRUE(window->pads().buttonLabelTimer().isActive());
