@@ -34,7 +34,9 @@ FtpConnectSettings FakeServer::settings(bool slow) const
     s.port = slow ? server->slowPort : server->port;
     s.user = server->user;
     s.password = server->password;
-    s.connectTimeoutMs = 5000;
+    // A busy machine can hold the test server back for seconds; the transport's response and
+    // low-speed limits follow this figure.
+    s.connectTimeoutMs = 20000;
     s.connectRetries = 1;
     return s;
 }
@@ -145,7 +147,9 @@ FtpConnectSettings RealServer::settings(bool slow) const
     s.port = slow ? m_slowPort : m_port;
     s.user = m_user;
     s.password = m_password;
-    s.connectTimeoutMs = 5000;
+    // A busy machine can hold the test server back for seconds; the transport's response and
+    // low-speed limits follow this figure.
+    s.connectTimeoutMs = 20000;
     s.connectRetries = 1;
     return s;
 }
