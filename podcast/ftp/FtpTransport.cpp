@@ -152,12 +152,17 @@ bool FtpTransport::event(QEvent* event)
 void FtpTransport::queueOperation(std::function<FtpResult()> work, std::function<void(const FtpResult&)> finish)
 {
     ++m_pending;
-    auto complete = [this, finish = std::move(finish)](const FtpResult& result) {
-        deliver([this, finish, result] {
+    // The caller's callback may hold Qt objects' guards, which must be copied and released on the
+    // GUI thread only: the worker carries just a shared handle to it.
+    auto holder = std::make_shared<std::function<void(const FtpResult&)>>(std::move(finish));
+    auto complete = [this, holder](const FtpResult& result) {
+        deliver([this, holder, result] {
             m_lastReply = result.reply;
             --m_pending;
-            if (finish)
-                finish(result);
+            const auto callback = std::move(*holder);
+            *holder = nullptr;
+            if (callback)
+                callback(result);
         });
     };
     std::lock_guard lock(m_worker->mutex);
