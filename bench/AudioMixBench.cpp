@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 #include <sys/resource.h>
 
 namespace {
@@ -66,6 +67,68 @@ public:
     int ended = 0;
 };
 
+// One round of the three cases, into figures (sox -m, the mixed playback, the pad mixer): empty,
+// or why a case failed.
+QString measure(const QString& voice, const QString& music, const QStringList& pads, Timing figures[3])
+{
+    bool soxRan = false;
+    const Timing sox = timed([&] { soxRan = bench::runQuietly(QStringLiteral(VA_SOX), {"-m", voice, music, "-n"}); });
+    if (!soxRan)
+        return QStringLiteral("sox failed");
+
+    VirtualBackend backend;
+    backend.setPeriod(4096);
+    backend.setKeepAudio(false);
+    AudioEngine engine(backend);
+    EndCounter window;
+    engine.SetCallbackWindow(&window);
+
+    engine.SetVolume(0.8f, 0.8f, 0.5f, 0.5f);
+    if (engine.AudioPlayMixWave(voice, music, 0, 1, 0, 0, 0, 0) != 0)
+        return QStringLiteral("the mixed playback did not start");
+    const Timing mix = timed([&] {
+        for (int minute = 0; window.ended == 0 && minute < 62; ++minute) {
+            const float fader = float(minute % 7) / 7.0f;
+            engine.SetVolume(1.0f - fader, 1.0f - fader, 0.3f + fader, 0.3f + fader);
+            backend.advance(int64_t(60) * kRate);
+            QCoreApplication::sendPostedEvents();
+        }
+    });
+    if (window.ended != 1 || engine.AudioGetPosition(1) != 0)
+        return QStringLiteral("the mixed playback did not reach its end");
+
+    const QString take = bench::workFolder() + "/music-take.wav";
+    MusicTrackLibrary library(engine);
+    if (library.PrepareMusicTrack(take, makePcmFormat(kRate, 16, 2), -1) != 0)
+        return QStringLiteral("the music take did not start");
+    for (int i = 0; i < 4; ++i)
+        library.MixFileWithMusicTrack(pads[i], i, 1);
+    uint16_t stopped = 0;
+    const Timing padMix = timed([&] {
+        backend.advance(kFrames);
+        stopped = library.StopMusicTrackRecording();
+    });
+    const qint64 takeSize = QFileInfo(take).size();
+    QFile::remove(take);
+    if (stopped != 0 || takeSize != 46 + kFrames * 4)
+        return QStringLiteral("the music take failed: code %1, %2 bytes").arg(stopped).arg(takeSize);
+    figures[0] = sox;
+    figures[1] = mix;
+    figures[2] = padMix;
+    return {};
+}
+
+// The median of each figure (wall and CPU apart).
+Timing medianTiming(const std::vector<Timing>& timings)
+{
+    std::vector<double> walls, cpus;
+    for (const Timing& t : timings) {
+        walls.push_back(t.wall);
+        cpus.push_back(t.cpu);
+    }
+    return {bench::median(walls), bench::median(cpus)};
+}
+
 void report(const char* what, const Timing& t)
 {
     std::printf("%-44s %7.2f s wall, %7.2f s CPU  (%6.0f x real time)\n", what, t.wall, t.cpu, kSeconds / t.wall);
@@ -101,50 +164,26 @@ int main(int argc, char** argv)
     // Into the page cache, so that every run below reads from memory.
     bench::warmPageCache({voice, music});
 
-    bool soxRan = false;
-    const Timing sox = timed([&] { soxRan = bench::runQuietly(QStringLiteral(VA_SOX), {"-m", voice, music, "-n"}); });
-    if (!soxRan)
-        return fail("sox failed");
+    // Each case runs bench::kRounds times; every figure judged is a median.
+    std::vector<Timing> soxes, mixes, padMixes;
+    for (int round = 1; round <= bench::kRounds; ++round) {
+        Timing figures[3];
+        if (const QString why = measure(voice, music, pads, figures); !why.isEmpty())
+            return fail(why);
+        soxes.push_back(figures[0]);
+        mixes.push_back(figures[1]);
+        padMixes.push_back(figures[2]);
+        bench::printRound(round, QStringLiteral("sox -m %1 s, mixed playback %2 s, pad mixer %3 s")
+                                     .arg(figures[0].wall, 0, 'f', 2)
+                                     .arg(figures[1].wall, 0, 'f', 2)
+                                     .arg(figures[2].wall, 0, 'f', 2));
+    }
+    const Timing sox = medianTiming(soxes);
+    const Timing mix = medianTiming(mixes);
+    const Timing padMix = medianTiming(padMixes);
 
-    VirtualBackend backend;
-    backend.setPeriod(4096);
-    backend.setKeepAudio(false);
-    AudioEngine engine(backend);
-    EndCounter window;
-    engine.SetCallbackWindow(&window);
-
-    engine.SetVolume(0.8f, 0.8f, 0.5f, 0.5f);
-    if (engine.AudioPlayMixWave(voice, music, 0, 1, 0, 0, 0, 0) != 0)
-        return fail("the mixed playback did not start");
-    const Timing mix = timed([&] {
-        for (int minute = 0; window.ended == 0 && minute < 62; ++minute) {
-            const float fader = float(minute % 7) / 7.0f;
-            engine.SetVolume(1.0f - fader, 1.0f - fader, 0.3f + fader, 0.3f + fader);
-            backend.advance(int64_t(60) * kRate);
-            QCoreApplication::sendPostedEvents();
-        }
-    });
-    if (window.ended != 1 || engine.AudioGetPosition(1) != 0)
-        return fail("the mixed playback did not reach its end");
-
-    const QString take = bench::workFolder() + "/music-take.wav";
-    MusicTrackLibrary library(engine);
-    if (library.PrepareMusicTrack(take, makePcmFormat(kRate, 16, 2), -1) != 0)
-        return fail("the music take did not start");
-    for (int i = 0; i < 4; ++i)
-        library.MixFileWithMusicTrack(pads[i], i, 1);
-    uint16_t stopped = 0;
-    const Timing padMix = timed([&] {
-        backend.advance(kFrames);
-        stopped = library.StopMusicTrackRecording();
-    });
-    const qint64 takeSize = QFileInfo(take).size();
-    QFile::remove(take);
-    if (stopped != 0 || takeSize != 46 + kFrames * 4)
-        return fail(QStringLiteral("the music take failed: code %1, %2 bytes").arg(stopped).arg(takeSize));
-
-    std::printf("inputs: two hours of 44.1 kHz 16-bit stereo (%.0f MB each), four pads\n",
-                double(QFileInfo(voice).size()) / 1e6);
+    std::printf("inputs: two hours of 44.1 kHz 16-bit stereo (%.0f MB each), four pads; medians of %d rounds\n",
+                double(QFileInfo(voice).size()) / 1e6, bench::kRounds);
     report("sox -m VOICE MUSIC -n:", sox);
     report("mixed playback with gains (virtual output):", mix);
     report("pad mixer, 4 looping pads, take written:", padMix);

@@ -40,6 +40,39 @@ QString withUnit(double figure, const QString& unit)
     return figureText(figure) + " " + unit;
 }
 
+// What the GUI thread does now, as the road last named it.
+QString& currentDoing()
+{
+    static QString what;
+    return what;
+}
+
+// What ran from one tick to the next: the name at both ends, once when it did not change.
+QString doingBetween(const QString& before, const QString& after)
+{
+    if (before == after)
+        return after;
+    if (before.isEmpty())
+        return after;
+    return after.isEmpty() ? before : before + " then " + after;
+}
+
+// CPUs as ranges: 0 1 2 3 6 gives "0-3,6".
+QString cpuRanges(const cpu_set_t& cpus)
+{
+    QStringList ranges;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (!CPU_ISSET(cpu, &cpus))
+            continue;
+        int last = cpu;
+        while (last + 1 < CPU_SETSIZE && CPU_ISSET(last + 1, &cpus))
+            ++last;
+        ranges << (last == cpu ? QString::number(cpu) : QStringLiteral("%1-%2").arg(cpu).arg(last));
+        cpu = last;
+    }
+    return ranges.join(',');
+}
+
 } // namespace
 
 QString workFolder()
@@ -105,18 +138,89 @@ int coresGiven()
     return CPU_COUNT(&cpus);
 }
 
+double medianSeconds(const std::function<bool()>& work, int rounds, const std::function<void()>& prepare)
+{
+    std::vector<double> runs;
+    for (int round = 0; round < rounds; ++round) {
+        if (prepare)
+            prepare();
+        const double seconds = timed(work);
+        if (seconds < 0)
+            return -1;
+        runs.push_back(seconds);
+    }
+    return median(runs);
+}
+
+QString machineText()
+{
+    QString load = QStringLiteral("unknown");
+    QFile loadAverage(QStringLiteral("/proc/loadavg"));
+    if (loadAverage.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> fields = loadAverage.readAll().split(' ');
+        if (fields.size() >= 3)
+            load = QString::fromLatin1(fields[0] + ' ' + fields[1] + ' ' + fields[2]);
+    }
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    const QString given = sched_getaffinity(0, sizeof cpus, &cpus) == 0
+                              ? QStringLiteral("CPUs %1, %2 of %3").arg(cpuRanges(cpus)).arg(CPU_COUNT(&cpus)).arg(online)
+                              : QStringLiteral("%1 CPUs").arg(online);
+    return QStringLiteral("load average %1; %2").arg(load, given);
+}
+
+void printRound(int round, const QString& text)
+{
+    std::printf("round %d: %s\n", round, qPrintable(text));
+    std::fflush(stdout);
+}
+
+void doing(const QString& what)
+{
+    currentDoing() = what;
+}
+
+Stall longer(const Stall& a, const Stall& b)
+{
+    return b.ms > a.ms ? b : a;
+}
+
+QString stallPlace(const Stall& stall)
+{
+    QString text = QStringLiteral("ending %1 s in").arg(QString::number(stall.endedSeconds, 'f', 3));
+    if (!stall.doing.isEmpty())
+        text += QStringLiteral(", during \"%1\"").arg(stall.doing);
+    return text;
+}
+
+QString stallText(const Stall& stall)
+{
+    return QStringLiteral("%1 ms, %2").arg(QString::number(stall.ms, 'f', 1), stallPlace(stall));
+}
+
 StallMeter::StallMeter()
-    : m_start(std::chrono::steady_clock::now()), m_last(m_start)
+    : m_start(std::chrono::steady_clock::now()), m_last(m_start), m_doingAtLastTick(currentDoing())
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+        const QString& now = currentDoing();
         if (const double gap = msSince(m_last); gap > m_longestMs) {
             m_longestMs = gap;
             m_longestEndedSeconds = secondsSince(m_start);
+            m_longestDoing = doingBetween(m_doingAtLastTick, now);
         }
+        m_doingAtLastTick = now;
         m_last = std::chrono::steady_clock::now();
     });
     m_timer.start(kStallTickMs);
+}
+
+Stall StallMeter::longest() const
+{
+    if (msSince(m_last) > m_longestMs)
+        return {msSince(m_last), secondsSince(m_start), doingBetween(m_doingAtLastTick, currentDoing())};
+    return {m_longestMs, m_longestEndedSeconds, m_longestDoing};
 }
 
 double StallMeter::longestMs() const
@@ -141,6 +245,8 @@ double median(std::vector<double> figures)
 Goals::Goals(QString benchmark)
     : m_benchmark(std::move(benchmark))
 {
+    std::printf("%s on a machine with %s\n", qPrintable(m_benchmark), qPrintable(machineText()));
+    std::fflush(stdout);
 }
 
 void Goals::atMost(const QString& goal, double figure, double limit, const QString& unit)

@@ -37,6 +37,7 @@ bool flushFile(const QString& path);
 // The CPUs this process may run on, as the caller left them (the benchmarks never change it).
 int coresGiven();
 
+
 // Seconds since start.
 inline double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -50,6 +51,42 @@ inline double timed(const std::function<bool()>& work)
     return work() ? secondsSince(start) : -1;
 }
 
+// How many times every timed case runs; the median of the runs is judged, so that one run slowed
+// by a busy machine does not decide a verdict.
+inline constexpr int kRounds = 3;
+
+// The median seconds of `rounds` runs of work (prepare, when given, runs untimed before each), or
+// -1 when a run failed (the runs stop there).
+double medianSeconds(const std::function<bool()>& work, int rounds = kRounds,
+                     const std::function<void()>& prepare = {});
+
+// The load average and the CPUs this process may run on, as one line ("load average 1.02 0.87
+// 0.60; CPUs 0-3, 4 of 6"). Goals prints it once when a benchmark starts.
+QString machineText();
+
+// Prints "round N: text", the one form of a round's line.
+void printRound(int round, const QString& text);
+
+// Names what the GUI thread does from now on ("cut", "undo"), for the stall meters: a road calls it
+// on the GUI thread before each step. It costs a string assignment.
+void doing(const QString& what);
+
+// The longest stall of the GUI thread: how long, when it ended (seconds since its meter started)
+// and what the thread was doing then (as doing() named it, "open then cut" when it changed).
+struct Stall {
+    double ms = 0;
+    double endedSeconds = 0;
+    QString doing;
+};
+
+// The longer of two stalls.
+Stall longer(const Stall& a, const Stall& b);
+
+// "12.3 ms, ending 1.234 s in, during "cut"": the one form in which stalls are printed.
+QString stallText(const Stall& stall);
+// The same without the length, for a goal that judges it: "ending 1.234 s in, during "cut"".
+QString stallPlace(const Stall& stall);
+
 // The longest time the GUI thread was kept from its event loop while this lives: a timer at a
 // short interval records the largest gap between its ticks. It needs the application object, and
 // the thread must serve events (a modal window, an event loop) for the ticks to come.
@@ -60,6 +97,8 @@ public:
     double longestMs() const;
     // When the largest gap ended, in seconds since the meter started, to place it in the work.
     double longestEndedSeconds() const;
+    // The largest gap so far with what the GUI thread was doing.
+    Stall longest() const;
 
 private:
     QTimer m_timer;
@@ -67,6 +106,8 @@ private:
     std::chrono::steady_clock::time_point m_last;
     double m_longestMs = 0;
     double m_longestEndedSeconds = 0;
+    QString m_longestDoing;
+    QString m_doingAtLastTick;
 };
 
 // The median of some figures (the mean of the middle two for an even count); 0 for none.

@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -26,7 +25,6 @@ using platform::audio::AudioEngine;
 using platform::audio::VirtualBackend;
 
 constexpr int kRate = 44100;
-constexpr int kRuns = 3;
 // The cut takes minutes 20 to 40 out; the paste puts them back in at minute 30.
 constexpr int64_t kCutStart = int64_t(20 * 60) * kRate;
 constexpr int64_t kCutEnd = int64_t(40 * 60) * kRate;
@@ -34,22 +32,18 @@ constexpr int64_t kPasteAt = int64_t(30 * 60) * kRate;
 
 const QString kWork = bench::workFolder();
 
-// The best of kRuns, each started with nothing left to write back and the outputs removed after.
-double bestOf(const std::function<bool()>& work, const QStringList& outputs)
+// The median of bench::kRounds runs, each started with nothing left to write back and the outputs
+// removed after.
+double medianOf(const std::function<bool()>& work, const QStringList& outputs)
 {
-    double best = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < kRuns; ++i) {
-        ::sync();
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = work();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        for (const QString& output : outputs)
-            QFile::remove(output);
-        if (!ok)
-            return -1;
-        best = std::min(best, seconds);
-    }
-    return best;
+    return bench::medianSeconds(
+        [&] {
+            const bool ok = work();
+            for (const QString& output : outputs)
+                QFile::remove(output);
+            return ok;
+        },
+        bench::kRounds, [] { ::sync(); });
 }
 
 // Runs one edit through the handle protocol to its end; true when it succeeded.
@@ -97,9 +91,9 @@ int main(int argc, char** argv)
     const QString pasted = kWork + "/edit-pasted.wav";
     const QString sox = QStringLiteral(VA_SOX);
 
-    const double cp = bestOf([&] { return bench::runQuietly("cp", {input, copy}); }, {copy});
-    const double cpFlushed = bestOf([&] { return bench::runQuietly("cp", {input, copy}) && bench::flushFile(copy); }, {copy});
-    const double soxCut = bestOf(
+    const double cp = medianOf([&] { return bench::runQuietly("cp", {input, copy}); }, {copy});
+    const double cpFlushed = medianOf([&] { return bench::runQuietly("cp", {input, copy}) && bench::flushFile(copy); }, {copy});
+    const double soxCut = medianOf(
         [&] {
             return bench::runQuietly(sox, {"-D", input, rest, "trim", "0", sample(kCutStart), sample(kCutEnd)})
                 && bench::runQuietly(sox, {"-D", input, clip, "trim", sample(kCutStart), sample(kCutEnd)});
@@ -107,14 +101,14 @@ int main(int argc, char** argv)
         {rest, clip});
     // sox pastes by joining three inputs, two of them parts of the file cut out by other sox runs.
     bench::runQuietly(sox, {"-D", input, clip, "trim", sample(kCutStart), sample(kCutEnd)});
-    const double soxPaste = bestOf(
+    const double soxPaste = medianOf(
         [&] {
             return bench::runQuietly(sox, {"-D", QStringLiteral("|%1 %2 -p trim 0 %3").arg(sox, input, sample(kPasteAt)), clip,
                              QStringLiteral("|%1 %2 -p trim %3").arg(sox, input, sample(kPasteAt)), "-b", "16",
                              pasted});
         },
         {pasted});
-    const double soxPasteFlushed = bestOf(
+    const double soxPasteFlushed = medianOf(
         [&] {
             return bench::runQuietly(sox, {"-D", QStringLiteral("|%1 %2 -p trim 0 %3").arg(sox, input, sample(kPasteAt)), clip,
                              QStringLiteral("|%1 %2 -p trim %3").arg(sox, input, sample(kPasteAt)), "-b", "16",
@@ -123,7 +117,7 @@ int main(int argc, char** argv)
         },
         {pasted});
     QFile::remove(clip);
-    const double soxCutFlushed = bestOf(
+    const double soxCutFlushed = medianOf(
         [&] {
             return bench::runQuietly(sox, {"-D", input, rest, "trim", "0", sample(kCutStart), sample(kCutEnd)})
                 && bench::runQuietly(sox, {"-D", input, clip, "trim", sample(kCutStart), sample(kCutEnd)})
@@ -134,10 +128,10 @@ int main(int argc, char** argv)
     VirtualBackend backend;
     AudioEngine engine(backend);
     engine.SetTempPath(kWork);
-    const double ourCut = bestOf(
+    const double ourCut = medianOf(
         [&] { return edit(engine, [&](uint32_t* c) { return engine.AudioCut(input, kCutStart, kCutEnd, 1, c, 0, rest); }); },
         {rest});
-    const double ourPaste = bestOf(
+    const double ourPaste = medianOf(
         [&] { return edit(engine, [&](uint32_t* c) { return engine.AudioPasteEx(input, kPasteAt, 1, c, 0, "", pasted); }); },
         {pasted});
     if (cp < 0 || cpFlushed < 0 || soxCut < 0 || soxCutFlushed < 0 || soxPaste < 0 || soxPasteFlushed < 0 || ourCut < 0
@@ -147,8 +141,8 @@ int main(int argc, char** argv)
         return verdicts.exitCode();
     }
 
-    std::printf("edits of a one-hour 44.1 kHz 16-bit stereo WAV (%.0f MB), best of %d runs:\n",
-                double(QFileInfo(input).size()) / 1e6, kRuns);
+    std::printf("edits of a one-hour 44.1 kHz 16-bit stereo WAV (%.0f MB), median of %d runs:\n",
+                double(QFileInfo(input).size()) / 1e6, bench::kRounds);
     std::printf("  cp of the file                       %6.2f s\n", cp);
     std::printf("  cp of the file, then flushed         %6.2f s\n", cpFlushed);
     std::printf("  sox cut (rest and cut part)          %6.2f s  (flushed: %.2f s)\n", soxCut, soxCutFlushed);

@@ -53,7 +53,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 3;
+constexpr int kRounds = bench::kRounds;
 constexpr int kRate = 44100;
 constexpr int64_t kHourFrames = int64_t(3600) * kRate;
 // Minutes 25 to 35 are cut out.
@@ -166,7 +166,7 @@ bool typeMinutes(TMainForm& window, const char* box, const char* field, int minu
 // progress window's time went.
 struct Step {
     double seconds = -1;
-    double stallMs = 0;
+    bench::Stall stall;
     std::map<QString, double> parts;
 };
 
@@ -248,9 +248,7 @@ int main(int argc, char** argv)
     const QString wavePeaks = GetPeakFileName(wave, tempFolder);
 
     std::vector<double> opens, cuts, undos, redos;
-    double stallMs = 0;     // over the whole road
-    double stepStallMs = 0; // the longest within one step, to tell which step it was
-    QString stallStep;
+    bench::Stall stall; // over the whole road, the longest of all rounds
     QString failure;
     for (int round = 0; round < kRounds && failure.isEmpty(); ++round) {
         if (!references()) {
@@ -267,17 +265,14 @@ int main(int argc, char** argv)
         const auto step = [&](const QString& name, const std::function<bool()>& work, const std::function<bool()>& ended) {
             progressTimes.seconds.clear();
             Step& done = steps[name];
+            bench::doing(name);
             bench::StallMeter stalls;
             const auto start = Clock::now();
             const bool started = work();
             if (started && waitFor(ended))
                 done.seconds = bench::secondsSince(start);
-            done.stallMs = stalls.longestMs();
+            done.stall = stalls.longest();
             done.parts = progressTimes.seconds;
-            if (done.stallMs > stepStallMs) {
-                stepStallMs = done.stallMs;
-                stallStep = name;
-            }
             if (done.seconds < 0 && failure.isEmpty())
                 failure = name + (started ? QStringLiteral(" did not leave the window and the file as it should")
                                           : QStringLiteral(": the window did not offer it"));
@@ -325,7 +320,9 @@ int main(int argc, char** argv)
             && (redone = inodeOf(current()->redoFile), undone == inodeOf(current()->workingFile))
             && step("redo", [&] { return trigger("EditRedoMenu"); }, [&] { return working(kRestFrames); })
             && redone == inodeOf(current()->workingFile);
-        stallMs = std::max(stallMs, roadStalls.longestMs());
+        const bench::Stall roadStall = roadStalls.longest();
+        bench::doing({});
+        stall = bench::longer(stall, roadStall);
         if (!road && failure.isEmpty())
             failure = QStringLiteral("undo or redo put a copy in place of the file it was to rename");
         if (!ui.boxes.isEmpty())
@@ -336,10 +333,10 @@ int main(int argc, char** argv)
         cuts.push_back(steps["cut"].seconds);
         undos.push_back(steps["undo"].seconds * 1000);
         redos.push_back(steps["redo"].seconds * 1000);
-        std::printf("round %d (longest stall along the road %.1f ms):\n", round + 1, roadStalls.longestMs());
+        bench::printRound(round + 1, "longest stall along the road " + bench::stallText(roadStall));
         for (const char* name : {"open", "select", "cut", "undo", "redo"}) {
             const Step& done = steps[QString::fromLatin1(name)];
-            std::printf("  %-6s %8.3f s  longest stall %6.1f ms  (%s)\n", name, done.seconds, done.stallMs,
+            std::printf("  %-6s %8.3f s  longest stall %6.1f ms  (%s)\n", name, done.seconds, done.stall.ms,
                         qPrintable(partsText(done.parts)));
         }
         std::fflush(stdout);
@@ -381,8 +378,7 @@ int main(int argc, char** argv)
     std::printf("  Edit > Cut of minutes 25 to 35             %7.3f s\n", cut);
     std::printf("  Edit > Undo                                %7.1f ms\n", undo);
     std::printf("  Edit > Redo                                %7.1f ms\n", redo);
-    std::printf("  longest GUI stall along the road           %7.1f ms  (within one step: %.1f ms, during the %s)\n",
-                stallMs, stepStallMs, qPrintable(stallStep));
+    std::printf("  longest GUI stall along the road           %s\n", qPrintable(bench::stallText(stall)));
     goals.atMost("open of an hour, to cp plus our peak build", open / (cp + peaks), kOpenGoal, "x");
     goals.likeForLike("cp and a flush of the copy plus our peak build", open / (cpFlushed + peaks));
     goals.atMost("cut of ten minutes, to sox", cut / soxCut, 1, "x");
@@ -391,6 +387,6 @@ int main(int argc, char** argv)
                       cut / (soxBoth + restPeaks));
     goals.atMost("undo of the cut", undo, kStepGoalMs, "ms");
     goals.atMost("redo of the cut", redo, kStepGoalMs, "ms");
-    goals.atMost("longest GUI stall along the road", stallMs, kStallGoalMs, "ms");
+    goals.atMost("longest GUI stall along the road", stall.ms, kStallGoalMs, "ms");
     return goals.exitCode();
 }

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -90,11 +91,11 @@ QStringList lameArguments(bool ourSettings, const QString& wave, const QString& 
     return arguments << wave << mp3;
 }
 
-// lame's time for `times` runs in a row on the WAV; -1 when one failed.
+// lame's time for `times` runs in a row on the WAV, the median of bench::kRounds; -1 when one failed.
 double lameSeconds(bool ourSettings, const QString& wave, int times)
 {
     const QString mp3 = bench::workFolder() + "/exported-by-lame.mp3";
-    const double seconds = bench::timed([&] {
+    const double seconds = bench::medianSeconds([&] {
         for (int i = 0; i < times; ++i)
             if (!bench::runQuietly("lame", lameArguments(ourSettings, wave, mp3)))
                 return false;
@@ -134,65 +135,86 @@ int main(int argc, char** argv)
     Mp3ExportWindow window(messages, settings, urls, nullptr);
     const QString ours = bench::workFolder() + "/exported-by-the-editor.mp3";
 
-    // The save of an MP3 document: the window starts by itself at the document's rate.
-    if (window.PrepareMp3Export(wave, ours) != 0) {
-        goals.failed(single, "the window could not be prepared: " + ui.boxes.join(" / "));
-        return goals.exitCode();
+    // The save of an MP3 document: the window starts by itself at the document's rate. Each case
+    // runs bench::kRounds times; the medians are judged, and the longest stall of all rounds.
+    std::vector<double> exports;
+    bench::Stall stall;
+    for (int round = 1; round <= bench::kRounds; ++round) {
+        if (window.PrepareMp3Export(wave, ours) != 0) {
+            goals.failed(single, "the window could not be prepared: " + ui.boxes.join(" / "));
+            return goals.exitCode();
+        }
+        int outcome = -1;
+        bench::doing(QStringLiteral("the MP3 export"));
+        bench::StallMeter stalls;
+        const double exported = bench::timed([&] {
+            int cancelled = 0;
+            outcome = window.ShowMp3ExportDialog(QStringLiteral("Save"), cancelled, kBitRate);
+            return outcome == 0;
+        });
+        const bench::Stall roundStall = stalls.longest();
+        QFile::remove(ours);
+        if (exported < 0) {
+            goals.failed(single, QStringLiteral("the export failed with %1: %2").arg(outcome).arg(ui.boxes.join(" / ")));
+            return goals.exitCode();
+        }
+        bench::printRound(round, QStringLiteral("the export %1 s, longest stall %2")
+                                     .arg(QString::number(exported, 'f', 2), bench::stallText(roundStall)));
+        exports.push_back(exported);
+        stall = bench::longer(stall, roundStall);
     }
-    int outcome = -1;
-    bench::StallMeter stalls;
-    const double exported = bench::timed([&] {
-        int cancelled = 0;
-        outcome = window.ShowMp3ExportDialog(QStringLiteral("Save"), cancelled, kBitRate);
-        return outcome == 0;
-    });
-    const double stallMs = stalls.longestMs();
-    const double stallEnded = stalls.longestEndedSeconds();
-    QFile::remove(ours);
-    if (exported < 0) {
-        goals.failed(single, QStringLiteral("the export failed with %1: %2").arg(outcome).arg(ui.boxes.join(" / ")));
-        return goals.exitCode();
-    }
+    const double exported = bench::median(exports);
     const double lame = lameSeconds(false, wave, 1);
     const double lameLikeOurs = lameSeconds(true, wave, 1);
     if (lame < 0 || lameLikeOurs < 0) {
         goals.failed(single, "lame failed");
         return goals.exitCode();
     }
+    std::printf("medians of %d rounds; the longest stall of all rounds:\n", bench::kRounds);
     std::printf("lame -b %d:                                  %7.2f s\n", kBitRate, lame);
     std::printf("lame with our settings (-q %d -m s ... -t):    %7.2f s\n", kQuality, lameLikeOurs);
-    std::printf("the editor's window in its Save mode:          %7.2f s  (longest stall %.1f ms, ending %.1f s in)\n",
-                exported, stallMs, stallEnded);
+    std::printf("the editor's window in its Save mode:          %7.2f s  (longest stall %s)\n", exported,
+                qPrintable(bench::stallText(stall)));
     goals.atMost(single, exported / lame, 1.1, "x");
     goals.likeForLike("lame with our settings", exported / lameLikeOurs);
-    goals.atMost("longest GUI stall while the window encodes", stallMs, kStallGoalMs, "ms");
+    goals.atMost("longest GUI stall while the window encodes", stall.ms, kStallGoalMs, "ms");
 
     // The batch: four documents into one folder.
     const QString folder = bench::workFolder() + "/batch";
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    Batch documents(window, wave);
-    BatchExport run(documents, documents, {messages, [](const QString&) { return int64_t(-1); }});
-    bench::StallMeter batchStalls;
-    const double batched = bench::timed([&] {
-        run.run({folder, BatchFormat::Mp3, false, true});
-        return run.written().size() == kBatchDocuments;
-    });
-    const double batchStallMs = batchStalls.longestMs();
-    const double batchStallEnded = batchStalls.longestEndedSeconds();
-    QDir(folder).removeRecursively();
-    if (batched < 0) {
-        goals.failed(batch, "the batch did not write every MP3: " + ui.boxes.join(" / "));
-        return goals.exitCode();
+    std::vector<double> batches;
+    bench::Stall batchStall;
+    for (int round = 1; round <= bench::kRounds; ++round) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        Batch documents(window, wave);
+        BatchExport run(documents, documents, {messages, [](const QString&) { return int64_t(-1); }});
+        bench::doing(QStringLiteral("the batch export"));
+        bench::StallMeter stalls;
+        const double batched = bench::timed([&] {
+            run.run({folder, BatchFormat::Mp3, false, true});
+            return run.written().size() == kBatchDocuments;
+        });
+        const bench::Stall roundStall = stalls.longest();
+        QDir(folder).removeRecursively();
+        if (batched < 0) {
+            goals.failed(batch, "the batch did not write every MP3: " + ui.boxes.join(" / "));
+            return goals.exitCode();
+        }
+        bench::printRound(round, QStringLiteral("the batch %1 s, longest stall %2")
+                                     .arg(QString::number(batched, 'f', 2), bench::stallText(roundStall)));
+        batches.push_back(batched);
+        batchStall = bench::longer(batchStall, roundStall);
     }
+    const double batched = bench::median(batches);
     const double lameFour = lameSeconds(false, wave, kBatchDocuments);
     const double lameFourLikeOurs = lameSeconds(true, wave, kBatchDocuments);
+    std::printf("medians of %d rounds; the longest stall of all rounds:\n", bench::kRounds);
     std::printf("%d lame -b %d runs in a row:                   %7.2f s\n", kBatchDocuments, kBitRate, lameFour);
     std::printf("%d lame runs with our settings:                %7.2f s\n", kBatchDocuments, lameFourLikeOurs);
-    std::printf("the editor's batch of %d:                      %7.2f s  (longest stall %.1f ms, ending %.1f s in)\n",
-                kBatchDocuments, batched, batchStallMs, batchStallEnded);
+    std::printf("the editor's batch of %d:                      %7.2f s  (longest stall %s)\n", kBatchDocuments,
+                batched, qPrintable(bench::stallText(batchStall)));
     goals.atMost(batch, batched / lameFour, 1.1, "x");
     goals.likeForLike("lame with our settings", batched / lameFourLikeOurs);
-    goals.atMost("longest GUI stall while the batch encodes", batchStallMs, kStallGoalMs, "ms");
+    goals.atMost("longest GUI stall while the batch encodes", batchStall.ms, kStallGoalMs, "ms");
     return goals.exitCode();
 }

@@ -45,7 +45,7 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = bench::kRounds;
 constexpr double kEffectGoal = 1.1;
 constexpr double kStallGoalMs = 50;
 constexpr int kTimeoutMs = 600'000;
@@ -131,11 +131,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show)
-            m_text += QStringLiteral("%1 \"%2\"").arg(bench::secondsSince(m_start), 0, 'f', 2)
-                          .arg(static_cast<QWidget*>(watched)->windowTitle());
-        else if (event->type() == QEvent::Hide)
+        const QString title = static_cast<QWidget*>(watched)->windowTitle();
+        if (event->type() == QEvent::Show) {
+            m_text += QStringLiteral("%1 \"%2\"").arg(bench::secondsSince(m_start), 0, 'f', 2).arg(title);
+            bench::doing(title);
+        } else if (event->type() == QEvent::Hide) {
             m_text += QStringLiteral(" to %1; ").arg(bench::secondsSince(m_start), 0, 'f', 2);
+            bench::doing("after \"" + title + "\"");
+        }
         return false;
     }
 
@@ -208,7 +211,7 @@ int main(int argc, char** argv)
                 double(QFileInfo(wave).size()) / 1e6, bench::coresGiven());
     struct Figures {
         std::vector<double> ffmpeg, ffmpegFlushed, ours;
-        double stallMs = 0;
+        bench::Stall stall;
         QString failure;
     };
     std::vector<Figures> figures(effects.size());
@@ -234,6 +237,7 @@ int main(int argc, char** argv)
 
             const qint64 size = QFileInfo(current()->workingFile).size();
             answerDialog(effect.settings);
+            bench::doing(QString::fromLatin1(effect.caption));
             bench::StallMeter stalls;
             spans.start();
             const double ours = bench::timed([&] {
@@ -241,12 +245,15 @@ int main(int argc, char** argv)
                 // Done: the old audio is the undo state now.
                 return ui.boxes.isEmpty() && QFileInfo(current()->undoFile).size() == size;
             });
-            figure.stallMs = std::max(figure.stallMs, stalls.longestMs());
-            std::printf("round %d  %-22s ffmpeg %7.3f s (with the flush %7.3f s)  ours %7.3f s  longest stall %6.1f ms\n"
-                        "          the stall ended %.2f s in; progress window: %s\n",
-                        round + 1, effect.caption, ffmpeg, ffmpegFlushed, ours, stalls.longestMs(),
-                        stalls.longestEndedSeconds(), qPrintable(spans.text()));
-            std::fflush(stdout);
+            const bench::Stall stall = stalls.longest();
+            bench::doing({});
+            figure.stall = bench::longer(figure.stall, stall);
+            bench::printRound(round + 1, QStringLiteral("%1 ffmpeg %2 s (with the flush %3 s), ours %4 s, longest "
+                                                        "stall %5\n  progress window: %6")
+                                             .arg(QString::fromLatin1(effect.caption),
+                                                  QString::number(ffmpeg, 'f', 3),
+                                                  QString::number(ffmpegFlushed, 'f', 3), QString::number(ours, 'f', 3),
+                                                  bench::stallText(stall), spans.text()));
             if (ours < 0 || ffmpeg < 0 || ffmpegFlushed < 0) {
                 figure.failure = ui.boxes.isEmpty() ? QStringLiteral("a run failed") : ui.boxes.join(' ');
                 ui.boxes.clear();
@@ -268,11 +275,11 @@ int main(int argc, char** argv)
         const double ffmpeg = bench::median(figure.ffmpeg);
         const double ffmpegFlushed = bench::median(figure.ffmpegFlushed);
         const double ours = bench::median(figure.ours);
-        std::printf("  %-22s ffmpeg %7.3f s (with the flush %7.3f s)  ours %7.3f s  longest stall %6.1f ms\n",
-                    qPrintable(name), ffmpeg, ffmpegFlushed, ours, figure.stallMs);
+        std::printf("  %-22s ffmpeg %7.3f s (with the flush %7.3f s)  ours %7.3f s  longest stall %s\n",
+                    qPrintable(name), ffmpeg, ffmpegFlushed, ours, qPrintable(bench::stallText(figure.stall)));
         goals.atMost(name + ", to ffmpeg followed by a flush", ours / ffmpegFlushed, kEffectGoal, "x");
         goals.likeForLike("ffmpeg without the flush", ours / ffmpeg);
-        goals.atMost(name + ": longest GUI stall", figure.stallMs, kStallGoalMs, "ms");
+        goals.atMost(name + ": longest GUI stall", figure.stall.ms, kStallGoalMs, "ms");
     }
     QDir(temp).removeRecursively();
     return goals.exitCode();

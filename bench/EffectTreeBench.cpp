@@ -23,7 +23,7 @@ namespace {
 
 using namespace recorder;
 
-constexpr int kRounds = 3;
+constexpr int kRounds = bench::kRounds;
 constexpr int kFolders = 40;
 constexpr int kFilesPerFolder = 500;
 constexpr double kFirstGoalSeconds = 1;
@@ -55,8 +55,7 @@ QString effectsFolder()
 struct Round {
     double first = -1;
     double full = -1;
-    double stallMs = 0;
-    double stallEnded = 0;
+    bench::Stall stall;
     int entries = 0;
 };
 
@@ -74,12 +73,13 @@ Round fill(const QString& folder)
         if (round.first < 0 && !tree->paths().isEmpty())
             round.first = bench::secondsSince(start);
     });
+    bench::doing(QStringLiteral("the tree's fill"));
     bench::StallMeter stalls;
     TSetEffectRootForm form(*tree, store, folder, &window);
     form.exec();
     round.full = bench::secondsSince(start);
-    round.stallMs = stalls.longestMs();
-    round.stallEnded = stalls.longestEndedSeconds();
+    round.stall = stalls.longest();
+    bench::doing({});
     round.entries = int(tree->paths().size());
     return round;
 }
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
                 qPrintable(QGuiApplication::platformName()));
 
     std::vector<double> finds, firsts, fulls;
-    double worstStall = 0;
+    bench::Stall worstStall;
     for (int r = 1; r <= kRounds; ++r) {
         const double find = bench::timed([&] { return bench::runQuietly(QStringLiteral("find"), {folder}); });
         const Round round = fill(folder);
@@ -114,14 +114,15 @@ int main(int argc, char** argv)
                                              .arg(expected));
             return goals.exitCode();
         }
-        std::printf("round %d: first entries %.3f s, tree full %.3f s (%d entries), longest GUI stall %.1f ms "
-                    "(ending %.3f s in); find %.3f s\n",
-                    r, round.first, round.full, round.entries, round.stallMs, round.stallEnded, find);
-        std::fflush(stdout);
+        bench::printRound(r, QStringLiteral("first entries %1 s, tree full %2 s (%3 entries), longest GUI stall %4; "
+                                            "find %5 s")
+                                 .arg(QString::number(round.first, 'f', 3), QString::number(round.full, 'f', 3))
+                                 .arg(round.entries)
+                                 .arg(bench::stallText(round.stall), QString::number(find, 'f', 3)));
         finds.push_back(find);
         firsts.push_back(round.first);
         fulls.push_back(round.full);
-        worstStall = std::max(worstStall, round.stallMs);
+        worstStall = bench::longer(worstStall, round.stall);
     }
     std::printf("%d rounds, medians: first entries %.3f s, tree full %.3f s; find %.3f s (%.1fx)\n", kRounds,
                 bench::median(firsts), bench::median(fulls), bench::median(finds),
@@ -129,6 +130,6 @@ int main(int argc, char** argv)
     goals.atMost(QStringLiteral("first entries of 20,000 files in the tree, median of %1 rounds").arg(kRounds),
                  bench::median(firsts), kFirstGoalSeconds, "s");
     goals.atMost(QStringLiteral("longest GUI stall while the tree fills, the largest of %1 rounds").arg(kRounds),
-                 worstStall, kStallGoalMs, "ms");
+                 worstStall.ms, kStallGoalMs, "ms");
     return goals.exitCode();
 }

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <limits>
 #include <random>
 
 namespace {
@@ -27,21 +26,18 @@ namespace {
 using namespace podcast;
 
 constexpr int kEpisodes = 5000;
-constexpr int kRuns = 5;
-constexpr int kImportRuns = 3;
 
 const QString kFolder = bench::workFolder() + "/feed";
 
-// feedparser's parse of the file named by argv[1], best of argv[2] runs, in seconds; the item
+// feedparser's parse of the file named by argv[1], the median of argv[2] runs, in seconds; the item
 // count is printed as well so that a parse that found nothing is not taken for a fast one.
-const char kFeedparserScript[] = R"(import sys, time, feedparser
-best = None
+const char kFeedparserScript[] = R"(import statistics, sys, time, feedparser
+runs = []
 for _ in range(int(sys.argv[2])):
     start = time.perf_counter()
     parsed = feedparser.parse(sys.argv[1])
-    seconds = time.perf_counter() - start
-    best = seconds if best is None else min(best, seconds)
-print(best, len(parsed.entries))
+    runs.append(time.perf_counter() - start)
+print(statistics.median(runs), len(parsed.entries))
 )";
 
 QString u8(const char* text)
@@ -135,25 +131,14 @@ bool makeAudioFiles()
     return true;
 }
 
-double bestOf(int runs, const std::function<bool()>& work)
-{
-    double best = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < runs; ++i) {
-        const double seconds = bench::timed(work);
-        if (seconds < 0)
-            return -1;
-        best = std::min(best, seconds);
-    }
-    return best;
-}
 
-// feedparser's best parse of the feed in seconds; -1 when Python or feedparser failed, or it found
+// feedparser's median parse of the feed in seconds; -1 when Python or feedparser failed, or it found
 // another number of items.
 double feedparserSeconds(const QString& feedPath)
 {
     QProcess python;
     python.setStandardErrorFile(QProcess::nullDevice());
-    python.start("/usr/bin/python3", {"-c", kFeedparserScript, feedPath, QString::number(kRuns)});
+    python.start("/usr/bin/python3", {"-c", kFeedparserScript, feedPath, QString::number(bench::kRounds)});
     if (!python.waitForFinished(-1) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         return -1;
     const QStringList words = QString::fromUtf8(python.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
@@ -189,15 +174,15 @@ int main(int argc, char** argv)
     const QString imported = kFolder + "/imported.pdi";
 
     // The project saved whole, as an import does, then under another name, as the builder does.
-    const double create = bestOf(kRuns, [&] { return CreatePDIProject(project, settings, episodes) == PdiOk; });
+    const double create = bench::medianSeconds([&] { return CreatePDIProject(project, settings, episodes) == PdiOk; });
     PodcastRecord current = episodes.last();
     current.TotalItems = kEpisodes;
-    const double saveAs = bestOf(kRuns, [&] {
+    const double saveAs = bench::medianSeconds([&] {
         return SavePDIProjectAs(project, savedAs, current, kEpisodes) == PdiOk;
     });
     PodcastRecord reopened;
     QList<PodcastRecord> reopenedEpisodes;
-    const double reopen = bestOf(kRuns, [&] {
+    const double reopen = bench::medianSeconds([&] {
         return ReadPDIProject(savedAs, reopened, reopenedEpisodes) == PdiOk;
     });
     if (create < 0 || saveAs < 0 || reopen < 0 || reopenedEpisodes.size() != kEpisodes
@@ -205,9 +190,9 @@ int main(int argc, char** argv)
         || reopenedEpisodes.last().FileSize != 100 + kEpisodes)
         return fail("the project could not be saved and read back whole");
 
-    const double write = bestOf(kRuns, [&] { return GenerateFeed(project, feedPath) == PdiOk; });
+    const double write = bench::medianSeconds([&] { return GenerateFeed(project, feedPath).ok(); });
     Feed feed;
-    const double read = bestOf(kRuns, [&] {
+    const double read = bench::medianSeconds([&] {
         feed = Feed();
         return readFeedFile(feedPath, feed) == FeedReadResult::Ok;
     });
@@ -221,13 +206,13 @@ int main(int argc, char** argv)
         return fail("the feed could not be read back");
     const QByteArray olderLayout = written.readAll().replace("?source=rss&amp;id=", "?source=rss&id=");
     Feed olderFeed;
-    const double readOlder = bestOf(kRuns, [&] {
+    const double readOlder = bench::medianSeconds([&] {
         olderFeed = Feed();
         return readFeedBytes(olderLayout, olderFeed) == FeedReadResult::Ok;
     });
     if (readOlder < 0 || olderFeed.items.size() != kEpisodes || olderFeed.items.first().link != episodes.last().ItemURL)
         return fail("the feed in the older layout could not be read back whole");
-    const double import = bestOf(kImportRuns, [&] { return ImportFeedToPDI(feedPath, imported) == PdiOk; });
+    const double import = bench::medianSeconds([&] { return ImportFeedToPDI(feedPath, imported) == PdiOk; });
     qint32 importedCount = 0;
     if (import < 0 || GetPDIItemCount(imported, importedCount) != PdiOk || importedCount != kEpisodes)
         return fail("the feed could not be imported into a project");
@@ -236,9 +221,8 @@ int main(int argc, char** argv)
     if (feedparser <= 0)
         return fail("feedparser did not parse the feed (is python3-feedparser installed?)");
 
-    std::printf("Podcast of %d episodes: feed of %.1f MB, project of %.1f MB; best of %d runs (import: of %d):\n",
-                kEpisodes, double(QFile(feedPath).size()) / 1e6, double(QFile(project).size()) / 1e6, kRuns,
-                kImportRuns);
+    std::printf("Podcast of %d episodes: feed of %.1f MB, project of %.1f MB; median of %d runs:\n",
+                kEpisodes, double(QFile(feedPath).size()) / 1e6, double(QFile(project).size()) / 1e6, bench::kRounds);
     std::printf("  feedparser (Python) parsing the feed            %8.1f ms\n", feedparser * 1000);
     std::printf("  our feed written from the project (GenerateFeed) %7.1f ms\n", write * 1000);
     std::printf("  our feed read (the reader, to the feed model)   %8.1f ms\n", read * 1000);

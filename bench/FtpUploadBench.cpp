@@ -22,7 +22,7 @@ namespace {
 using namespace podcast;
 
 constexpr qint64 kFileBytes = qint64(1) << 30;
-constexpr int kRuns = 3;
+constexpr int kRuns = bench::kRounds;
 
 const QString kFolder = bench::workFolder() + "/ftp";
 
@@ -119,17 +119,22 @@ int main(int argc, char** argv)
 
     std::vector<double> ourSeconds;
     std::vector<double> curlSeconds;
-    double longestStallMs = 0;
+    bench::Stall stall;
     bool ok = true;
     for (int run = 0; run < kRuns && ok; ++run) {
         {
             FtpTransport transport(makeCurlFtpEngine());
             ok = wait([&](auto done) { transport.connectToHost(settings, done); }).ok();
+            bench::doing(QStringLiteral("the put"));
             bench::StallMeter stalls;
             const double seconds = bench::timed([&] {
                 return wait([&](auto done) { transport.putFile(source, "/ours.bin", done); }).ok();
             });
-            longestStallMs = std::max(longestStallMs, stalls.longestMs());
+            const bench::Stall putStall = stalls.longest();
+            bench::doing({});
+            bench::printRound(run + 1, QStringLiteral("our put %1 s, longest stall %2")
+                                           .arg(QString::number(seconds, 'f', 2), bench::stallText(putStall)));
+            stall = bench::longer(stall, putStall);
             ok = ok && seconds > 0 && QFileInfo(ours).size() == kFileBytes;
             ourSeconds.push_back(seconds);
         }
@@ -154,8 +159,8 @@ int main(int argc, char** argv)
     std::printf("A %.0f MB file put to the local FTP server (pyftpdlib), median of %d runs:\n", megabytes, kRuns);
     std::printf("  curl -T                          %8.1f MB/s\n", curlRate);
     std::printf("  our transport (worker thread)    %8.1f MB/s\n", ourRate);
-    std::printf("  GUI thread's longest stall       %8.1f ms\n", longestStallMs);
+    std::printf("  GUI thread's longest stall       %s\n", qPrintable(bench::stallText(stall)));
     verdicts.atLeast("throughput against curl's", ourRate / curlRate, 0.9, "x");
-    verdicts.atMost("GUI thread's longest stall during a put", longestStallMs, 50, "ms");
+    verdicts.atMost("GUI thread's longest stall during a put", stall.ms, 50, "ms");
     return verdicts.exitCode();
 }

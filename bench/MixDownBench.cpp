@@ -102,22 +102,22 @@ int main(int argc, char** argv)
     const QString ourMp3 = work + "/mixed-down.mp3", soxMp3 = work + "/mixed-by-sox-lame.mp3";
     const QString tempWave = work + "/mix-down-temp.wav";
 
-    const double ours = bench::timed([&] { return mixToWave(voice, music, ourWave, fader); });
-    const double sox = bench::timed([&] { return bench::runQuietly(QStringLiteral(VA_SOX), {"-m", voice, music, soxWave}); });
-    const double soxFlushed = bench::timed([&] {
+    const double ours = bench::medianSeconds([&] { return mixToWave(voice, music, ourWave, fader); });
+    const double sox = bench::medianSeconds([&] { return bench::runQuietly(QStringLiteral(VA_SOX), {"-m", voice, music, soxWave}); });
+    const double soxFlushed = bench::medianSeconds([&] {
         return bench::runQuietly(QStringLiteral(VA_SOX), {"-m", voice, music, soxWave}) && bench::flushFile(soxWave);
     });
-    const double oursMp3 = bench::timed([&] {
+    const double oursMp3 = bench::medianSeconds([&] {
         const bool ok = mix(voice, music, tempWave, fader) && EncodeWaveToMp3(tempWave, ourMp3, kBitRate) == LameCode::Ok;
         QFile::remove(tempWave);
         return ok;
     });
-    const double pipeline = bench::timed([&] { return soxIntoLame(voice, music, soxMp3, {}); });
+    const double pipeline = bench::medianSeconds([&] { return soxIntoLame(voice, music, soxMp3, {}); });
     const double pipelineLike =
-        bench::timed([&] { return soxIntoLame(voice, music, soxMp3, QStringLiteral("-q 3 -m s --noreplaygain -p -t")); });
+        bench::medianSeconds([&] { return soxIntoLame(voice, music, soxMp3, QStringLiteral("-q 3 -m s --noreplaygain -p -t")); });
     // Our mix is the sum of the tracks at their gains, sox -m's their average: lame spends longer on
     // the louder signal, so the same encoder on our own mix is timed too.
-    const double mixThenLame = bench::timed([&] {
+    const double mixThenLame = bench::medianSeconds([&] {
         return mix(voice, music, tempWave, fader)
             && bench::runQuietly(QStringLiteral("lame"), {"--quiet", "-b", QString::number(kBitRate), "-q", "3", "-m", "s",
                                                           "--noreplaygain", "-p", "-t", tempWave, soxMp3});
@@ -134,7 +134,7 @@ int main(int argc, char** argv)
         goals.failed(sox < 0 ? wavGoal : mp3Goal, "sox or lame failed");
         return goals.exitCode();
     }
-    std::printf("mixed: %lld bytes\n", static_cast<long long>(mixedBytes));
+    std::printf("medians of %d runs; mixed: %lld bytes\n", bench::kRounds, static_cast<long long>(mixedBytes));
     std::printf("mix-down to WAV (flushed):                          %7.2f s\n", ours);
     std::printf("sox -m VOICE MUSIC OUT.wav:                         %7.2f s\n", sox);
     std::printf("sox -m VOICE MUSIC OUT.wav, then flushed:           %7.2f s\n", soxFlushed);

@@ -27,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 using namespace platform::codecs;
 
 constexpr int kSeconds = 3600;
-constexpr int kRounds = 3;
+constexpr int kRounds = bench::kRounds;
 constexpr double kGoal = 1.0;
 
 bool ffmpeg(const QStringList& arguments, const QString& output = QProcess::nullDevice())

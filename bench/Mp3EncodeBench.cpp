@@ -12,22 +12,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr uint32_t kBitRate = 128;
 // The library's high-quality preset is libmp3lame's quality 3.
 constexpr int kQuality = 3;
-
-double since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Encodes the WAV into mp3 through the library; false on any failure.
 bool encode(platform::codecs::LameEncoderLibrary& lib, const QString& wave, const QString& mp3)
@@ -87,28 +79,26 @@ int main(int argc, char** argv)
 
     const QString ours = bench::workFolder() + "/encoded-by-library.mp3";
     const QString theirs = bench::workFolder() + "/encoded-by-lame.mp3";
-    auto start = Clock::now();
-    if (!encode(*lib, wave, ours)) {
+    const double library = bench::medianSeconds([&] { return encode(*lib, wave, ours); });
+    if (library < 0) {
         goals.failed(goal, "the library's encoding failed");
         return goals.exitCode();
     }
-    const double library = since(start);
     const QStringList lameDefaults{"--quiet", "-b", QString::number(kBitRate), "-q", QString::number(kQuality)};
     // Plain stereo, no ReplayGain analysis, CRC on and no information tag, as our library sets it.
     const QStringList ourSettings{"-m", "s", "--noreplaygain", "-p", "-t"};
-    start = Clock::now();
-    const bool lameRan = bench::runQuietly("lame", lameDefaults + QStringList{wave, theirs});
-    const double lame = since(start);
-    start = Clock::now();
-    const bool likeRan = lameRan && bench::runQuietly("lame", lameDefaults + ourSettings + QStringList{wave, theirs});
-    const double lameLike = since(start);
+    const double lame = bench::medianSeconds([&] { return bench::runQuietly("lame", lameDefaults + QStringList{wave, theirs}); });
+    const double lameLike = lame < 0 ? -1 : bench::medianSeconds([&] {
+        return bench::runQuietly("lame", lameDefaults + ourSettings + QStringList{wave, theirs});
+    });
     QFile::remove(ours);
     QFile::remove(theirs);
-    if (!likeRan) {
+    if (lameLike < 0) {
         goals.failed(goal, "lame failed");
         return goals.exitCode();
     }
 
+    std::printf("medians of %d runs:\n", bench::kRounds);
     std::printf("lame -b %u -q %d:                             %7.2f s  (%.2f s per ten minutes)\n", kBitRate, kQuality,
                 lame, lame * 10 / minutes);
     std::printf("lame -b %u -q %d -m s --noreplaygain -p -t:   %7.2f s\n", kBitRate, kQuality, lameLike);

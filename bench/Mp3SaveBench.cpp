@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -57,25 +58,35 @@ int main(int argc, char** argv)
     const QString ours = bench::workFolder() + "/saved-by-dialog.mp3";
     const QString theirs = bench::workFolder() + "/saved-by-lame.mp3";
 
-    TWaveToMP3ConversionForm form(messages, settings, urls);
-    if (form.ConvertWaveToMp3(wave, ours) != 0) {
-        goals.failed(goal, "the dialog could not be prepared: " + ui.boxes.join(" / "));
-        return goals.exitCode();
+    // Each round in a new dialog; the median time is judged, and the longest stall of all rounds.
+    std::vector<double> dialogs;
+    bench::Stall stall;
+    for (int round = 1; round <= bench::kRounds; ++round) {
+        TWaveToMP3ConversionForm form(messages, settings, urls);
+        if (form.ConvertWaveToMp3(wave, ours) != 0) {
+            goals.failed(goal, "the dialog could not be prepared: " + ui.boxes.join(" / "));
+            return goals.exitCode();
+        }
+        int result = -1;
+        bench::doing(QStringLiteral("the dialog's MP3 save"));
+        bench::StallMeter stalls;
+        const double dialog = bench::timed([&] {
+            bool cancelled = false;
+            result = form.ShowWaveToMp3Conversion(QStringLiteral("Save"), cancelled, kBitRate);
+            return result == 0;
+        });
+        const bench::Stall roundStall = stalls.longest();
+        if (dialog < 0) {
+            goals.failed(goal, QStringLiteral("the dialog's conversion failed with %1").arg(result));
+            return goals.exitCode();
+        }
+        bench::printRound(round, QStringLiteral("the dialog %1 s, longest stall %2")
+                                     .arg(QString::number(dialog, 'f', 2), bench::stallText(roundStall)));
+        dialogs.push_back(dialog);
+        stall = bench::longer(stall, roundStall);
     }
-    int result = -1;
-    bench::StallMeter stalls;
-    const double dialog = bench::timed([&] {
-        bool cancelled = false;
-        result = form.ShowWaveToMp3Conversion(QStringLiteral("Save"), cancelled, kBitRate);
-        return result == 0;
-    });
-    const double stallMs = stalls.longestMs();
-    const double stallEnded = stalls.longestEndedSeconds();
-    if (dialog < 0) {
-        goals.failed(goal, QStringLiteral("the dialog's conversion failed with %1").arg(result));
-        return goals.exitCode();
-    }
-    const double lame = bench::timed([&] {
+    const double dialog = bench::median(dialogs);
+    const double lame = bench::medianSeconds([&] {
         return bench::runQuietly("lame", {"--quiet", "-b", QString::number(kBitRate), "-q", QString::number(kQuality),
                                           "-m", "s", "--noreplaygain", "-p", "-t", wave, theirs});
     });
@@ -85,10 +96,11 @@ int main(int argc, char** argv)
         goals.failed(goal, "lame failed");
         return goals.exitCode();
     }
+    std::printf("medians of %d rounds; the longest stall of all rounds:\n", bench::kRounds);
     std::printf("lame -b %d -q %d -m s --noreplaygain -p -t:   %7.2f s\n", kBitRate, kQuality, lame);
-    std::printf("the dialog in its Save mode:                   %7.2f s  (longest stall %.1f ms, ending %.1f s in)\n",
-                dialog, stallMs, stallEnded);
+    std::printf("the dialog in its Save mode:                   %7.2f s  (longest stall %s)\n", dialog,
+                qPrintable(bench::stallText(stall)));
     goals.atMost(goal, dialog / lame, 1.1, "x");
-    goals.atMost("longest GUI stall while the dialog encodes", stallMs, kStallGoalMs, "ms");
+    goals.atMost("longest GUI stall while the dialog encodes", stall.ms, kStallGoalMs, "ms");
     return goals.exitCode();
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = bench::kRounds;
 
 } // namespace
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv)
                          [](TDocumentRecord&) { return true; }});
 
     std::vector<double> saves, references;
-    double stallMs = 0;
+    bench::Stall stall;
     QString failure;
     for (int round = 0; round < kRounds && failure.isEmpty(); ++round) {
         const double reference = bench::timed(
@@ -69,17 +69,21 @@ int main(int argc, char** argv)
         document.workingFile = working;
         document.sourceKind = SourceKind::Wave;
         document.saveState = SaveState::Modified;
+        bench::doing(QStringLiteral("the save"));
         bench::StallMeter stalls;
         const double save = bench::timed([&] { return saver.save(document, SaveMode::Save) == 0; });
-        stallMs = std::max(stallMs, stalls.longestMs());
+        const bench::Stall saveStall = stalls.longest();
+        bench::doing({});
+        stall = bench::longer(stall, saveStall);
         if (reference < 0 || save < 0) {
             failure = reference < 0 ? QStringLiteral("cp or sync failed") : QStringLiteral("the save failed");
             break;
         }
         references.push_back(reference);
         saves.push_back(save);
-        std::printf("round %d: save %.2f s, cp + sync %.2f s\n", round + 1, save, reference);
-        std::fflush(stdout);
+        bench::printRound(round + 1, QStringLiteral("save %1 s (longest stall %2), cp + sync %3 s")
+                                         .arg(QString::number(save, 'f', 2), bench::stallText(saveStall),
+                                              QString::number(reference, 'f', 2)));
     }
     QFile::remove(copy);
     QFile::remove(documentFile);
@@ -91,7 +95,7 @@ int main(int argc, char** argv)
     const double reference = bench::median(references);
     std::printf("cp + sync (median of %d): %7.2f s\n", kRounds, reference);
     std::printf("save (median of %d):      %7.2f s\n", kRounds, save);
-    std::printf("longest stall of the event loop during the saves: %.1f ms\n", stallMs);
+    std::printf("longest stall of the event loop during the saves: %s\n", qPrintable(bench::stallText(stall)));
     goals.atMost(goal, save / reference, 1.5, "x");
     return goals.exitCode();
 }

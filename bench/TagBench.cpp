@@ -13,12 +13,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <limits>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kRuns = bench::kRounds;
 constexpr int kInPlaceRuns = 20;
 constexpr int64_t kFileBytes = int64_t(100) * 1000 * 1000;
 
@@ -69,20 +68,15 @@ editor::TID3v2 newTag(int titleLength)
     return tag;
 }
 
-// The best of runs, each begun with nothing left to write back; prepare is not timed.
-double bestOf(int runs, const std::function<bool()>& prepare, const std::function<bool()>& work)
+// The median of runs, each begun with nothing left to write back; prepare is not timed.
+double medianOf(int runs, const std::function<bool()>& prepare, const std::function<bool()>& work)
 {
-    double best = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < runs; ++i) {
-        if (!prepare())
-            return -1;
+    bool prepared = true;
+    const double seconds = bench::medianSeconds([&] { return prepared && work(); }, runs, [&] {
+        prepared = prepare();
         ::sync();
-        const double seconds = bench::timed(work);
-        if (seconds < 0)
-            return -1;
-        best = std::min(best, seconds);
-    }
-    return best;
+    });
+    return prepared ? seconds : -1;
 }
 
 } // namespace
@@ -103,17 +97,17 @@ int main(int argc, char** argv)
     const QString copy = kWork + "/tag-cp.mp3";
     const QString target = kWork + "/tag-target.mp3";
 
-    const double cpSync = bestOf(
+    const double cpSync = medianOf(
         kRuns, [&] { return !QFile::exists(copy) || QFile::remove(copy); },
         [&] { return bench::runQuietly("cp", {input, copy}) && bench::runQuietly("sync", {copy}); });
     // The old tag's room is 4,096 bytes; the new one needs more, so the file is written anew.
-    const double rewrite = bestOf(kRuns, [&] { return taggedCopy(input, target); },
+    const double rewrite = medianOf(kRuns, [&] { return taggedCopy(input, target); },
                                   [&] { return newTag(5000).SaveToFile(target); });
     const bool rewritten = QFileInfo(target).size() > QFileInfo(input).size() + 4096;
     // The new tag fits the old one's room: the file keeps its length.
     double inPlace = -1;
     if (taggedCopy(input, target))
-        inPlace = bestOf(kInPlaceRuns, [] { return true; }, [&] { return newTag(200).SaveToFile(target); });
+        inPlace = medianOf(kInPlaceRuns, [] { return true; }, [&] { return newTag(200).SaveToFile(target); });
     const bool keptInPlace = QFileInfo(target).size() == QFileInfo(input).size() + 4096;
     QFile::remove(copy);
     QFile::remove(target);
@@ -123,7 +117,7 @@ int main(int argc, char** argv)
         return verdicts.exitCode();
     }
 
-    std::printf("ID3v2 tags written into a %.0f MB MP3, best of %d runs (in place: of %d):\n",
+    std::printf("ID3v2 tags written into a %.0f MB MP3, median of %d runs (in place: of %d):\n",
                 double(QFileInfo(input).size()) / 1e6, kRuns, kInPlaceRuns);
     std::printf("  cp of the file, then sync of the copy   %7.3f s\n", cpSync);
     std::printf("  our tag past the room (file rewritten)  %7.3f s\n", rewrite);

@@ -39,7 +39,7 @@ namespace {
 
 using namespace recorder;
 
-constexpr int kRounds = 3;
+constexpr int kRounds = bench::kRounds;
 constexpr double kRatioGoal = 1.5;
 constexpr double kStallGoalMs = 50;
 
@@ -115,8 +115,7 @@ private:
 
 struct Round {
     double seconds = -1;
-    double stallMs = 0;
-    double stallEnded = 0;
+    bench::Stall stall;
     QString error;
 };
 
@@ -141,6 +140,7 @@ Round takeBack(const QString& temp, const QString& hour, const QString& edited)
     while (!settling.hasExpired(1000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     g_takenBack = false;
+    bench::doing(QStringLiteral("take-back"));
     bench::StallMeter stalls;
     const auto start = std::chrono::steady_clock::now();
     // The editor's save, from another thread as it comes from another process: dropping the old
@@ -154,8 +154,8 @@ Round takeBack(const QString& temp, const QString& hour, const QString& edited)
     while (!g_takenBack && !waited.hasExpired(600000))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     round.seconds = bench::secondsSince(start);
-    round.stallMs = stalls.longestMs();
-    round.stallEnded = stalls.longestEndedSeconds();
+    round.stall = stalls.longest();
+    bench::doing({});
     save.join();
     if (renamed.load() != 0) {
         round.error = "the edited file could not be renamed onto the working WAV";
@@ -204,7 +204,7 @@ int main(int argc, char** argv)
                 hourFrames, bench::coresGiven(), qPrintable(QGuiApplication::platformName()));
 
     std::vector<double> copies, peaks, takes;
-    double worstStall = 0, worstStallEnded = 0;
+    bench::Stall worstStall;
     for (int round = 1; round <= kRounds; ++round) {
         QDir(temp).removeRecursively();
         QDir().mkpath(temp);
@@ -218,17 +218,13 @@ int main(int argc, char** argv)
             goals.failed("take-back", taken.error.isEmpty() ? QStringLiteral("a reference run failed") : taken.error);
             return goals.exitCode();
         }
-        std::printf("round %d: take-back %.3f s (longest GUI stall %.1f ms, ending %.3f s in); cp %.3f s, our peak "
-                    "build %.3f s\n",
-                    round, taken.seconds, taken.stallMs, taken.stallEnded, cp, peak);
-        std::fflush(stdout);
+        bench::printRound(round, QStringLiteral("take-back %1 s (longest GUI stall %2); cp %3 s, our peak build %4 s")
+                                     .arg(QString::number(taken.seconds, 'f', 3), bench::stallText(taken.stall),
+                                          QString::number(cp, 'f', 3), QString::number(peak, 'f', 3)));
         copies.push_back(cp);
         peaks.push_back(peak);
         takes.push_back(taken.seconds);
-        if (taken.stallMs > worstStall) {
-            worstStall = taken.stallMs;
-            worstStallEnded = taken.stallEnded;
-        }
+        worstStall = bench::longer(worstStall, taken.stall);
     }
     const double reference = bench::median(copies) + bench::median(peaks);
     std::printf("%d rounds, medians: take-back %.3f s; reference cp %.3f s + peak build %.3f s = %.3f s\n", kRounds,
@@ -237,10 +233,9 @@ int main(int argc, char** argv)
                                 "median of %1 rounds")
                      .arg(kRounds),
                  bench::median(takes) / reference, kRatioGoal, "x");
-    goals.atMost(QStringLiteral("longest GUI stall while the track is taken back, the largest of %1 rounds (ending "
-                                "%2 s in)")
+    goals.atMost(QStringLiteral("longest GUI stall while the track is taken back, the largest of %1 rounds (%2)")
                      .arg(kRounds)
-                     .arg(worstStallEnded, 0, 'f', 3),
-                 worstStall, kStallGoalMs, "ms");
+                     .arg(bench::stallPlace(worstStall)),
+                 worstStall.ms, kStallGoalMs, "ms");
     return goals.exitCode();
 }

@@ -39,7 +39,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace recorder;
 
-constexpr int kRounds = 3;
+constexpr int kRounds = bench::kRounds;
 constexpr double kMp3Goal = 1.3;
 constexpr double kWaveGoal = 1.5;
 constexpr double kStallGoalMs = 50;
@@ -173,26 +173,27 @@ int main(int argc, char** argv)
     struct Road {
         double seconds = -1;
         double peakSeconds = 0;
-        double stallMs = 0;
-        double stallEnded = 0; // seconds into the road
+        bench::Stall stall;
     };
     const auto load = [&](const QString& path, TrackSide side) {
         ui.nextFile = path;
         host.peakSeconds = 0;
+        bench::doing(side == TrackSide::Voice ? QStringLiteral("WAV into the voice track")
+                                              : QStringLiteral("MP3 into the music track"));
         bench::StallMeter stalls;
         Road road;
         road.seconds = bench::timed([&] {
             side == TrackSide::Voice ? roads.OpenVoiceTrackClick() : roads.OpenMusicTrackClick();
             return roads.track(side).has_value();
         });
-        road.stallMs = stalls.longestMs();
-        road.stallEnded = stalls.longestEndedSeconds();
+        road.stall = stalls.longest();
+        bench::doing({});
         road.peakSeconds = host.peakSeconds;
         return road;
     };
     std::vector<double> waveSeconds, wavePeaks, mp3Seconds, mp3Peaks;
-    double waveStallMs = 0;
-    double mp3StallMs = 0;
+    bench::Stall waveStall;
+    bench::Stall mp3Stall;
     bool loaded = true;
     for (int round = 0; round < kRounds && loaded; ++round) {
         if (!references()) {
@@ -208,12 +209,11 @@ int main(int argc, char** argv)
         wavePeaks.push_back(waveRoad.peakSeconds);
         mp3Seconds.push_back(mp3Road.seconds);
         mp3Peaks.push_back(mp3Road.peakSeconds);
-        std::printf("round %d: WAV road %.3f s, longest stall %.1f ms ending %.3f s in; MP3 road %.3f s, longest stall "
-                    "%.1f ms ending %.3f s in\n",
-                    round + 1, waveRoad.seconds, waveRoad.stallMs, waveRoad.stallEnded, mp3Road.seconds,
-                    mp3Road.stallMs, mp3Road.stallEnded);
-        waveStallMs = std::max(waveStallMs, waveRoad.stallMs);
-        mp3StallMs = std::max(mp3StallMs, mp3Road.stallMs);
+        bench::printRound(round + 1, QStringLiteral("WAV road %1 s, longest stall %2; MP3 road %3 s, longest stall %4")
+                                         .arg(QString::number(waveRoad.seconds, 'f', 3), bench::stallText(waveRoad.stall),
+                                              QString::number(mp3Road.seconds, 'f', 3), bench::stallText(mp3Road.stall)));
+        waveStall = bench::longer(waveStall, waveRoad.stall);
+        mp3Stall = bench::longer(mp3Stall, mp3Road.stall);
     }
     QDir(temp).removeRecursively();
     const double cp = bench::median(cps);
@@ -233,10 +233,10 @@ int main(int argc, char** argv)
     std::printf("  our peak build of the WAV alone        %6.3f s\n", peaks);
     std::printf("  ffmpeg -i x.mp3 x.wav                  %6.3f s  (followed by a flush of its output %.3f s)\n",
                 ffmpeg, ffmpegFlushed);
-    std::printf("  WAV into the voice track               %6.3f s  (peak build %.3f s; longest stall %.1f ms)\n",
-                waveRoad, bench::median(wavePeaks), waveStallMs);
-    std::printf("  MP3 into the music track               %6.3f s  (peak builds %.3f s; longest stall %.1f ms)\n",
-                mp3Road, bench::median(mp3Peaks), mp3StallMs);
+    std::printf("  WAV into the voice track               %6.3f s  (peak build %.3f s; longest stall %s)\n",
+                waveRoad, bench::median(wavePeaks), qPrintable(bench::stallText(waveStall)));
+    std::printf("  MP3 into the music track               %6.3f s  (peak builds %.3f s; longest stall %s)\n",
+                mp3Road, bench::median(mp3Peaks), qPrintable(bench::stallText(mp3Stall)));
     if (!ui.boxes.isEmpty() || host.failures > 0 || !loaded) {
         for (const QString& box : ui.boxes)
             std::printf("  message shown: %s\n", qPrintable(box));
@@ -247,7 +247,7 @@ int main(int argc, char** argv)
     goals.likeForLike("cp and a flush of the copy plus our peak build", waveRoad / (cpFlushed + peaks));
     goals.atMost("MP3 into a track, to ffmpeg's decode", mp3Road / ffmpeg, kMp3Goal, "x");
     goals.likeForLike("ffmpeg and a flush of its output", mp3Road / ffmpegFlushed);
-    goals.atMost("longest GUI stall while a WAV loads", waveStallMs, kStallGoalMs, "ms");
-    goals.atMost("longest GUI stall while an MP3 loads", mp3StallMs, kStallGoalMs, "ms");
+    goals.atMost("longest GUI stall while a WAV loads", waveStall.ms, kStallGoalMs, "ms");
+    goals.atMost("longest GUI stall while an MP3 loads", mp3Stall.ms, kStallGoalMs, "ms");
     return goals.exitCode();
 }

@@ -52,7 +52,7 @@ constexpr int64_t kFrameBytes = 4;
 constexpr int64_t kTakeFrames = 60 * int64_t(kRate);
 constexpr int64_t kLateCaret = 59 * 60 * int64_t(kRate);
 constexpr int64_t kStepFrames = kRate / 20; // the clock runs on as the position timer would see it
-constexpr int kRounds = 3;
+constexpr int kRounds = bench::kRounds;
 constexpr double kStallGoalMs = 50;
 
 // The progress window's captions while the window writes silence: the padding to one length, and
@@ -77,11 +77,13 @@ public:
     {
         const auto* window = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::Show && kPaddingCaptions.contains(window->windowTitle())) {
+            bench::doing(window->windowTitle());
             m_meter.emplace();
             ++m_spans;
         } else if (event->type() == QEvent::Hide && m_meter) {
             m_longestMs = std::max(m_longestMs, m_meter->longestMs());
             m_meter.reset();
+            bench::doing(QStringLiteral("the road after the silence"));
         }
         return false;
     }
@@ -180,8 +182,7 @@ private:
 struct Road {
     double seconds = -1;
     double paddingStallMs = 0; // while the silence was written
-    double roadStallMs = 0;    // over the whole road
-    double roadStallEnded = 0; // seconds into the road
+    bench::Stall roadStall;    // over the whole road
     QString error;             // empty when the road ended with both tracks of one length
 };
 
@@ -191,13 +192,14 @@ Road measure(PaddingWindow& window, int64_t hourFrames, const std::function<void
     Road road;
     writeDirtyPagesOut();
     PaddingStalls padding(window.progressWindow());
+    bench::doing(QStringLiteral("the road before the silence"));
     bench::StallMeter stalls;
     road.seconds = bench::timed([&] {
         step();
         return true;
     });
-    road.roadStallMs = stalls.longestMs();
-    road.roadStallEnded = stalls.longestEndedSeconds();
+    road.roadStall = stalls.longest();
+    bench::doing({});
     road.paddingStallMs = padding.longestMs();
     const int64_t voice = window.frames(TrackSide::Voice);
     const int64_t music = window.frames(TrackSide::Music);
@@ -303,7 +305,7 @@ int main(int argc, char** argv)
                              "a minute's Music take at 59:00 of the hour, stopped",
                              "a minute's voice file imported beside the hour's music"};
     std::vector<double> paddingStalls[3];
-    double roadStalls[3] = {};
+    bench::Stall roadStalls[3];
     double roadSeconds[3] = {};
     for (int round = 1; round <= kRounds; ++round) {
         for (int i = 0; i < 3; ++i) {
@@ -316,13 +318,13 @@ int main(int argc, char** argv)
                 goals.failed("longest GUI stall while the silence is written: " + names[i], road.error);
                 return goals.exitCode();
             }
-            std::printf("round %d, %s: %.3f s; longest stall while the silence was written %.1f ms, over the whole "
-                        "road %.1f ms (ending %.3f s in)\n",
-                        round, qPrintable(names[i]), road.seconds, road.paddingStallMs, road.roadStallMs,
-                        road.roadStallEnded);
-            std::fflush(stdout);
+            bench::printRound(round, QStringLiteral("%1: %2 s; longest stall while the silence was written %3 ms, "
+                                                    "over the whole road %4")
+                                         .arg(names[i], QString::number(road.seconds, 'f', 3),
+                                              QString::number(road.paddingStallMs, 'f', 1),
+                                              bench::stallText(road.roadStall)));
             paddingStalls[i].push_back(road.paddingStallMs);
-            roadStalls[i] = std::max(roadStalls[i], road.roadStallMs);
+            roadStalls[i] = bench::longer(roadStalls[i], road.roadStall);
             roadSeconds[i] = std::max(roadSeconds[i], road.seconds);
         }
     }
@@ -337,11 +339,11 @@ int main(int argc, char** argv)
                          .arg(kRounds)
                          .arg(names[i]),
                      bench::median(paddingStalls[i]), kStallGoalMs, "ms");
-        goals.notJudged("longest GUI stall over the whole road: " + names[i], roadStalls[i], "ms",
-                        QStringLiteral("the largest of the rounds, the longest road %1 s; after the silence the "
+        goals.notJudged("longest GUI stall over the whole road: " + names[i], roadStalls[i].ms, "ms",
+                        QStringLiteral("the largest of the rounds (%2), the longest road %1 s; after the silence the "
                                        "window shows the tracks again, and the display of the unchanged hour-long "
                                        "track reads its peak cache on the GUI thread")
-                            .arg(roadSeconds[i], 0, 'f', 3));
+                            .arg(QString::number(roadSeconds[i], 'f', 3), bench::stallPlace(roadStalls[i])));
     }
     return goals.exitCode();
 }
