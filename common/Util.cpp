@@ -6,6 +6,7 @@
 #include "platform/files/FileTime.h"
 #include "platform/messaging/Messaging.h"
 #include "platform/files/PendingFile.h"
+#include "platform/files/RangeCopy.h"
 #include "platform/messaging/ProgramWindows.h"
 
 #include <QCoreApplication>
@@ -18,30 +19,12 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// A descriptor that closes itself.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
+using platform::Descriptor;
 
 // Opens a regular file for reading. Without blocking, so a pipe standing in the file's place
 // cannot hang the caller; anything but a regular file is refused. *why says why it failed.
@@ -108,10 +91,6 @@ int copyFile(const QString& source, const QString& target, std::atomic<int32_t>&
     if (::stat(QFile::encodeName(source).constData(), &sourceInfo) != 0)
         return 148;
 
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBlockSize]());
-    if (!buffer)
-        return 104;
-
     QString why;
     const Descriptor in(openRegularForReading(source, &why));
     if (!in.isOpen()) {
@@ -148,52 +127,30 @@ int copyFile(const QString& source, const QString& target, std::atomic<int32_t>&
 
     percent.store(0);
     int64_t copied = 0;
-    // The kernel copies without passing the bytes through this process (and shares them where the
-    // file system can), 512 blocks (32 MB, a few milliseconds) between looks at the cancel word;
-    // where it cannot, the blocks go through the buffer.
-    bool kernelCopy = true;
+    // Copied by the kernel where it can, 512 blocks (32 MB, a few milliseconds) between looks at
+    // the cancel word.
+    platform::RangeCopier copier;
     while (copied < size) {
         if (cancelWord.load() != 1)
             return 129;
-        if (kernelCopy) {
-            loff_t from = copied;
-            loff_t to = copied;
-            const size_t chunk = size_t(std::min<int64_t>(size - copied, kKernelCopyChunk));
-            const ssize_t done = ::copy_file_range(in.get(), &from, out.get(), &to, chunk, 0);
-            if (done > 0) {
-                copied += done;
-                percent.store(int32_t(copied * 100 / size));
-                continue;
-            }
-            if (done == 0) {
-                qCWarning(lcCommon) << "reading" << source << "ended early at byte" << copied;
-                return 152;
-            }
-            if (errno == EINTR)
-                continue;
-            if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) {
-                qCWarning(lcCommon) << "writing the copy of" << source << "failed:" << platform::systemErrorText(errno);
-                return 153;
-            }
-            if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) {
-                qCWarning(lcCommon) << "reading" << source << "failed at byte" << copied << ":"
-                                    << platform::systemErrorText(errno);
-                return 152;
-            }
-            kernelCopy = false;
-        }
-        const size_t wanted = size_t(std::min<int64_t>(size - copied, kCopyBlockSize));
-        const int64_t got = platform::readAt(in.get(), buffer.get(), int64_t(wanted), copied);
-        if (got != int64_t(wanted)) {
-            qCWarning(lcCommon) << "reading" << source << "failed or ended early at byte" << copied + std::max<int64_t>(got, 0);
+        const int64_t chunk = std::min<int64_t>(size - copied, kKernelCopyChunk);
+        int64_t done = 0;
+        const platform::RangeCopier::Result result = copier.copy(in.get(), copied, out.get(), copied, chunk, &done);
+        copied += done;
+        percent.store(int32_t(copied * 100 / size));
+        if (result == platform::RangeCopier::Result::InputEnded) {
+            qCWarning(lcCommon) << "reading" << source << "ended early at byte" << copied;
             return 152;
         }
-        if (!platform::writeAt(out.get(), buffer.get(), int64_t(wanted), copied)) {
-            qCWarning(lcCommon) << "writing the copy of" << source << "failed:" << platform::systemErrorText(errno);
+        if (result == platform::RangeCopier::Result::ReadFailed) {
+            qCWarning(lcCommon) << "reading" << source << "failed at byte" << copied << ":"
+                                << platform::systemErrorText(copier.error());
+            return 152;
+        }
+        if (result == platform::RangeCopier::Result::WriteFailed) {
+            qCWarning(lcCommon) << "writing the copy of" << source << "failed:" << platform::systemErrorText(copier.error());
             return 153;
         }
-        copied += int64_t(wanted);
-        percent.store(int32_t(copied * 100 / size));
     }
     if (!pending.commit(durability))
         return 150;

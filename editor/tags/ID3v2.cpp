@@ -4,6 +4,7 @@
 #include "platform/codecs/Id3Bytes.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/PendingFile.h"
+#include "platform/files/RangeCopy.h"
 
 #include <QFile>
 
@@ -421,38 +422,8 @@ bool makeWritable(const QByteArray& path, const QString& fileName)
 // a buffer.
 bool copyRange(int in, int64_t from, int out, int64_t to, int64_t count)
 {
-    constexpr int64_t kKernelChunk = int64_t(32) << 20;
-    while (count > 0) {
-        loff_t inOffset = from;
-        loff_t outOffset = to;
-        const ssize_t done = ::copy_file_range(in, &inOffset, out, &outOffset, size_t(std::min(count, kKernelChunk)), 0);
-        if (done > 0) {
-            from += done;
-            to += done;
-            count -= done;
-            continue;
-        }
-        if (done == 0)
-            return false; // the file ended early
-        if (errno == EINTR)
-            continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
-            return false;
-        break;
-    }
-    if (count == 0)
-        return true;
-    constexpr int64_t kBufferSize = int64_t(1) << 20;
-    const auto buffer = std::make_unique<char[]>(size_t(kBufferSize));
-    while (count > 0) {
-        const int64_t wanted = std::min(count, kBufferSize);
-        if (platform::readAt(in, buffer.get(), wanted, from) != wanted || !platform::writeAt(out, buffer.get(), wanted, to))
-            return false;
-        from += wanted;
-        to += wanted;
-        count -= wanted;
-    }
-    return true;
+    platform::RangeCopier copier;
+    return copier.copy(in, from, out, to, count) == platform::RangeCopier::Result::Ok;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/audio/EditFiles.h"
 
 #include "platform/files/FileIo.h"
+#include "platform/files/RangeCopy.h"
 #include "platform/base/Log.h"
 #include "platform/audio/PcmWave.h"
 #include "platform/audio/PlayerCodes.h"
@@ -149,51 +150,27 @@ uint16_t EditOutput::write(const uint8_t* bytes, int64_t count)
     return PlayerCode::Ok;
 }
 
-uint16_t EditOutput::copyByBuffer(int fd, int64_t from, int64_t count)
+uint16_t EditOutput::copyRange(int fd, int64_t from, int64_t count)
 {
-    std::vector<uint8_t> buffer(std::size_t(std::min(count, kBufferStep)));
-    while (count > 0) {
-        const int64_t want = std::min<int64_t>(count, int64_t(buffer.size()));
-        const ssize_t got = ::pread(fd, buffer.data(), std::size_t(want), from);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            qCWarning(lcPlatform) << "an edit's input ended or failed to read at byte" << from;
-            return PlayerCode::CannotOpenFile;
-        }
-        if (const uint16_t code = write(buffer.data(), got))
-            return code;
-        from += got;
-        count -= got;
+    int64_t done = 0;
+    const RangeCopier::Result result = m_copier.copy(fd, from, m_file.fd(), m_dataOffset + m_written, count, &done);
+    m_written += done;
+    switch (result) {
+    case RangeCopier::Result::Ok:
+        return PlayerCode::Ok;
+    case RangeCopier::Result::InputEnded:
+        qCWarning(lcPlatform) << "an edit's input ended early at byte" << from + done;
+        return PlayerCode::CannotOpenFile;
+    case RangeCopier::Result::ReadFailed:
+        qCWarning(lcPlatform) << "an edit's input failed to read at byte" << from + done << ":"
+                              << platform::systemErrorText(m_copier.error());
+        return PlayerCode::CannotOpenFile;
+    case RangeCopier::Result::WriteFailed:
+        break;
     }
-    return PlayerCode::Ok;
-}
-
-uint16_t EditOutput::copyByKernel(int fd, int64_t from, int64_t count)
-{
-    loff_t in = from;
-    while (count > 0 && m_kernelCopy) {
-        loff_t out = m_dataOffset + m_written;
-        const ssize_t done = ::copy_file_range(fd, &in, m_file.fd(), &out, std::size_t(count), 0);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-            m_kernelCopy = false; // file systems that cannot: the rest goes through a buffer
-            break;
-        }
-        if (done < 0) {
-            const int error = errno;
-            qCWarning(lcPlatform) << "cannot copy samples into" << m_pending->path() << ":" << platform::systemErrorText(error);
-            return error == EIO ? PlayerCode::CannotOpenFile : writeFailure(error);
-        }
-        if (done == 0) {
-            qCWarning(lcPlatform) << "an edit's input ended early at byte" << in;
-            return PlayerCode::CannotOpenFile;
-        }
-        m_written += done;
-        count -= done;
-    }
-    return count > 0 ? copyByBuffer(fd, in, count) : PlayerCode::Ok;
+    qCWarning(lcPlatform) << "cannot copy samples into" << m_pending->path() << ":"
+                          << platform::systemErrorText(m_copier.error());
+    return writeFailure(m_copier.error());
 }
 
 void EditOutput::startWriteback(int64_t bytes)
@@ -211,7 +188,7 @@ uint16_t EditOutput::copy(const EditInput& input, int64_t first, int64_t count, 
         if (progress.cancelled())
             return platform::kProcessCancelled;
         const int64_t step = std::min(left, progress.step(kKernelStep));
-        if (const uint16_t code = copyByKernel(input.file.fd(), from, step))
+        if (const uint16_t code = copyRange(input.file.fd(), from, step))
             return code;
         startWriteback(step);
         progress.add(step);

@@ -2,7 +2,7 @@
 // The files of an edit process: the PCM WAVs it reads, and the WAVs it writes, each a complete new
 // file (header and data, laid out by the WAV writer) under a temporary name beside its target that
 // takes the target's place only when the whole edit succeeded. Sample data is copied by the kernel
-// (copy_file_range) in large steps where it can, else through a buffer; sizes are 64-bit.
+// (platform::RangeCopier) in large steps where it can, else through a buffer; sizes are 64-bit.
 //
 // Every call returns 0 or a player code (PlayerCodes.h), or platform::kProcessCancelled when the
 // process was asked to stop between two steps.
@@ -10,6 +10,7 @@
 #include "platform/wave/WaveFormat.h"
 #include "platform/wave/WaveWrite.h"
 #include "platform/files/PendingFile.h"
+#include "platform/files/RangeCopy.h"
 #include "platform/base/PolledProcess.h"
 
 #include <QString>
@@ -112,8 +113,7 @@ private:
     uint16_t write(const uint8_t* bytes, int64_t count);
     // Asks the disk to start writing the last `bytes` written.
     void startWriteback(int64_t bytes);
-    uint16_t copyByKernel(int fd, int64_t from, int64_t count);
-    uint16_t copyByBuffer(int fd, int64_t from, int64_t count);
+    uint16_t copyRange(int fd, int64_t from, int64_t count);
 
     WaveFormatEx m_format;
     std::unique_ptr<platform::PendingFile> m_pending;
@@ -121,7 +121,7 @@ private:
     FileHandle m_file;         // the temporary file, for the samples
     int64_t m_dataOffset = 0;  // where the samples start
     int64_t m_written = 0;     // sample bytes so far
-    bool m_kernelCopy = true;  // cleared once the kernel declined to copy between these files
+    platform::RangeCopier m_copier;
 };
 
 } // namespace platform::audio

@@ -1,12 +1,33 @@
 #pragma once
-// Whole-buffer file I/O at an offset, retrying interrupted and short transfers, and the text of a
-// system error: one way to do both for every layer.
+// Whole-buffer file I/O at an offset, retrying interrupted and short transfers, descriptors that
+// close themselves, and the text of a system error: one way to do each for every layer.
 
 #include <QString>
 
 #include <cstdint>
 
+#include <unistd.h>
+
 namespace platform {
+
+// A descriptor that closes itself.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
 
 // Reads count bytes at offset: the number read (fewer only at the end of the file), or -1 with
 // errno set.

@@ -8,7 +8,9 @@
 #include "platform/codecs/Plivorn.h"
 #include "platform/codecs/TagFile.h"
 #include "platform/codecs/VXMP3WAV.h"
+#include "platform/files/FileIo.h"
 #include "platform/files/PendingFile.h"
+#include "platform/files/RangeCopy.h"
 #include "platform/files/Riff.h"
 #include "platform/files/TempName.h"
 #include "platform/ui/Interaction.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <optional>
 #include <vector>
@@ -160,8 +163,8 @@ std::optional<CopyableSamples> copyableSamples(const QString& source)
     return samples;
 }
 
-// Writes the samples behind a new canonical header, block by block, under a temporary name that
-// takes target's place once complete.
+// Writes the samples behind a new canonical header, block by block (copied by the kernel where it
+// can), under a temporary name that takes target's place once complete.
 DecodeStatus copySamples(const QString& source, const CopyableSamples& samples, const QString& target,
                          std::atomic<int32_t>& percent, const std::atomic<int32_t>& cancelWord,
                          const platform::codecs::DecodeEnvironment& environment)
@@ -171,6 +174,9 @@ DecodeStatus copySamples(const QString& source, const CopyableSamples& samples, 
     const auto cancelled = [&cancelWord] { return cancelWord.load(std::memory_order_relaxed) != 1; };
     if (platform::codecs::sameFile(source, target))
         return DecodeStatus::SameFile;
+    // The RIFF size counts everything after its own chunk header.
+    if (kHeaderBytes - 8 + samples.bytes > kMaxRiffChunkSize)
+        return DecodeStatus::TooLarge;
     const QString folder = QFileInfo(target).absolutePath();
     const int64_t free = environment.freeSpace ? environment.freeSpace(folder) : platform::codecs::freeSpaceOf(folder);
     if (free >= 0 && free < kHeaderBytes + samples.bytes) {
@@ -178,8 +184,8 @@ DecodeStatus copySamples(const QString& source, const CopyableSamples& samples, 
                               << "but only" << free << "are free";
         return DecodeStatus::NoSpace;
     }
-    const auto input = platform::RiffFile::open(source, platform::RiffFile::Mode::Read);
-    if (!input || input->seek(samples.offset) != samples.offset)
+    const platform::Descriptor input(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (input.get() < 0)
         return DecodeStatus::CannotOpen;
     platform::PendingFile pending(target);
     if (!pending.isValid())
@@ -188,17 +194,27 @@ DecodeStatus copySamples(const QString& source, const CopyableSamples& samples, 
     const int header = startWaveFile(pending.path(), samples.format, *writer);
     if (header != 0)
         return header == 160 ? DecodeStatus::CannotCreate : DecodeStatus::HeaderFailed;
-    std::vector<uint8_t> block(size_t(std::min(kBlockBytes, std::max<int64_t>(samples.bytes, 1))));
+    const int64_t dataOffset = writer->dataChunk.dataOffset;
+    const platform::Descriptor output(::open(QFile::encodeName(pending.path()).constData(), O_WRONLY | O_CLOEXEC));
+    if (output.get() < 0)
+        return DecodeStatus::CannotCreate;
+    platform::RangeCopier copier;
     for (int64_t done = 0; done < samples.bytes;) {
         if (cancelled())
             return DecodeStatus::Cancelled;
-        const int64_t wanted = std::min<int64_t>(int64_t(block.size()), samples.bytes - done);
-        // The file changed under us if it now ends before the data it held when it was opened.
-        if (input->read(block.data(), wanted) != wanted)
+        const int64_t wanted = std::min<int64_t>(kBlockBytes, samples.bytes - done);
+        switch (copier.copy(input.get(), samples.offset + done, output.get(), dataOffset + done, wanted)) {
+        case platform::RangeCopier::Result::Ok:
+            break;
+        case platform::RangeCopier::Result::WriteFailed:
+            qCWarning(lcRecorder) << "cannot write the copy of" << source << ":"
+                                  << platform::systemErrorText(copier.error());
+            return DecodeStatus::WriteFailed;
+        default:
+            // The file changed under us if it now ends before the data it held when it was opened.
+            qCWarning(lcRecorder) << "cannot read" << source << "whole at byte" << samples.offset + done;
             return DecodeStatus::Corrupt;
-        WaveWriteError error = WaveWriteError::None;
-        if (!WriteWaveData(writer, block.data(), wanted, &error))
-            return error == WaveWriteError::TooLarge ? DecodeStatus::TooLarge : DecodeStatus::WriteFailed;
+        }
         done += wanted;
         // 100 is kept for the moment the file is in place.
         percent.store(int32_t(std::min<int64_t>(done * 100 / samples.bytes, 99)), std::memory_order_relaxed);
@@ -207,7 +223,8 @@ DecodeStatus copySamples(const QString& source, const CopyableSamples& samples, 
     }
     if (cancelled())
         return DecodeStatus::Cancelled;
-    if (!CloseWaveFile(writer))
+    const int64_t end = dataOffset + samples.bytes;
+    if (writer->file->seek(end) != end || !CloseWaveFile(writer))
         return DecodeStatus::WriteFailed;
     // A working file: the user's own file stays as it was, so it need not wait for the disk.
     if (!pending.commit(platform::PendingFile::Durability::Scratch))
