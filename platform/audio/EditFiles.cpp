@@ -110,9 +110,11 @@ void EditProgress::add(int64_t bytes)
         m_environment.stepDone();
 }
 
-uint16_t EditOutput::start(const QString& target, const WaveFormatEx& format, int64_t frames)
+uint16_t EditOutput::start(const QString& target, const WaveFormatEx& format, int64_t frames,
+                           platform::PendingFile::Durability durability)
 {
     m_format = format;
+    m_durability = durability;
     const int64_t data = frames * format.blockAlign;
     if (!fitsInWave(data)) {
         qCWarning(lcPlatform) << "an edit's output" << target << "would hold" << data
@@ -175,8 +177,11 @@ uint16_t EditOutput::copyRange(int fd, int64_t from, int64_t count)
 
 void EditOutput::startWriteback(int64_t bytes)
 {
-    // The file is flushed to the disk before it is put in place; starting the disk's writes now,
-    // while the next step is copied, keeps that flush short. A file system that cannot is no error.
+    // A durable file is flushed to the disk before it is put in place; starting the disk's writes
+    // now, while the next step is copied, keeps that flush short. A file system that cannot is no
+    // error.
+    if (m_durability != platform::PendingFile::Durability::Durable)
+        return;
     ::sync_file_range(m_file.fd(), m_dataOffset + m_written - bytes, bytes, SYNC_FILE_RANGE_WRITE);
 }
 
@@ -259,7 +264,7 @@ uint16_t EditOutput::finish()
 
 uint16_t EditOutput::commit()
 {
-    return m_pending && m_pending->commit() ? PlayerCode::Ok : PlayerCode::FileInUse;
+    return m_pending && m_pending->commit(m_durability) ? PlayerCode::Ok : PlayerCode::FileInUse;
 }
 
 } // namespace platform::audio

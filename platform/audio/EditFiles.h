@@ -91,9 +91,12 @@ private:
 // One WAV an edit writes.
 class EditOutput {
 public:
-    // Starts the new file for target: its header, then its samples. 0, 360 when `frames` frames of
-    // the format would pass the 4 GiB limit, 301 when the file cannot be created.
-    uint16_t start(const QString& target, const WaveFormatEx& format, int64_t frames);
+    // Starts the new file for target: its header, then its samples. A durable file reaches the disk
+    // before it takes the target's place; a scratch one (a working file) does not wait for it. 0,
+    // 360 when `frames` frames of the format would pass the 4 GiB limit, 301 when the file cannot be
+    // created.
+    uint16_t start(const QString& target, const WaveFormatEx& format, int64_t frames,
+                   platform::PendingFile::Durability durability);
 
     // Appends frames [first, first + count) of input.
     uint16_t copy(const EditInput& input, int64_t first, int64_t count, EditProgress& progress);
@@ -111,11 +114,12 @@ public:
 
 private:
     uint16_t write(const uint8_t* bytes, int64_t count);
-    // Asks the disk to start writing the last `bytes` written.
+    // Asks the disk to start writing the last `bytes` written of a durable file.
     void startWriteback(int64_t bytes);
     uint16_t copyRange(int fd, int64_t from, int64_t count);
 
     WaveFormatEx m_format;
+    platform::PendingFile::Durability m_durability = platform::PendingFile::Durability::Durable;
     std::unique_ptr<platform::PendingFile> m_pending;
     WaveWriterHandle m_writer;
     FileHandle m_file;         // the temporary file, for the samples

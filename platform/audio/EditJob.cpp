@@ -4,6 +4,8 @@
 #include "platform/base/Log.h"
 #include "platform/audio/PlayerCodes.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
@@ -128,7 +130,9 @@ int run(EditJob& job, platform::PolledProcess::Control& control)
     std::vector<EditOutput> outputs(job.outputs.size());
     for (std::size_t i = 0; i < job.outputs.size(); ++i) {
         const EditTarget& target = job.outputs[i];
-        if (const uint16_t code = outputs[i].start(target.path, format, plannedFrames(target)))
+        const auto durability = isWorkingFile(job, target.path) ? PendingFile::Durability::Scratch
+                                                                : PendingFile::Durability::Durable;
+        if (const uint16_t code = outputs[i].start(target.path, format, plannedFrames(target), durability))
             return code;
         for (const EditPiece& piece : target.pieces)
             if (const uint16_t code = writePiece(job, piece, outputs[i], progress))
@@ -145,6 +149,17 @@ int run(EditJob& job, platform::PolledProcess::Control& control)
 }
 
 } // namespace
+
+bool isWorkingFile(const EditJob& job, const QString& path)
+{
+    if (job.workingFolder.isEmpty())
+        return false;
+    // Compared as the folders really are, so that a link or a "..." in either name does not
+    // make a user's file look like a working one, or the other way round.
+    const QString folder = QFileInfo(job.workingFolder).canonicalFilePath();
+    const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    return !folder.isEmpty() && !parent.isEmpty() && (parent == folder || parent.startsWith(folder + QLatin1Char('/')));
+}
 
 int64_t plannedFrames(const EditTarget& output)
 {

@@ -39,7 +39,14 @@ struct EditJob {
     std::vector<EditInput> inputs; // all of one format
     std::vector<EditTarget> outputs;
     EditEnvironment environment;
+    // The engine's temporary folder: the outputs in it are working files (the editor's working
+    // copies, undo, redo and clipboard files), which are not flushed to the disk; any other output
+    // may be a user's file and is. Empty: every output is flushed.
+    QString workingFolder;
 };
+
+// Whether an output at path is a working file of the job: a file in its working folder or below.
+bool isWorkingFile(const EditJob& job, const QString& path);
 
 // Frames of an output as planned (a trimmed piece counted whole, the most it can give).
 int64_t plannedFrames(const EditTarget& output);

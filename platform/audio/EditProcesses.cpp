@@ -136,6 +136,7 @@ uint16_t EditProcesses::launch(EditJob& job, uint32_t* cell)
         }
     }
     job.environment = m_environment;
+    job.workingFolder = m_tempFolder();
     try {
         auto shared = std::make_shared<EditJob>(std::move(job));
         auto process = std::make_unique<platform::PolledProcess>(

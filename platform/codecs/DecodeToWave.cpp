@@ -139,7 +139,7 @@ DecodeOutcome run(const QStringList& sources, const QString& target, const Decod
         return fail(DecodeStatus::Cancelled);
     if (!CloseWaveFile(writer))
         return fail(DecodeStatus::WriteFailed);
-    if (!pending.commit())
+    if (!pending.commit(environment.durability))
         return fail(DecodeStatus::CommitFailed);
     if (request.progress)
         request.progress(100);

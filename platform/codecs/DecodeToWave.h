@@ -11,6 +11,7 @@
 // frames are converted.
 
 #include "platform/codecs/AudioDecoder.h"
+#include "platform/files/PendingFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,9 @@ struct DecodeEnvironment {
     std::function<int64_t(const QString& folder)> freeSpace;
     // Called on the converting thread after each block written.
     std::function<void()> blockWritten;
+    // Whether the WAV reaches the disk before it takes the target's place: a user's file does; a
+    // working file of the programs (a track's WAV) need not wait for it.
+    PendingFile::Durability durability = PendingFile::Durability::Durable;
 };
 
 struct DecodeRequest {

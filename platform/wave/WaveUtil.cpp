@@ -129,7 +129,9 @@ bool appendByCopy(RiffFile& source, const SilencePlan& plan, int64_t count, uint
            && copy->writeChunkSize(plan.riff, uint32_t(plan.newRiffSize));
     ok = copy && copy->close() == RiffCode::Ok && ok;
     source.close();
-    return ok && pending.commit();
+    // The programs' working WAVs are what silence is appended to; the road in place does not wait
+    // for the disk either.
+    return ok && pending.commit(platform::PendingFile::Durability::Scratch);
 }
 
 } // namespace

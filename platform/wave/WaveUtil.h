@@ -23,10 +23,11 @@ int ReadWaveFormat(const QString& fileName, uint32_t* frames, WaveFormatEx* form
 
 // Appends count bytes of silence (128 when eightBit, else 0) to the "data" chunk of a WAV and
 // enlarges its sizes. Chunks after "data" are kept: the file is then rewritten under a temporary
-// name beside it and renamed over it, so a failure leaves the original as it was. False when the
-// file is not a readable WAV, when the result would pass 4 GiB, or when writing fails. A count of 0
-// changes nothing and succeeds for a readable WAV. percent, when given, follows the share of the
-// bytes written so far (0..100), so a worker's progress window can show it.
+// name beside it and renamed over it, so a failure leaves the original as it was. Neither road
+// waits for the disk: the file is a working WAV of the programs. False when the file is not a
+// readable WAV, when the result would pass 4 GiB, or when writing fails. A count of 0 changes
+// nothing and succeeds for a readable WAV. percent, when given, follows the share of the bytes
+// written so far (0..100), so a worker's progress window can show it.
 bool AppendSilenceToWave(const QString& fileName, int64_t count, bool eightBit,
                          std::atomic<int32_t>* percent = nullptr);
 

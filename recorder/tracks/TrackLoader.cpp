@@ -233,12 +233,20 @@ DecodeStatus copySamples(const QString& source, const CopyableSamples& samples, 
     return DecodeStatus::Ok;
 }
 
+// The services' conversion environment for a track's working WAV, which need not wait for the disk.
+platform::codecs::DecodeEnvironment workingFileEnvironment(const TrackLoadServices& services)
+{
+    platform::codecs::DecodeEnvironment environment = services.decodeEnvironment;
+    environment.durability = platform::PendingFile::Durability::Scratch;
+    return environment;
+}
+
 // Probes and decodes on the worker, so the GUI thread never opens the MP3 itself. *bitRate: the
 // file's kbit/s once decoded.
 int runMp3Conversion(TrackLoadServices& services, const QString& source, const QString& target, int* bitRate)
 {
     TJobRecord job(JobKind::CancelOnly);
-    platform::codecs::DecodeEnvironment environment = services.decodeEnvironment;
+    platform::codecs::DecodeEnvironment environment = workingFileEnvironment(services);
     platform::codecs::VXMP3WAV* decoder = nullptr;
     const auto userHook = environment.blockWritten;
     environment.blockWritten = [&job, &decoder, userHook] {
@@ -277,7 +285,7 @@ int runWmaConversion(TrackLoadServices& services, const QString& source, const Q
 {
     TJobRecord job(JobKind::CancelOnly);
     std::atomic<int32_t> cancel{0};
-    platform::codecs::DecodeEnvironment environment = services.decodeEnvironment;
+    platform::codecs::DecodeEnvironment environment = workingFileEnvironment(services);
     const auto userHook = environment.blockWritten;
     environment.blockWritten = [&job, &cancel, userHook] {
         if (userHook)
@@ -373,7 +381,7 @@ int loadTrackFile(TrackSide side, const QString& path, TrackLoadServices& servic
         break;
     }
     case TrackSourceKind::Wave: {
-        const platform::codecs::DecodeEnvironment environment = services.decodeEnvironment;
+        const platform::codecs::DecodeEnvironment environment = workingFileEnvironment(services);
         const int code = CopyFileOnWorker(
             services.runner, path, working, options.copyCaption.isEmpty() ? copyCaption(side) : options.copyCaption,
             [environment](const QString& source, const QString& target, std::atomic<int32_t>& percent,

@@ -2,6 +2,7 @@
 // in the wrong state and bad input, each with the code of the player map, and no partial output
 // anywhere.
 #include "platform/audio/AudioEngine.h"
+#include "platform/audio/EditJob.h"
 #include "platform/audio/EditProcesses.h"
 #include "platform/audio/PlayerCodes.h"
 #include "platform/audio/VirtualBackend.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <atomic>
@@ -449,4 +451,38 @@ TEST(EditRefusals, FailedWritesAndTheClipboardsLife)
         EXPECT_TRUE(clip.startsWith("clip")) << clip.toStdString();
     }
     EXPECT_EQ(entries(folder), before);
+}
+
+// Outputs in the engine's temporary folder are working files, written without waiting for the disk;
+// every other output may be the user's file and is flushed before it takes its place. A name that
+// only looks as if it were in the folder is the user's.
+TEST(EditOutputs, AreWorkingFilesOnlyInTheTemporaryFolder)
+{
+    const QString root = testsupport::testFolder();
+    const QString temp = root + "/temp";
+    ASSERT_TRUE(QDir().mkpath(temp + "/sub"));
+    ASSERT_TRUE(QDir().mkpath(root + "/user"));
+    ASSERT_TRUE(QDir().mkpath(root + "/temp2"));
+    ASSERT_TRUE(QFile::link(root + "/user", temp + "/link-out"));
+    ASSERT_TRUE(QFile::link(temp, root + "/link-in"));
+    const struct {
+        const char* name;
+        QString folder;
+        QString output;
+        bool working;
+    } cases[] = {
+        {"in the folder", temp, temp + "/work.wav", true},
+        {"below it", temp, temp + "/sub/work.wav", true},
+        {"named through a link to it", temp, root + "/link-in/work.wav", true},
+        {"a folder beside it", temp, root + "/user/song.wav", false},
+        {"a folder whose name starts with its name", temp, root + "/temp2/song.wav", false},
+        {"out of it by ..", temp, temp + "/../user/song.wav", false},
+        {"through a link in it to a folder outside", temp, temp + "/link-out/song.wav", false},
+        {"no temporary folder", QString(), temp + "/work.wav", false},
+    };
+    for (const auto& c : cases) {
+        EditJob job;
+        job.workingFolder = c.folder;
+        EXPECT_EQ(isWorkingFile(job, c.output), c.working) << c.name;
+    }
 }
