@@ -140,7 +140,8 @@ int copyWaveWithTag(const QString& source, const QString& target, const editor::
         return kCancelled;
     if (copied != 0)
         return kCannotSaveFile;
-    if (tag && codecs::writeWaveTagChunk(pending.path(), tag->TagBytes()) != codecs::TagFileCode::Ok) {
+    // The new file is no user's yet: its tag goes in without the audio being written again.
+    if (tag && codecs::writeNewWaveTagChunk(pending.path(), tag->TagBytes()) != codecs::TagFileCode::Ok) {
         qCWarning(lcCommon) << "cannot write the song information into" << target;
         return kCannotSaveFile;
     }

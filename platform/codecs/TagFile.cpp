@@ -3,11 +3,13 @@
 #include "platform/base/Log.h"
 #include "platform/files/PendingFile.h"
 #include "platform/files/Riff.h"
+#include "platform/wave/WaveWrite.h"
 #include "platform/codecs/Id3Tag.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <unistd.h>
 #include <vector>
 
@@ -21,6 +23,13 @@ constexpr uint32_t kRiff = fourCC("RIFF");
 constexpr uint32_t kId3Lower = fourCC("id3 ");
 constexpr uint32_t kId3Upper = fourCC("ID3 ");
 constexpr int64_t kCopyBlock = 1 << 20;
+
+QByteArray littleEndian32(uint32_t value)
+{
+    const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF),
+                           char(value >> 24)};
+    return QByteArray(bytes, 4);
+}
 
 bool isWritable(const QString& path)
 {
@@ -231,9 +240,13 @@ int rewriteWave(const QString& path, WaveLayout& layout, const QByteArray& tag)
     return TagFileCode::Ok;
 }
 
+// Whether a tag written in place waits for the disk: a user's file does; a new one is flushed when
+// it takes its target's place.
+enum class Flush { Yes, No };
+
 // Writes tag as the WAV's one tag chunk: over the sole old one when tag has its size exactly (the
 // file keeps its size and every other byte), otherwise into a rewritten file.
-int storeWaveTag(const QString& path, WaveLayout& layout, const QByteArray& tag)
+int storeWaveTag(const QString& path, WaveLayout& layout, const QByteArray& tag, Flush flush = Flush::Yes)
 {
     const RiffChunk* old = layout.soleTag();
     if (!old || int64_t(old->size) != tag.size())
@@ -243,7 +256,10 @@ int storeWaveTag(const QString& path, WaveLayout& layout, const QByteArray& tag)
     QFile out(path);
     if (!out.open(QIODevice::ReadWrite) || !out.seek(offset) || out.write(tag) != tag.size())
         return TagFileCode::CannotWrite;
-    return syncAndClose(out) ? TagFileCode::Ok : TagFileCode::CannotWrite;
+    if (flush == Flush::Yes)
+        return syncAndClose(out) ? TagFileCode::Ok : TagFileCode::CannotWrite;
+    out.close();
+    return out.error() == QFileDevice::NoError ? TagFileCode::Ok : TagFileCode::CannotWrite;
 }
 
 int writeWave(const QString& path, const TID3InfoRecord& record)
@@ -267,6 +283,43 @@ int writeWaveBytes(const QString& path, const QByteArray& tag)
     if (old && int64_t(old->size) > tag.size())
         return storeWaveTag(path, layout, tag + QByteArray(qsizetype(old->size) - tag.size(), '\0'));
     return storeWaveTag(path, layout, tag);
+}
+
+// Writes tag as the one tag chunk of a new WAV that is no user's file yet, changing it in place
+// where its layout allows: over a sole tag chunk of the tag's size, in place of a sole tag chunk
+// that ends the RIFF form, or after the form's last chunk when there is none; any other layout is
+// rewritten. Nothing waits for the disk: the file is flushed when it takes its target's place.
+int storeNewWaveTag(const QString& path, WaveLayout& layout, const QByteArray& tag)
+{
+    const RiffChunk* old = layout.soleTag();
+    const bool tagEndsForm = layout.tagCount == 1 && layout.tagIndex == int(layout.chunks.size()) - 1;
+    const int64_t formEnd = layout.riff.dataOffset + int64_t(layout.riff.size) + (layout.riff.size & 1);
+    const bool formEndsFile = layout.file->fileSize() == formEnd;
+    if (old && int64_t(old->size) == tag.size())
+        return storeWaveTag(path, layout, tag, Flush::No);
+    int64_t at = -1;
+    if (formEndsFile && tagEndsForm)
+        at = layout.chunks.back().dataOffset - 8;
+    else if (formEndsFile && layout.tagCount == 0)
+        at = formEnd;
+    if (at < 0)
+        return rewriteWave(path, layout, tag);
+    // The file ends with the new chunk.
+    const int64_t end = at + 8 + tag.size() + (tag.size() & 1);
+    if (end - 8 > kMaxRiffChunkSize) {
+        qCWarning(lcPlatform).noquote() << "the tag would take" << path << "past the 4 GiB limit of a WAV";
+        return TagFileCode::CannotWrite;
+    }
+    layout.file.reset();
+    QByteArray chunk = QByteArray("id3 ") + littleEndian32(uint32_t(tag.size())) + tag;
+    if (tag.size() & 1)
+        chunk.append('\0');
+    QFile out(path);
+    if (!out.open(QIODevice::ReadWrite) || !out.resize(end) || !out.seek(at) || out.write(chunk) != chunk.size()
+        || !out.seek(4) || out.write(littleEndian32(uint32_t(end - 8))) != 4)
+        return TagFileCode::CannotWrite;
+    out.close();
+    return out.error() == QFileDevice::NoError ? TagFileCode::Ok : TagFileCode::CannotWrite;
 }
 
 // Writes the file's tag with write() after the checks that every tag write shares.
@@ -342,6 +395,16 @@ int writeTagFile(const QString& path, TagFileKind kind, const TID3InfoRecord& re
 int writeWaveTagChunk(const QString& path, const QByteArray& tag)
 {
     return checkedWrite(path, [&] { return writeWaveBytes(path, tag); });
+}
+
+int writeNewWaveTagChunk(const QString& path, const QByteArray& tag)
+{
+    return checkedWrite(path, [&] {
+        WaveLayout layout;
+        if (const int rc = readWaveLayout(path, layout); rc != TagFileCode::Ok)
+            return rc;
+        return storeNewWaveTag(path, layout, tag);
+    });
 }
 
 } // namespace platform::codecs

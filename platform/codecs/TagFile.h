@@ -44,6 +44,14 @@ std::optional<QByteArray> readWaveTagChunk(const QString& path);
 // bytes stay as they were. One of the TagFileCode values.
 int writeWaveTagChunk(const QString& path, const QByteArray& tag);
 
+// The same for a new WAV that is no user's file yet (one being written under a temporary name
+// before it takes a user's file's place): the file is changed in place wherever its layout allows
+// (the chunk written over a sole tag chunk of its size, or at the end of the RIFF form in place of
+// a sole tag chunk that ends it, or after the last chunk when there is none), so that its audio is
+// not written a second time, and nothing waits for the disk. A crash on the way leaves a damaged
+// temporary file, never a user's. One of the TagFileCode values.
+int writeNewWaveTagChunk(const QString& path, const QByteArray& tag);
+
 // The largest "id3 " chunk that is read.
 inline constexpr int64_t kMaxWaveTagSize = 16 * 1024 * 1024;
 

@@ -233,6 +233,52 @@ TEST_F(AudioFileTagTest, WaveChunkIsWrittenOnceAndTheWaveStaysValid)
     EXPECT_TRUE(ui.prompts().empty());
 }
 
+// A new WAV not yet in a user's file's place takes its tag in place wherever its layout allows, so
+// its audio is not written a second time: the chunk goes over a tag of its size, in place of a tag
+// that ends the form, or after the last chunk; other layouts are rewritten. Every road leaves one
+// tag chunk holding the tag, the same samples and a valid RIFF.
+TEST_F(AudioFileTagTest, ANewWaveTakesItsTagWithoutBeingWrittenAgain)
+{
+    const QByteArray fmt = wavefixtures::chunk("fmt ", wavefixtures::fmtBody(kFormat8));
+    const QByteArray data = wavefixtures::chunk("data", kOddSamples);
+    const QByteArray tag = oddTag(songRecord("New title", "3"), 1201);
+    const struct {
+        const char* name;
+        QByteArray content;
+        QStringList idsAfter;
+        bool inPlace;
+    } cases[] = {
+        {"header and data", wavefixtures::pcmWave(kFormat8, kOddSamples, {}), {"fmt ", "data", "id3 "}, true},
+        {"LIST after the data", wavefixtures::pcmWave(kFormat8, kOddSamples, kList), {"fmt ", "data", "LIST", "id3 "},
+         true},
+        {"a smaller tag ends the form", wavefixtures::pcmWave(kFormat8, kOddSamples, kList + tagChunk("id3 ", 301)),
+         {"fmt ", "data", "LIST", "id3 "}, true},
+        {"a larger tag ends the form", wavefixtures::pcmWave(kFormat8, kOddSamples, kList + tagChunk("id3 ", 6001)),
+         {"fmt ", "data", "LIST", "id3 "}, true},
+        {"a tag of its size before the data", wavefixtures::riff("WAVE", fmt + tagChunk("id3 ", 1201) + data),
+         {"fmt ", "id3 ", "data"}, true},
+        {"a smaller tag before the data", wavefixtures::riff("WAVE", fmt + tagChunk("id3 ", 301) + data + kList),
+         {"fmt ", "id3 ", "data", "LIST"}, false},
+        {"two tag chunks", wavefixtures::pcmWave(kFormat8, kOddSamples, tagChunk("ID3 ", 6001) + kList + tagChunk("id3 ", 301)),
+         {"fmt ", "data", "id3 ", "LIST"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString wave = folder + "/new.wav";
+        testsupport::writeFile(wave, c.content);
+        const QByteArray hash = samplesHash(wave);
+        const ino_t inodeBefore = inodeOf(wave);
+        ASSERT_EQ(writeNewWaveTagChunk(wave, tag), TagFileCode::Ok);
+        EXPECT_EQ(inodeOf(wave) == inodeBefore, c.inPlace);
+        const QJsonObject layout = readTags(wave).value("wave").toObject();
+        EXPECT_EQ(checkedChunkIds(layout).join('|').toStdString(), c.idsAfter.join('|').toStdString());
+        EXPECT_TRUE(readWaveTagChunk(wave).value_or(QByteArray()) == tag);
+        EXPECT_EQ(layout.value("title").toString(), "New title");
+        EXPECT_EQ(samplesHash(wave), hash);
+        EXPECT_EQ(ffprobeFrames(wave), kOddSamples.size());
+    }
+}
+
 TEST_F(AudioFileTagTest, ReadByExtension)
 {
     enum class Expect { Zeroed, Unchanged, Tagged };
