@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QStorageInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -197,6 +199,55 @@ QString stallPlace(const Stall& stall)
 QString stallText(const Stall& stall)
 {
     return QStringLiteral("%1 ms, %2").arg(QString::number(stall.ms, 'f', 1), stallPlace(stall));
+}
+
+QString fileSystemOf(const QString& path)
+{
+    const QByteArray type = QStorageInfo(path).fileSystemType();
+    return type.isEmpty() ? QStringLiteral("unknown") : QString::fromLatin1(type);
+}
+
+LoopMount::LoopMount(const QString& type, qint64 bytes)
+{
+    const QString mkfs = QStandardPaths::findExecutable("mkfs." + type, {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    if (::geteuid() != 0) {
+        m_whyNot = QStringLiteral("mounting an image needs root");
+        return;
+    }
+    if (mkfs.isEmpty()) {
+        m_whyNot = QStringLiteral("mkfs.%1 is not installed").arg(type);
+        return;
+    }
+    QDir().mkpath(workFolder());
+    m_image = workFolder() + "/" + type + ".img";
+    m_folder = workFolder() + "/" + type + "-mount";
+    QFile::remove(m_image);
+    QFile image(m_image);
+    if (!image.open(QIODevice::WriteOnly) || !image.resize(bytes)) {
+        m_whyNot = QStringLiteral("the image %1 could not be made").arg(m_image);
+        return;
+    }
+    image.close();
+    QDir().mkpath(m_folder);
+    if (!runQuietly(mkfs, {"-q", "-f", m_image})) {
+        m_whyNot = QStringLiteral("mkfs.%1 failed on the image").arg(type);
+        return;
+    }
+    if (!runQuietly(QStringLiteral("mount"), {"-t", type, "-o", "loop", m_image, m_folder})) {
+        m_whyNot = QStringLiteral("this machine lets no process mount a loop image here");
+        return;
+    }
+    m_mounted = true;
+}
+
+LoopMount::~LoopMount()
+{
+    if (m_mounted)
+        runQuietly(QStringLiteral("umount"), {m_folder});
+    if (!m_folder.isEmpty())
+        QDir().rmdir(m_folder);
+    if (!m_image.isEmpty())
+        QFile::remove(m_image);
 }
 
 StallMeter::StallMeter()

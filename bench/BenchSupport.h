@@ -37,6 +37,32 @@ bool flushFile(const QString& path);
 // The CPUs this process may run on, as the caller left them (the benchmarks never change it).
 int coresGiven();
 
+// The type of the file system that holds path ("ext4", "btrfs"); "unknown" when it cannot be told.
+QString fileSystemOf(const QString& path);
+
+// A small file system of another type (btrfs, xfs) made in a sparse image in the work folder and
+// mounted on a loop device, for a benchmark to measure a road on it; unmounted and removed with
+// the object. It needs root and the type's mkfs; without them, or where the machine lets no
+// process mount, it stays unmounted and says why.
+class LoopMount {
+public:
+    LoopMount(const QString& type, qint64 bytes);
+    ~LoopMount();
+    LoopMount(const LoopMount&) = delete;
+    LoopMount& operator=(const LoopMount&) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    // The mounted folder.
+    const QString& folder() const { return m_folder; }
+    // Why it is not mounted.
+    const QString& whyNot() const { return m_whyNot; }
+
+private:
+    QString m_image;
+    QString m_folder;
+    QString m_whyNot;
+    bool m_mounted = false;
+};
 
 // Seconds since start.
 inline double secondsSince(std::chrono::steady_clock::time_point start)

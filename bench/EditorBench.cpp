@@ -10,7 +10,10 @@
 // goal stands the reference with a flush of what it wrote, as the edits of a user's file would
 // flush theirs (the working copy, undo, redo and clipboard files in the temporary folder are not
 // flushed); for the cut, sox also writes the cut part, as our cut fills the clipboard, and our
-// peak build of the rest, which the window shows, is added. Three rounds, each in a new window; the medians are compared.
+// peak build of the rest, which the window shows, is added. Where this process may make and mount
+// small Btrfs and XFS images (root, mkfs.btrfs, mkfs.xfs), the open is measured on each too, the
+// WAV and the temporary folder both there, and reported against our peak build, not judged: there
+// the working copy is a clone; a file system that cannot be mounted is skipped with the reason. Three rounds, each in a new window; the medians are compared.
 #include "bench/BenchSupport.h"
 #include "bench/BenchWindows.h"
 #include "common/EditorMessages.h"
@@ -185,7 +188,8 @@ int main(int argc, char** argv)
     const QString temp = bench::workFolder() + "/editor-temp";
     QDir(temp).removeRecursively();
     QDir().mkpath(temp);
-    const QString tempFolder = temp + "/";
+    // The editor's temporary folder; the open on other file systems moves it onto them.
+    QString tempFolder = temp + "/";
     bench::warmPageCache({wave});
     const QString sox = QStringLiteral(VA_SOX);
 
@@ -362,8 +366,8 @@ int main(int argc, char** argv)
     const double cut = bench::median(cuts);
     const double undo = bench::median(undos);
     const double redo = bench::median(redos);
-    std::printf("input: %s (%.0f MB), read from the page cache; %d cores given\n", qPrintable(wave),
-                double(QFileInfo(wave).size()) / 1e6, bench::coresGiven());
+    std::printf("input: %s (%.0f MB, on %s), read from the page cache; %d cores given\n", qPrintable(wave),
+                double(QFileInfo(wave).size()) / 1e6, qPrintable(bench::fileSystemOf(wave)), bench::coresGiven());
     std::printf("%d rounds, medians; the longest stall of all rounds:\n", kRounds);
     std::printf("  cp of the WAV                              %7.3f s  (followed by a flush of the copy %.3f s)\n", cp,
                 cpFlushed);
@@ -387,5 +391,70 @@ int main(int argc, char** argv)
     goals.atMost("undo of the cut", undo, kStepGoalMs, "ms");
     goals.atMost("redo of the cut", redo, kStepGoalMs, "ms");
     goals.atMost("longest GUI stall along the road", stall.ms, kStallGoalMs, "ms");
+
+    // The open on file systems that share extents, where the working copy is a clone of the file and
+    // the open costs little more than the peak build: the WAV and the temporary folder both there.
+    const auto openOn = [&](const QString& file) -> double {
+        QFile::remove(GetPeakFileName(file, tempFolder));
+        TMainForm window(services);
+        progress.setMainWindow(&window);
+        window.show();
+        ui.nextFile = file;
+        auto* open = window.findChild<QAction*>(QStringLiteral("FileOpenMenu"));
+        const auto current = [&] { return window.workspace().documents().current(); };
+        if (!open || !open->isEnabled())
+            return -1;
+        const auto start = Clock::now();
+        open->trigger();
+        const bool ended = waitFor(
+            [&] { return !ui.boxes.isEmpty() || (current() && current()->workspaceState != WorkspaceState::Copying); });
+        const double seconds = bench::secondsSince(start);
+        progress.setMainWindow(nullptr);
+        return ended && ui.boxes.isEmpty() && current() && current()->isWorkspaceReady() ? seconds : -1;
+    };
+    for (const QString type : {"btrfs", "xfs"}) {
+        const bench::LoopMount mount(type, qint64(2) << 30);
+        const QString goal = "open of an hour on " + type + ", to our peak build";
+        if (!mount.isMounted()) {
+            std::printf("open of an hour on %s: not measured, %s\n", qPrintable(type), qPrintable(mount.whyNot()));
+            continue;
+        }
+        const QString there = mount.folder() + "/hour.wav";
+        const QString copied = mount.folder() + "/copy.wav";
+        tempFolder = mount.folder() + "/temp/";
+        if (!QDir().mkpath(tempFolder) || !bench::runQuietly("cp", {wave, there}) || !bench::runQuietly("sync", {})) {
+            goals.failed(goal, "the hour could not be put on the mounted image");
+            continue;
+        }
+        std::vector<double> fsOpens, fsPeaks, fsCopies;
+        for (int round = 1; round <= kRounds; ++round) {
+            const double cp = bench::timed([&] { return bench::runQuietly("cp", {there, copied}); });
+            QFile::remove(copied);
+            const double peaks = bench::peakBuildSeconds(there);
+            const double opened = openOn(there);
+            if (cp < 0 || peaks < 0 || opened < 0) {
+                fsOpens.clear();
+                break;
+            }
+            bench::printRound(round, QStringLiteral("on %1: open %2 s, our peak build %3 s, cp %4 s")
+                                         .arg(type, QString::number(opened, 'f', 3), QString::number(peaks, 'f', 3),
+                                              QString::number(cp, 'f', 3)));
+            fsOpens.push_back(opened);
+            fsPeaks.push_back(peaks);
+            fsCopies.push_back(cp);
+        }
+        if (fsOpens.empty()) {
+            goals.failed(goal, "the open or a reference failed: " + ui.boxes.join(" / "));
+            ui.boxes.clear();
+            continue;
+        }
+        const double fsOpen = bench::median(fsOpens);
+        const double fsPeak = bench::median(fsPeaks);
+        std::printf("on %s, %d rounds, medians: open %.3f s, our peak build %.3f s, cp %.3f s\n", qPrintable(type),
+                    kRounds, fsOpen, fsPeak, bench::median(fsCopies));
+        goals.notJudged(goal, fsOpen / fsPeak, "x",
+                        QStringLiteral("reported: the working copy is a clone there; %1 x against cp plus our peak build")
+                            .arg(QString::number(fsOpen / (bench::median(fsCopies) + fsPeak), 'f', 2)));
+    }
     return goals.exitCode();
 }
