@@ -9,9 +9,11 @@
 #include "controls/SkinImages.h"
 #include "podcast/builder/XvqHelpColumn.h"
 #include "podcast/builder/XvqPageStyle.h"
+#include "podcast/builder/SmBmpBtn.h"
 
 #include <QEnterEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QStackedWidget>
 #include <QUrl>
 
@@ -173,6 +175,44 @@ TEST_F(XvqPageStyleTest, TheArtIsTakenAtTheScreensScale)
         const QPoint inPicture = (QPointF(point) * ratio).toPoint();
         ASSERT_EQ(qAlpha(picture.pixel(inPicture)), 255);
         EXPECT_EQ(shown.pixel(((QPointF(corner + point)) * ratio).toPoint()), picture.pixel(inPicture));
+    }
+
+    // The title's picture buttons: three different pictures, each sharp at this scale.
+    for (const char* name : {"MinimizeButton", "CloseButton"}) {
+        SCOPED_TRACE(name);
+        auto* button = named<TSimpleBmpButton>(*window, QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        for (const QImage& state : {button->UpImage(), button->DownImage(), button->DisImage()}) {
+            EXPECT_EQ(state.devicePixelRatio(), ratio);
+            EXPECT_EQ(controls::logicalSize(state), button->size());
+        }
+        EXPECT_NE(button->UpImage(), button->DownImage());
+        EXPECT_NE(button->UpImage(), button->DisImage());
+        const QPoint at = button->mapTo(window.get(), QPoint(0, 0));
+        // The screen shows the up picture unscaled over the title's colour.
+        QImage expected(button->UpImage().size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(button->parentWidget()->palette().color(QPalette::Window));
+        {
+            QPainter painter(&expected);
+            QImage pixels = button->UpImage();
+            pixels.setDevicePixelRatio(1);
+            painter.drawImage(QPoint(0, 0), pixels);
+        }
+        int differing = 0;
+        int glyph = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QColor want = expected.pixelColor(x, y);
+                const QColor got = shown.pixelColor(at * ratio + QPoint(x, y));
+                glyph += qAlpha(button->UpImage().pixel(x, y)) > 0 ? 1 : 0;
+                differing += std::abs(want.red() - got.red()) > 2 || std::abs(want.green() - got.green()) > 2
+                                     || std::abs(want.blue() - got.blue()) > 2
+                                 ? 1
+                                 : 0;
+            }
+        }
+        EXPECT_GT(glyph, 0);
+        EXPECT_EQ(differing, 0);
     }
 
     auto* stack = named<QStackedWidget>(*window, QStringLiteral("XvqPages"));
