@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace bench {
@@ -105,16 +106,31 @@ int coresGiven()
     return CPU_COUNT(&cpus);
 }
 
+namespace {
+
+// The CPU time the calling thread has used, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
+} // namespace
+
 StallMeter::StallMeter()
-    : m_start(std::chrono::steady_clock::now()), m_last(m_start)
+    : m_start(std::chrono::steady_clock::now()), m_last(m_start), m_lastCpuMs(threadCpuMs())
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+        const double cpu = threadCpuMs();
         if (const double gap = msSince(m_last); gap > m_longestMs) {
             m_longestMs = gap;
+            m_longestBusyMs = cpu - m_lastCpuMs;
             m_longestEndedSeconds = secondsSince(m_start);
         }
         m_last = std::chrono::steady_clock::now();
+        m_lastCpuMs = cpu;
     });
     m_timer.start(kStallTickMs);
 }
@@ -122,6 +138,11 @@ StallMeter::StallMeter()
 double StallMeter::longestMs() const
 {
     return std::max(m_longestMs, msSince(m_last));
+}
+
+double StallMeter::longestBusyMs() const
+{
+    return msSince(m_last) > m_longestMs ? threadCpuMs() - m_lastCpuMs : m_longestBusyMs;
 }
 
 double StallMeter::longestEndedSeconds() const

@@ -60,12 +60,18 @@ public:
     double longestMs() const;
     // When the largest gap ended, in seconds since the meter started, to place it in the work.
     double longestEndedSeconds() const;
+    // The GUI thread's own CPU time within the largest gap: close to the gap when our code kept
+    // the thread busy, close to nothing when it waited for a CPU the machine's other work held.
+    // Read on the thread the meter was made on.
+    double longestBusyMs() const;
 
 private:
     QTimer m_timer;
     std::chrono::steady_clock::time_point m_start;
     std::chrono::steady_clock::time_point m_last;
+    double m_lastCpuMs = 0;
     double m_longestMs = 0;
+    double m_longestBusyMs = 0;
     double m_longestEndedSeconds = 0;
 };
 

@@ -147,6 +147,7 @@ int main(int argc, char** argv)
         return outcome == 0;
     });
     const double stallMs = stalls.longestMs();
+    const double stallBusy = stalls.longestBusyMs();
     const double stallEnded = stalls.longestEndedSeconds();
     QFile::remove(ours);
     if (exported < 0) {
@@ -161,8 +162,9 @@ int main(int argc, char** argv)
     }
     std::printf("lame -b %d:                                  %7.2f s\n", kBitRate, lame);
     std::printf("lame with our settings (-q %d -m s ... -t):    %7.2f s\n", kQuality, lameLikeOurs);
-    std::printf("the editor's window in its Save mode:          %7.2f s  (longest stall %.1f ms, ending %.1f s in)\n",
-                exported, stallMs, stallEnded);
+    std::printf("the editor's window in its Save mode:          %7.2f s  (longest stall %.1f ms, %.1f ms of it on the "
+                "CPU, ending %.1f s in)\n",
+                exported, stallMs, stallBusy, stallEnded);
     goals.atMost(single, exported / lame, 1.1, "x");
     goals.likeForLike("lame with our settings", exported / lameLikeOurs);
     goals.atMost("longest GUI stall while the window encodes", stallMs, kStallGoalMs, "ms");
@@ -179,6 +181,7 @@ int main(int argc, char** argv)
         return run.written().size() == kBatchDocuments;
     });
     const double batchStallMs = batchStalls.longestMs();
+    const double batchStallBusy = batchStalls.longestBusyMs();
     const double batchStallEnded = batchStalls.longestEndedSeconds();
     QDir(folder).removeRecursively();
     if (batched < 0) {
@@ -189,8 +192,9 @@ int main(int argc, char** argv)
     const double lameFourLikeOurs = lameSeconds(true, wave, kBatchDocuments);
     std::printf("%d lame -b %d runs in a row:                   %7.2f s\n", kBatchDocuments, kBitRate, lameFour);
     std::printf("%d lame runs with our settings:                %7.2f s\n", kBatchDocuments, lameFourLikeOurs);
-    std::printf("the editor's batch of %d:                      %7.2f s  (longest stall %.1f ms, ending %.1f s in)\n",
-                kBatchDocuments, batched, batchStallMs, batchStallEnded);
+    std::printf("the editor's batch of %d:                      %7.2f s  (longest stall %.1f ms, %.1f ms of it on the "
+                "CPU, ending %.1f s in)\n",
+                kBatchDocuments, batched, batchStallMs, batchStallBusy, batchStallEnded);
     goals.atMost(batch, batched / lameFour, 1.1, "x");
     goals.likeForLike("lame with our settings", batched / lameFourLikeOurs);
     goals.atMost("longest GUI stall while the batch encodes", batchStallMs, kStallGoalMs, "ms");
