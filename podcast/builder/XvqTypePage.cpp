@@ -1,5 +1,7 @@
 #include "podcast/builder/XvqTypePage.h"
 
+#include "podcast/builder/ItemsGridDelegate.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,14 +39,8 @@ QHBoxLayout* navigationRow(QPushButton* back, QPushButton* next)
 
 XvqWelcomePage::XvqWelcomePage(QWidget* parent) : XvqPageWidget(XvqPage::Welcome, parent)
 {
+    // The window's band above the pages carries the heading.
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(xvqPageCaption(XvqPage::Welcome), this);
-    heading->setObjectName(QStringLiteral("WelcomeLabel"));
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.6);
-    font.setBold(true);
-    heading->setFont(font);
-    layout->addWidget(heading);
     layout->addStretch();
     doNotShowCheck = new QCheckBox(tr("&Do not show Welcome Screen on Startup"), this);
     doNotShowCheck->setObjectName(QStringLiteral("DonotShowWelcomeCheckBox"));
@@ -93,9 +89,8 @@ XvqPodcastTypePage::XvqPodcastTypePage(QWidget* parent) : XvqPageWidget(XvqPage:
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setWordWrap(false);
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setTextElideMode(Qt::ElideRight);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    grid->setStyleSheet(QStringLiteral("QTableWidget::item:selected { background: rgb(175, 190, 219); color: black; }"));
+    grid->setItemDelegate(new ItemsGridDelegate(grid));
     gridLabel->setBuddy(grid);
     addButton = namedButton(tr("&Add Podcast"), "AddItem", this);
     editButton = namedButton(tr("&Edit Podcast"), "EditItem", this);
