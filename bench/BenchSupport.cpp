@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace bench {
@@ -198,7 +199,8 @@ QString stallPlace(const Stall& stall)
 
 QString stallText(const Stall& stall)
 {
-    return QStringLiteral("%1 ms, %2").arg(QString::number(stall.ms, 'f', 1), stallPlace(stall));
+    return QStringLiteral("%1 ms (%2 ms of it on the CPU), %3")
+        .arg(QString::number(stall.ms, 'f', 1), QString::number(stall.busyMs, 'f', 1), stallPlace(stall));
 }
 
 QString fileSystemOf(const QString& path)
@@ -250,19 +252,35 @@ LoopMount::~LoopMount()
         QFile::remove(m_image);
 }
 
+namespace {
+
+// The CPU time the calling thread has used, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
+} // namespace
+
 StallMeter::StallMeter()
-    : m_start(std::chrono::steady_clock::now()), m_last(m_start), m_doingAtLastTick(currentDoing())
+    : m_start(std::chrono::steady_clock::now()), m_last(m_start), m_lastCpuMs(threadCpuMs()),
+      m_doingAtLastTick(currentDoing())
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
         const QString& now = currentDoing();
+        const double cpu = threadCpuMs();
         if (const double gap = msSince(m_last); gap > m_longestMs) {
             m_longestMs = gap;
+            m_longestBusyMs = cpu - m_lastCpuMs;
             m_longestEndedSeconds = secondsSince(m_start);
             m_longestDoing = doingBetween(m_doingAtLastTick, now);
         }
         m_doingAtLastTick = now;
         m_last = std::chrono::steady_clock::now();
+        m_lastCpuMs = cpu;
     });
     m_timer.start(kStallTickMs);
 }
@@ -270,8 +288,9 @@ StallMeter::StallMeter()
 Stall StallMeter::longest() const
 {
     if (msSince(m_last) > m_longestMs)
-        return {msSince(m_last), secondsSince(m_start), doingBetween(m_doingAtLastTick, currentDoing())};
-    return {m_longestMs, m_longestEndedSeconds, m_longestDoing};
+        return {msSince(m_last), secondsSince(m_start), doingBetween(m_doingAtLastTick, currentDoing()),
+                threadCpuMs() - m_lastCpuMs};
+    return {m_longestMs, m_longestEndedSeconds, m_longestDoing, m_longestBusyMs};
 }
 
 double StallMeter::longestMs() const

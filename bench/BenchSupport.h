@@ -103,6 +103,9 @@ struct Stall {
     double ms = 0;
     double endedSeconds = 0;
     QString doing;
+    // The GUI thread's own CPU time within the gap: close to ms when our code kept the thread
+    // busy, close to nothing when it waited for a CPU that the machine's other work held.
+    double busyMs = 0;
 };
 
 // The longer of two stalls.
@@ -130,7 +133,9 @@ private:
     QTimer m_timer;
     std::chrono::steady_clock::time_point m_start;
     std::chrono::steady_clock::time_point m_last;
+    double m_lastCpuMs = 0;
     double m_longestMs = 0;
+    double m_longestBusyMs = 0;
     double m_longestEndedSeconds = 0;
     QString m_longestDoing;
     QString m_doingAtLastTick;

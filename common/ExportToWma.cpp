@@ -407,13 +407,16 @@ void TWMAExportForm::timerTick()
         if (editorRules())
             m_messages.ShowMessageBox(QStringLiteral("Conversion Process Aborted!"), QStringLiteral("Warning!"),
                                       platform::MB_OK | platform::MB_ICONWARNING);
+    } else if (m_autoStart) {
+        // An export that started by itself (a re-save with kept settings, a batch's later
+        // documents) ends as quietly as it began.
     } else if (m_program == WmaExportProgram::Recorder) {
         m_messages.ShowMessageBox(QStringLiteral("Exported to file %1 successfully.").arg(m_target),
                                   QStringLiteral("Export Successful"), information);
     } else if (m_program == WmaExportProgram::Editor) {
         m_messages.ShowMessageBox(QStringLiteral("Exported to file %1 Successfully!").arg(m_target),
                                   QStringLiteral("Export Successful!"), information);
-    } else if (!m_autoStart) {
+    } else {
         m_messages.ShowMessageBox(QStringLiteral("File: %1 Exported Successfully!").arg(m_target),
                                   QStringLiteral("Export Successful!"), information);
     }

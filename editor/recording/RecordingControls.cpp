@@ -137,6 +137,8 @@ void RecordingControls::start()
         return;
     }
 
+    // A value half typed into a field would otherwise be taken while the take runs.
+    m_host.leaveFieldEditMode();
     if (m_transport.state() == TransportState::LevelTest)
         stopLevelTest();
     engine->SetCallbackWindow(m_services.callbackWindow);

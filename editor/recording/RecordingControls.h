@@ -55,6 +55,8 @@ public:
     // The "Recording" label with its text; none hides it.
     virtual void showRecordingLabel(const std::optional<QString>& text) = 0;
     virtual void setButtonDown(Control control, bool down) = 0;
+    // The position and selection fields leave their edit mode without taking what was typed.
+    virtual void leaveFieldEditMode() = 0;
     // Applies a state of the control table and shows the panel.
     virtual void applyControlState(ControlState state) = 0;
     // The controls follow the current document's states.

@@ -2,8 +2,11 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 }
+
+#include <QFile>
 
 #include <algorithm>
 #include <map>
@@ -17,6 +20,13 @@ namespace {
 constexpr uint32_t kMinRate = 8000;
 constexpr uint32_t kMaxRate = 48000;
 constexpr int kBitRates[] = {24, 32, 40, 48, 64, 80, 96, 128, 160, 192, 256, 320};
+
+// The encoders offered, by the names the windows show, in the listed order.
+constexpr struct {
+    const char* name;
+    const char* codec;
+    AVCodecID id;
+} kEncoders[] = {{"WMA Version 1", "wmav1", AV_CODEC_ID_WMAV1}, {"WMA Version 2", "wmav2", AV_CODEC_ID_WMAV2}};
 
 bool isReadablePcm(const WaveFormatEx& f)
 {
@@ -70,10 +80,34 @@ QString WmaFormat::text() const
 std::vector<WmaEncoderInfo> availableWmaEncoders()
 {
     std::vector<WmaEncoderInfo> encoders;
-    for (const auto& [name, id] : {std::pair{"WMA Version 1", "wmav1"}, std::pair{"WMA Version 2", "wmav2"}})
-        if (const AVCodec* codec = avcodec_find_encoder_by_name(id))
+    for (const auto& [name, codecName, id] : kEncoders)
+        if (const AVCodec* codec = avcodec_find_encoder_by_name(codecName))
             encoders.push_back({QString::fromLatin1(name), codec});
     return encoders;
+}
+
+std::optional<WmaEncoderSettings> readWmaEncoderSettings(const QString& path)
+{
+    AVFormatContext* input = nullptr;
+    // "file:" so that no part of the name is ever taken for another protocol.
+    const QByteArray url = "file:" + QFile::encodeName(path);
+    if (avformat_open_input(&input, url.constData(), nullptr, nullptr) < 0)
+        return std::nullopt;
+    std::optional<WmaEncoderSettings> settings;
+    for (unsigned i = 0; i < input->nb_streams && !settings; ++i) {
+        const AVCodecParameters* stream = input->streams[i]->codecpar;
+        if (stream->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        for (const auto& [name, codecName, id] : kEncoders)
+            if (stream->codec_id == id && stream->bit_rate > 0 && stream->sample_rate > 0
+                && stream->ch_layout.nb_channels > 0)
+                settings = WmaEncoderSettings{QString::fromLatin1(name),
+                                              {int((stream->bit_rate + 500) / 1000), uint32_t(stream->sample_rate),
+                                               stream->ch_layout.nb_channels}};
+        break;
+    }
+    avformat_close_input(&input);
+    return settings;
 }
 
 std::vector<WmaFormat> wmaFormatsFor(const AVCodec* codec, const WaveFormatEx& source)

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct AVCodec;
@@ -29,6 +30,16 @@ struct WmaFormat {
 
 // The encoders this FFmpeg has, in the listed order.
 std::vector<WmaEncoderInfo> availableWmaEncoders();
+
+// What an existing WMA file was encoded with, named as the export windows list it.
+struct WmaEncoderSettings {
+    QString encoder;
+    WmaFormat format; // the bit rate rounded to whole kbit/s
+};
+
+// Read from the file's header through libavformat; none when it cannot be opened or its first
+// audio stream is not one of the encoders above.
+std::optional<WmaEncoderSettings> readWmaEncoderSettings(const QString& path);
 
 // The encoder's output formats for the source, lowest quality first; empty when it takes none.
 std::vector<WmaFormat> wmaFormatsFor(const AVCodec* codec, const WaveFormatEx& source);

@@ -10,6 +10,7 @@
 #include "common/JobThread.h"
 #include "common/Util.h"
 #include "platform/codecs/VXMP3WAV.h"
+#include "platform/codecs/WmaFormats.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/PendingFile.h"
 #include "platform/files/TempJournal.h"
@@ -165,9 +166,10 @@ int mixIntoWave(const MixDownServices& services, MixDownHost& host, const MixSou
     return MixCode::Ok;
 }
 
-// Mixes into a temporary WAV and writes it as the MP3 or WMA target: 0, or a code already shown.
+// Mixes into a temporary WAV and writes it as the MP3 or WMA target (a WMA with the settings given,
+// when any): 0, or a code already shown.
 int mixIntoEncoded(const MixDownServices& services, MixDownHost& host, const MixSources& sources,
-                   const QString& target)
+                   const QString& target, const std::optional<platform::codecs::WmaEncoderSettings>& wmaSettings = {})
 {
     const QString temp = GetTempWaveFileName(services.tempFolder);
     if (temp.isEmpty()) {
@@ -178,8 +180,9 @@ int mixIntoEncoded(const MixDownServices& services, MixDownHost& host, const Mix
     platform::noteTempFile(temp);
     int code = MixTracksOnWorker(services, host, sources, temp);
     if (code == MixCode::Ok) {
-        const TrackSaveServices save{services.runner, services.messages, services.copy, services.exportMp3,
-                                     services.exportWma, services.mp3BitRate};
+        TrackSaveServices save{services.runner, services.messages, services.copy, services.exportMp3,
+                               services.exportWma, services.mp3BitRate};
+        save.wmaSettings = wmaSettings;
         code = ConvertWaveToTarget(save, temp, target);
         if (code != 0)
             showFormatFailure(services.messages, code, temp, target);
@@ -373,12 +376,18 @@ bool RemixToMixFile(const MixDownServices& services, MixDownHost& host, const Mi
     const BusyGuard busy(services.busy);
     const QString target = record.savedPath;
     MixDownServices resave = services;
+    std::optional<platform::codecs::WmaEncoderSettings> wmaSettings;
     if (record.format == TrackSourceKind::Mp3) {
         if (const int rate = platform::codecs::VXMP3WAV::GetBitRateOfMp3File(target); rate > 0)
             resave.mp3BitRate = rate;
+    } else if (record.format == TrackSourceKind::Wma) {
+        wmaSettings = platform::codecs::readWmaEncoderSettings(target);
+        if (!wmaSettings)
+            qCWarning(lcRecorder) << "the encoder settings of" << target << "cannot be read: the user picks them";
     }
-    const int code = record.format == TrackSourceKind::Wave ? mixIntoWave(resave, host, sources, target)
-                                                            : mixIntoEncoded(resave, host, sources, target);
+    const int code = record.format == TrackSourceKind::Wave
+                         ? mixIntoWave(resave, host, sources, target)
+                         : mixIntoEncoded(resave, host, sources, target, wmaSettings);
     if (code == MixCode::Cancelled || code == SaveCode::Cancelled)
         return false;
     if (code == 0 && GetFileSizeByName(target) <= 0) {

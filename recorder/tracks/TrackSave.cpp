@@ -48,7 +48,7 @@ int ConvertWaveToTarget(const TrackSaveServices& services, const QString& source
     case TrackSourceKind::Wma:
         if (!services.exportWma)
             break;
-        return services.exportWma(sourceWav, target);
+        return services.exportWma(sourceWav, target, services.wmaSettings);
     case TrackSourceKind::None:
         return SaveCode::BadExtension;
     }

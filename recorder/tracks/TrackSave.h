@@ -7,8 +7,11 @@
 #include "recorder/tracks/TrackLoader.h"
 
 #include "common/CopyJob.h"
+#include "platform/codecs/WmaFormats.h"
 
 #include <QString>
+
+#include <optional>
 
 class JobRunner;
 namespace platform {
@@ -28,9 +31,11 @@ inline constexpr int CannotConvertFormat = 313;
 // 0, 129 when the user cancelled or no encoder can make it (the user has been told), otherwise the
 // encoder's failure, already shown.
 using ExportMp3Fn = std::function<int(const QString& source, const QString& target, int bitRate)>;
-// Writes source as the WMA target with the encoder and format the user picks: 0, 129 when the user
-// cancelled, otherwise the failure, already shown.
-using ExportWmaFn = std::function<int(const QString& source, const QString& target)>;
+// Writes source as the WMA target with the kept encoder and format without asking when the encoder
+// offers them for the source, else with those the user picks: 0, 129 when the user cancelled,
+// otherwise the failure, already shown.
+using ExportWmaFn = std::function<int(const QString& source, const QString& target,
+                                     const std::optional<platform::codecs::WmaEncoderSettings>& keep)>;
 
 struct TrackSaveServices {
     JobRunner& runner;
@@ -43,6 +48,8 @@ struct TrackSaveServices {
     int mp3BitRate = 0;
     // Asked after a save for the song information written as the file's tag.
     AskSongInformationFn askSongInformation;
+    // The encoder and format a WMA target is written with (none: the user picks them).
+    std::optional<platform::codecs::WmaEncoderSettings> wmaSettings{};
 };
 
 // The MP3 bit rate kept in the voice track, else in the music track (0 when neither has one).

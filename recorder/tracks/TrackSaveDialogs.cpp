@@ -20,10 +20,22 @@ ExportMp3Fn makeMp3Exporter(QWidget* parent, const platform::Messages& messages,
 ExportWmaFn makeWmaExporter(QWidget* parent, const platform::Messages& messages, platform::SettingsStore& settings,
                             platform::UrlOpener& urls, WmaLibraryLoader loader)
 {
-    return [=, &messages, &settings, &urls](const QString& source, const QString& target) {
+    return [=, &messages, &settings, &urls](const QString& source, const QString& target,
+                                            const std::optional<platform::codecs::WmaEncoderSettings>& keep) {
         TWMAExportForm form(messages, settings, urls, loader, parent);
         // The save has named the file and reports that path as saved.
         form.SetTargetFixed(true);
+        if (keep) {
+            // Kept settings the encoder offers for this source start the export at once; otherwise
+            // the user picks among what it offers.
+            const QString format = keep->format.text();
+            form.SetListsFilled([&form, keep, format] {
+                form.SelectEncoderByName(keep->encoder);
+                form.SelectFormatByName(format);
+                form.SetAutoStart(form.encoderCombo->currentText() == keep->encoder
+                                  && form.outputFormatCombo->currentText() == format);
+            });
+        }
         bool cancelled = false;
         if (const int code = form.ExportFile(source, target, cancelled))
             return code;

@@ -19,7 +19,8 @@ namespace recorder {
 ExportMp3Fn makeMp3Exporter(QWidget* parent, const platform::Messages& messages, platform::SettingsStore& settings,
                             platform::UrlOpener& urls, Mp3EncoderCalls calls = {});
 
-// The WMA export window over parent.
+// The WMA export window over parent, with the name fixed; started by itself with kept settings the
+// encoder offers for the source.
 ExportWmaFn makeWmaExporter(QWidget* parent, const platform::Messages& messages, platform::SettingsStore& settings,
                             platform::UrlOpener& urls,
                             WmaLibraryLoader loader = platform::codecs::loadWmaEncoderLibrary);

@@ -187,24 +187,45 @@ TEST_F(TransportWindowTest, PlaybackToTheEnd)
     EXPECT_EQ(display()->SelectionEndPos(), 4000u);
 }
 
-// A position field being edited when the playback starts goes back to its label without taking
-// what was typed: the playback starts at the caret.
-TEST_F(TransportWindowTest, PlaybackLeavesThePositionFieldsEditMode)
+// A position field being edited when a playback or a recording starts goes back to its label
+// without taking what was typed: the playback starts at the caret, the take goes in at the caret.
+TEST_F(TransportWindowTest, PlaybackAndRecordingLeaveThePositionFieldsEditMode)
 {
+    const struct {
+        const char* name;
+        const char* button;
+        TransportState running;
+    } cases[] = {
+        {"playback", "PlayButton", TransportState::Playing},
+        {"recording", "StartStopRecordingButton", TransportState::Recording},
+    };
     makeWindow();
     open(tone("song.wav", 1.0));
-    QTest::mouseClick(named("PositionBox"), Qt::LeftButton);
-    auto* edit = named<QLineEdit>("PositionMaskEdit");
-    ASSERT_TRUE(edit->isVisible());
-    edit->selectAll();
-    QTest::keyClicks(edit, "000:00:500");
-    click("PlayButton");
-    EXPECT_FALSE(edit->isVisible());
-    EXPECT_TRUE(named("PositionBox")->isVisible());
-    EXPECT_EQ(window->transportState(), TransportState::Playing);
-    backend.advance(1000);
-    ASSERT_TRUE(eventually([&] { return display()->CaretPositionBySamples() == 1000; }));
-    click("StopButton");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        display()->setCaretPositionBySamples(0);
+        QTest::mouseClick(named("PositionBox"), Qt::LeftButton);
+        auto* edit = named<QLineEdit>("PositionMaskEdit");
+        ASSERT_TRUE(edit->isVisible());
+        edit->selectAll();
+        QTest::keyClicks(edit, "000:00:500");
+        if (c.running == TransportState::Recording)
+            interaction.expectMessageBox(platform::IDYES, "record in the currently open file");
+        click(c.button);
+        EXPECT_FALSE(edit->isVisible());
+        EXPECT_TRUE(named("PositionBox")->isVisible());
+        ASSERT_EQ(window->transportState(), c.running);
+        EXPECT_EQ(display()->CaretPositionBySamples(), 0u);
+        backend.advance(1000);
+        if (c.running == TransportState::Playing)
+            ASSERT_TRUE(eventually([&] { return display()->CaretPositionBySamples() == 1000; }));
+        click("StopButton");
+        ASSERT_TRUE(eventually([&] { return window->transportState() == TransportState::Stopped; }));
+    }
+    // The take went in where the caret was, not at the time typed.
+    ASSERT_TRUE(eventually([&] { return display()->TotalSamples() == 9000; }));
+    EXPECT_EQ(display()->SelectionStartPos(), 0u);
+    EXPECT_EQ(display()->SelectionEndPos(), 1000u);
 }
 
 // Closing the document stops its playback: nothing plays a file that is gone, and no transport

@@ -1,6 +1,8 @@
 // The WMA encoder library: its encoder and format lists for sox-made sources, every listed format
-// converted and read back by ffprobe, and the failures of its error table.
+// converted and read back by ffprobe and by our own reading of a WMA's encoder settings, and the
+// failures of its error table.
 #include "platform/codecs/Ostrefa.h"
+#include "platform/codecs/WmaFormats.h"
 
 #include "tests/platform/codecs/EncodeSupport.h"
 #include "tests/support/TestSupport.h"
@@ -171,6 +173,11 @@ TEST_P(WmaEveryFormat, ConvertsAndReadsBackAsListed)
         EXPECT_EQ(info.value("streams.stream.0.channels").toInt(), f.channels) << what;
         EXPECT_EQ(info.value("streams.stream.0.bit_rate").toInt(), f.kbps * 1000) << what;
         EXPECT_NEAR(info.value("format.duration").toDouble(), seconds, 0.1) << what;
+        // A re-save takes exactly the listed encoder and format back from the file.
+        const std::optional<WmaEncoderSettings> kept = readWmaEncoderSettings(target);
+        ASSERT_TRUE(kept) << what;
+        EXPECT_EQ(kept->encoder, encoder) << what;
+        EXPECT_EQ(kept->format.text(), texts[i]) << what;
         if (i + 1 == texts.size()) {
             // The best format still sounds like the source.
             QString decoded;
@@ -186,6 +193,22 @@ INSTANTIATE_TEST_SUITE_P(Sources, WmaEveryFormat,
                                          SourceCase{0, 22050, 16, 1}, SourceCase{0, 8000, 8, 1},
                                          SourceCase{1, 44100, 16, 2}, SourceCase{1, 48000, 24, 2},
                                          SourceCase{1, 22050, 16, 1}, SourceCase{1, 8000, 8, 1}));
+
+// Files that are no WMA of our encoders have no settings to keep: a re-save asks for them instead.
+TEST(WmaEncoder, FilesWithoutWmaSettings)
+{
+    const QString folder = testsupport::testFolder();
+    const QString garbage = folder + "/garbage.wma";
+    testsupport::writeFile(garbage, "not an ASF file at all");
+    const QString cases[] = {
+        folder + "/missing.wma",
+        folder,
+        garbage,
+        encodetest::toneWave(folder + "/tone.wav", 44100, 16, 2, 0.2),
+    };
+    for (const QString& file : cases)
+        EXPECT_FALSE(readWmaEncoderSettings(file)) << file.toStdString();
+}
 
 TEST(WmaEncoder, FailuresGiveTheirCodeAndNoOutput)
 {

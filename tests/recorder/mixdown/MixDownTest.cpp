@@ -392,8 +392,10 @@ TEST_F(MixDownTest, TheFormatStepsFailureIsShownOnce)
             exported = from;
             return c.result;
         };
-        services.exportWma = [&](const QString& from, const QString&) {
+        services.exportWma = [&](const QString& from, const QString&, const auto& keep) {
             exported = from;
+            // A new mix's encoder and format are the user's choice.
+            EXPECT_FALSE(keep);
             // A folder in the temporary mix's place cannot be removed as a file.
             if (c.step == Step::TempKept && (!QFile::remove(from) || !QDir().mkpath(from + "/kept")))
                 ADD_FAILURE() << "cannot put a folder in place of " << from.toStdString();

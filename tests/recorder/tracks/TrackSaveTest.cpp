@@ -51,8 +51,10 @@ TEST_F(TrackSaveTest, FormatStepByTargetExtension)
             exported << QStringLiteral("mp3 %1 %2").arg(rate).arg(QFileInfo(to).fileName());
             return SaveCode::Cancelled;
         };
-        services.exportWma = [&](const QString& from, const QString& to) {
+        services.exportWma = [&](const QString& from, const QString& to, const auto& keep) {
             EXPECT_EQ(from, source);
+            // A new file's encoder and format are the user's choice.
+            EXPECT_FALSE(keep);
             exported << QStringLiteral("wma %1").arg(QFileInfo(to).fileName());
             return 523;
         };

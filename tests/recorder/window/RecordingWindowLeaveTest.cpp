@@ -1,10 +1,13 @@
 // The recording window's ways out and its remaining menus, offscreen on the virtual sound backend:
 // Upload, Launch Podcast Builder and Welcome Screen with the next action each leaves, the mix saved
-// again when the tracks changed after it, File > New, the fade windows, Set Colors and Help.
+// again when the tracks changed after it (an MP3 or WMA mix through the real export windows, read
+// back by ffprobe), File > New, the fade windows, Set Colors and Help.
 #include "tests/recorder/WindowOnVirtualSound.h"
 #include "tests/recorder/SaveWindowsSupport.h"
+#include "tests/platform/codecs/EncodeSupport.h"
 
 #include "recorder/tracks/FadeIn.h"
+#include "recorder/tracks/TrackSaveDialogs.h"
 #include "recorder/welcome/NextAction.h"
 #include "recorder/window/FileSaveDialog.h"
 #include "recorder/window/ShortcutKeys.h"
@@ -20,6 +23,7 @@
 #include "tests/support/WaveFixtures.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -31,6 +35,7 @@
 namespace {
 
 using namespace recorder;
+using savewindows::whenModal;
 
 class RecordingWindowLeaveTest : public windowtest::WindowOnVirtualSound {
 protected:
@@ -89,6 +94,24 @@ protected:
         timer->start();
     }
     bool closed() const { return !window->isVisible(); }
+    // The editor made the voice track louder: every sample doubled. The new samples.
+    QByteArray makeVoiceLouder()
+    {
+        const QString voiceWav = window->trackRoads().track(TrackSide::Voice)->workingPath;
+        const wavefixtures::WaveInfo before = wavefixtures::soxWaveInfo(voiceWav);
+        QByteArray louder = before.samples;
+        for (qsizetype i = 0; i + 1 < louder.size(); i += 2) {
+            const int16_t sample = int16_t(uint8_t(louder[i]) | (uint8_t(louder[i + 1]) << 8));
+            const int16_t doubled = int16_t(std::clamp(sample * 2, -32768, 32767));
+            louder[i] = char(doubled & 0xff);
+            louder[i + 1] = char((doubled >> 8) & 0xff);
+        }
+        testsupport::writeFile(voiceWav, wavefixtures::pcmWave(makePcmFormat(uint32_t(before.rate), 16,
+                                                                             uint16_t(before.channels)),
+                                                               louder));
+        window->markMixStale();
+        return louder;
+    }
 
     savewindows::RecordedUrls urls;
     std::optional<QColor> pickedColor;
@@ -152,17 +175,7 @@ TEST_F(RecordingWindowLeaveTest, AMixWhoseTracksChangedIsMixedAgainIntoItsOwnFil
     importBoth();
     const QString mix = mixDown("show");
     const QByteArray first = testsupport::readFile(mix);
-    // The editor made the voice track louder: every sample doubled.
-    const QString voiceWav = window->trackRoads().track(TrackSide::Voice)->workingPath;
-    QByteArray louder = wavefixtures::soxWaveInfo(voiceWav).samples;
-    for (qsizetype i = 0; i + 1 < louder.size(); i += 2) {
-        const int16_t sample = int16_t(uint8_t(louder[i]) | (uint8_t(louder[i + 1]) << 8));
-        const int16_t doubled = int16_t(std::clamp(sample * 2, -32768, 32767));
-        louder[i] = char(doubled & 0xff);
-        louder[i + 1] = char((doubled >> 8) & 0xff);
-    }
-    testsupport::writeFile(voiceWav, wavefixtures::pcmWave(makePcmFormat(8000, 16, 1), louder));
-    window->markMixStale();
+    const QByteArray louder = makeVoiceLouder();
 
     interaction.expectMessageBox(platform::IDYES, "You have changed your Voice or Music Track,");
     click(Control::UploadButton);
@@ -174,6 +187,147 @@ TEST_F(RecordingWindowLeaveTest, AMixWhoseTracksChangedIsMixedAgainIntoItsOwnFil
     // The kept voice track is the changed one.
     EXPECT_EQ(wavefixtures::soxWaveInfo(out + "_Vshow.wav").samples, louder);
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList({"_Mshow.wav", "_Vshow.wav", "show.wav"}));
+}
+
+// The mix saved again through the real MP3 and WMA windows.
+class EncodedMixResaveTest : public RecordingWindowLeaveTest {
+protected:
+    void adjustServices(RecordingWindowServices& services) override
+    {
+        RecordingWindowLeaveTest::adjustServices(services);
+        services.saveWindows = [this](TrackSaveServices& save, QWidget* parent) {
+            save.exportMp3 = makeMp3Exporter(parent, save.messages, store, urls);
+            save.exportWma = makeWmaExporter(parent, save.messages, store, urls);
+        };
+    }
+    // Fails and closes the export window should it still wait for a choice after a while: a re-save
+    // with kept settings asks nothing.
+    void failIfAsked(const char* form, const char* start)
+    {
+        QTimer::singleShot(5000, window.get(), [form, start] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String(form))
+                return;
+            auto* button = modal->findChild<QPushButton*>(QString::fromLatin1(start));
+            if (!button || !button->isEnabled())
+                return;
+            ADD_FAILURE() << form << " asked for its settings again";
+            QTest::mouseClick(modal->findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
+        });
+    }
+    static QStringList settingsOf(const QString& file)
+    {
+        const auto info = encodetest::probe(file);
+        QStringList settings;
+        for (const char* key : {"format.format_name", "streams.stream.0.codec_name", "streams.stream.0.bit_rate",
+                                "streams.stream.0.sample_rate", "streams.stream.0.channels"})
+            settings << info.value(QString::fromLatin1(key));
+        return settings;
+    }
+
+    // What the user does in the export window when the mix is first saved.
+    struct ResaveCase {
+        int filterIndex;
+        const char* file;
+        const char* form;
+        const char* start;
+        const char* codec;
+        std::function<void(QWidget&)> choose;
+    };
+    // Mixes down with the user's choice, changes the voice track and uploads: the mix is mixed
+    // again into its own file with the same settings, without a question; only the finished files
+    // are left.
+    void resaveKeepsTheSettings(const ResaveCase& c)
+    {
+        importBoth();
+        const QString mix = out + c.file;
+        platform::FileDialogResult result;
+        result.accepted = true;
+        result.files = {out + "show"};
+        result.filterIndex = c.filterIndex;
+        interaction.expectSaveFile(result, "Save Mix file As");
+        whenModal(c.form, c.choose);
+        click(Control::MixDownToNewFileButton);
+        ASSERT_TRUE(interaction.allConsumed());
+        ASSERT_EQ(window->mixRecord()->state, kMixSaved);
+        const QByteArray first = testsupport::readFile(mix);
+        const QStringList chosen = settingsOf(mix);
+        ASSERT_EQ(chosen.size(), 5);
+        EXPECT_EQ(chosen[1], c.codec);
+
+        makeVoiceLouder();
+        interaction.expectMessageBox(platform::IDYES, "You have changed your Voice or Music Track,");
+        failIfAsked(c.form, c.start);
+        click(Control::UploadButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return closed(); }, 10000));
+        EXPECT_EQ(nextAction(), mix);
+        EXPECT_EQ(window->mixRecord()->state, kMixSaved);
+        EXPECT_NE(testsupport::readFile(mix), first);
+        EXPECT_EQ(settingsOf(mix), chosen);
+        EXPECT_NEAR(encodetest::probe(mix).value("format.duration").toDouble(), 0.5, 0.15);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"_Mshow.wav", "_Vshow.wav", QString::fromLatin1(c.file)}));
+    }
+
+    platform::ProgramFolderOverride programFolder{encodetest::programBin()};
+};
+
+// An MP3 mix keeps the lowest rate the user chose for it.
+TEST_F(EncodedMixResaveTest, AnMp3MixWhoseTracksChangedKeepsItsBitRate)
+{
+    resaveKeepsTheSettings({1, "show.mp3", "WaveToMP3ConversionForm", "StartButton", "mp3", [](QWidget& window) {
+                                auto& form = static_cast<TWaveToMP3ConversionForm&>(window);
+                                form.BitRateComboBox->setCurrentIndex(0);
+                                QTest::mouseClick(form.StartButton, Qt::LeftButton);
+                            }});
+}
+
+// A WMA mix keeps the first encoder and the lowest format the user chose for it, neither of them
+// what the window would choose by itself.
+TEST_F(EncodedMixResaveTest, AWmaMixWhoseTracksChangedKeepsItsEncoderAndFormat)
+{
+    resaveKeepsTheSettings({3, "show.wma", "WMAExportForm", "ExportButton", "wmav1", [this](QWidget& window) {
+                                auto& form = static_cast<TWMAExportForm&>(window);
+                                form.SelectEncoderByName("WMA Version 1");
+                                form.outputFormatCombo->setCurrentIndex(0);
+                                interaction.expectMessageBox(platform::IDOK, "successfully.");
+                                QTest::mouseClick(form.ExportButton, Qt::LeftButton);
+                            }});
+}
+
+// A WMA mix whose settings cannot be read any more asks for them; until the new file is complete
+// the earlier one stays under its name, and a cancel leaves it there.
+TEST_F(EncodedMixResaveTest, AWmaMixWithoutReadableSettingsAsksAndACancelKeepsIt)
+{
+    importBoth();
+    platform::FileDialogResult result;
+    result.accepted = true;
+    result.files = {out + "show"};
+    result.filterIndex = 3;
+    interaction.expectSaveFile(result, "Save Mix file As");
+    whenModal("WMAExportForm", [this](QWidget& window) {
+        interaction.expectMessageBox(platform::IDOK, "successfully.");
+        QTest::mouseClick(static_cast<TWMAExportForm&>(window).ExportButton, Qt::LeftButton);
+    });
+    click(Control::MixDownToNewFileButton);
+    ASSERT_TRUE(interaction.allConsumed());
+    const QString mix = out + "show.wma";
+    testsupport::writeFile(mix, "no longer an ASF file");
+
+    makeVoiceLouder();
+    interaction.expectMessageBox(platform::IDYES, "You have changed your Voice or Music Track,");
+    interaction.expectMessageBox(platform::IDOK, "aborted");
+    whenModal("WMAExportForm", [this, mix](QWidget& window) {
+        auto& form = static_cast<TWMAExportForm&>(window);
+        EXPECT_TRUE(form.ExportButton->isEnabled());
+        EXPECT_EQ(testsupport::readFile(mix), "no longer an ASF file");
+        QTest::mouseClick(form.CancelButton, Qt::LeftButton);
+    });
+    click(Control::UploadButton);
+    EXPECT_FALSE(closed());
+    EXPECT_EQ(window->mixRecord()->state, kMixStale);
+    EXPECT_EQ(testsupport::readFile(mix), "no longer an ASF file");
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList({"_Mshow.wav", "_Vshow.wav", "show.wma"}));
 }
 
 TEST_F(RecordingWindowLeaveTest, AFullDiskWhileMixingAgainKeepsTheEarlierMix)
