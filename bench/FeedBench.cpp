@@ -205,7 +205,7 @@ int main(int argc, char** argv)
         || reopenedEpisodes.last().FileSize != 100 + kEpisodes)
         return fail("the project could not be saved and read back whole");
 
-    const double write = bestOf(kRuns, [&] { return GenerateFeed(project, feedPath) == PdiOk; });
+    const double write = bestOf(kRuns, [&] { return GenerateFeed(project, feedPath).ok(); });
     Feed feed;
     const double read = bestOf(kRuns, [&] {
         feed = Feed();
