@@ -6,6 +6,8 @@
 // back to the stored state. Each time it is shown, the folder field shows the folder the program
 // runs with, also while another one waits for the next start.
 
+#include "common/PreferencesPages.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -53,4 +55,5 @@ private:
 
     RecorderPreferences& m_preferences;
     platform::HelpOpener* m_help;
+    preferences_ui::DevicesPage m_devices;
 };

@@ -5,6 +5,8 @@
 // Help. It shows the state of EditorPreferences and hands OK to it; Cancel and any other way of
 // closing put the controls back to the stored state.
 
+#include "common/PreferencesPages.h"
+
 #include <QDialog>
 
 class EditorPreferences;
@@ -56,12 +58,12 @@ private:
     QWidget* makeGeneralPage();
     QWidget* makeDevicesPage();
     // The device lists as the preferences have them now.
-    void fillDevices();
     // The controls from the stored state.
     void restore();
 
     EditorPreferences& m_preferences;
     platform::HelpOpener* m_help;
+    preferences_ui::DevicesPage m_devices;
 };
 
 } // namespace editor

@@ -1,5 +1,5 @@
 // The builder window's side column: the help questions of the page shown and the help topics; and
-// the maker's policy page.
+// the maker's policy and product pages.
 #include "podcast/builder/XvqHelpColumn.h"
 #include "podcast/builder/XvqMain.h"
 
@@ -48,9 +48,19 @@ void TXvqForm::answerHelpQuestion(int index)
 
 void TXvqForm::PolicyButtonClick()
 {
+    openMakerPage(QStringLiteral("/policy.html"));
+}
+
+void TXvqForm::LogoImageClick()
+{
+    openMakerPage(QStringLiteral("/products/"));
+}
+
+void TXvqForm::openMakerPage(const QString& page)
+{
     // No affiliate code stored is the usual case, not a failure to tell.
-    const QString link = common::MakeWebLink(QString::fromLatin1(common::kMakerWebAddress) + QStringLiteral("/policy.html"),
-                                             m_services.settings, nullptr, nullptr);
+    const QString link = common::MakeWebLink(QString::fromLatin1(common::kMakerWebAddress) + page, m_services.settings,
+                                             nullptr, nullptr);
     if (!m_services.urls || !m_services.urls->openUrl(QUrl(link)))
         qCWarning(lcPodcast) << "no browser opened" << link;
 }

@@ -1,5 +1,7 @@
 #include "podcast/builder/XvqHelpColumn.h"
 
+#include "podcast/builder/XvqPageStyle.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -9,8 +11,6 @@ namespace podcast {
 
 namespace {
 
-// The builder's band colour; the questions stand on it in white.
-const QColor kBandColour(115, 130, 149);
 constexpr int kQuestionWidth = 130;
 constexpr int kQuestionPointSize = 10;
 
@@ -73,7 +73,7 @@ XvqHelpColumn::XvqHelpColumn(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("HelpColumn"));
     setAutoFillBackground(true);
     QPalette band = palette();
-    band.setColor(QPalette::Window, kBandColour);
+    band.setColor(QPalette::Window, xvqBandColour());
     band.setColor(QPalette::WindowText, Qt::white);
     setPalette(band);
 

@@ -8,6 +8,7 @@
 #include "podcast/Log.h"
 #include "podcast/builder/SmBmpBtn.h"
 #include "podcast/builder/XvqHelpColumn.h"
+#include "podcast/builder/XvqPageStyle.h"
 #include "podcast/builder/XvqTypePage.h"
 
 #include <QAction>
@@ -33,25 +34,6 @@ namespace {
 
 constexpr char kSettingsSubKey[] = "Settings";
 constexpr char kDoNotShowWelcome[] = "Donot Show Welcome Screen";
-
-// A tab bar whose clicks only ask for a page: the window decides which page is shown.
-class XvqTabBar : public QTabBar {
-public:
-    using QTabBar::QTabBar;
-    std::function<void(int)> onRequest;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        const int index = tabAt(event->position().toPoint());
-        if (event->button() == Qt::LeftButton && index >= 0 && onRequest)
-            onRequest(index);
-        event->accept();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
-    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
-    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
-};
 
 // The title buttons' three pictures, for the window's pixel ratio in the title text's colour.
 TSimpleBmpButton* makeTitleButton(controls::ButtonPicture glyph, const QString& name, const QString& tip,
@@ -118,17 +100,11 @@ void TXvqForm::buildWindow()
     titleLayout->addWidget(closeButton);
 
     auto* tabs = new XvqTabBar(this);
-    tabs->setObjectName(QStringLiteral("XvqPageControl"));
-    tabs->setFocusPolicy(Qt::NoFocus);
-    tabs->setExpanding(false);
-    tabs->setDrawBase(true);
-    // Every page's tab in sight: captions are shortened rather than scrolled away.
-    tabs->setUsesScrollButtons(false);
-    tabs->setElideMode(Qt::ElideRight);
     tabs->onRequest = [this](int index) { requestPage(XvqPage(index)); };
     m_tabs = tabs;
-    m_stack = new QStackedWidget(this);
-    m_stack->setObjectName(QStringLiteral("XvqPages"));
+    m_band = new XvqPageBand(this);
+    connect(m_band->logo(), &XvqLogo::clicked, this, [this] { LogoImageClick(); });
+    m_stack = new XvqPageStack(this);
 
     m_welcomePage = new XvqWelcomePage(m_stack);
     m_typePage = new XvqPodcastTypePage(m_stack);
@@ -153,7 +129,7 @@ void TXvqForm::buildWindow()
     connect(m_saveButton, &QPushButton::clicked, this, [this] { SavePodcast(); });
     m_settingsButton = new QToolButton(this);
     m_settingsButton->setObjectName(QStringLiteral("SettingsButton"));
-    m_settingsButton->setText(tr("Settings"));
+    m_settingsButton->setText(tr("S&ettings ..."));
     m_settingsButton->setPopupMode(QToolButton::InstantPopup);
     auto* settingsMenu = new QMenu(m_settingsButton);
     settingsMenu->setObjectName(QStringLiteral("SettingsMenu"));
@@ -193,9 +169,14 @@ void TXvqForm::buildWindow()
     connect(m_helpColumn, &XvqHelpColumn::helpClicked, this,
             [this] { showHelpTopic(helpContextForPage(m_navigator.shown())); });
     connect(m_helpColumn, &XvqHelpColumn::quickStartClicked, this, [this] { showHelpTopic(kXvqQuickStartContext); });
+    connect(m_band, &XvqPageBand::entered, m_helpColumn, &XvqHelpColumn::clearUnderlines);
+    auto* page = new QVBoxLayout;
+    page->setSpacing(0);
+    page->addWidget(m_band);
+    page->addWidget(m_stack, 1);
     auto* pageRow = new QHBoxLayout;
     pageRow->setSpacing(0);
-    pageRow->addWidget(m_stack, 1);
+    pageRow->addLayout(page, 1);
     pageRow->addWidget(m_helpColumn);
     body->addLayout(pageRow, 1);
     body->addSpacing(6);
@@ -311,6 +292,7 @@ void TXvqForm::showPage(XvqPage page)
     m_stack->setCurrentIndex(index);
     const QSignalBlocker blocker(m_tabs);
     m_tabs->setCurrentIndex(index);
+    m_band->setHeading(xvqPageCaption(page).trimmed());
     showHelpQuestions(page);
 }
 

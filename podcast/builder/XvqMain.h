@@ -31,6 +31,7 @@ class SettingsStore;
 namespace podcast {
 
 class XvqHelpColumn;
+class XvqPageBand;
 class XvqPodcastTypePage;
 class XvqWelcomePage;
 
@@ -113,6 +114,9 @@ private:
     void showHelpTopic(int context);
     // "Policy ...": the maker's policy page in the browser.
     void PolicyButtonClick();
+    // The logo: the maker's product page in the browser.
+    void LogoImageClick();
+    void openMakerPage(const QString& page);
 
     // The steps of a page change.
     StepVerdict runGather(XvqPage leaving, XvqPage entering);
@@ -181,6 +185,7 @@ private:
     QWidget* m_titleArea = nullptr;
     QLabel* m_captionLabel = nullptr;
     QTabBar* m_tabs = nullptr;
+    XvqPageBand* m_band = nullptr;
     QStackedWidget* m_stack = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_exitButton = nullptr;

@@ -37,14 +37,8 @@ QHBoxLayout* navigationRow(QPushButton* back, QPushButton* next)
 
 XvqWelcomePage::XvqWelcomePage(QWidget* parent) : XvqPageWidget(XvqPage::Welcome, parent)
 {
+    // The window's band above the pages carries the heading.
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(xvqPageCaption(XvqPage::Welcome), this);
-    heading->setObjectName(QStringLiteral("WelcomeLabel"));
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.6);
-    font.setBold(true);
-    heading->setFont(font);
-    layout->addWidget(heading);
     layout->addStretch();
     doNotShowCheck = new QCheckBox(tr("&Do not show Welcome Screen on Startup"), this);
     doNotShowCheck->setObjectName(QStringLiteral("DonotShowWelcomeCheckBox"));

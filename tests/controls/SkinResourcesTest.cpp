@@ -27,6 +27,8 @@ const char* const kSliderV[] = {"thumbvert", "channelvert", "channelverttop", "c
 const char* const kMeter[] = {"BG", "FG"};
 const char* const kKnobs[] = {"THUMB",     "THUMBHIGH",     "THUMBDIS", "THUMBBLUE", "THUMBHIGHBLUE",
                               "THUMBDISBLUE", "THUMB2", "THUMB2H",  "THUMB2DIS"};
+// The podcast builder's logo, page background and tabs.
+const char* const kBuilderPages[] = {"XvqLogo", "XvqPageBackground", "TabPicture", "TabPicture1"};
 
 QStringList allNames()
 {
@@ -43,6 +45,8 @@ QStringList allNames()
         names << name;
     for (const char* name : kKnobs)
         names << name;
+    for (const char* name : kBuilderPages)
+        names << name;
     return names;
 }
 
@@ -56,7 +60,7 @@ QSize sizeOf(const char* name)
 TEST(SkinResourcesTest, EveryNameTheControlsLoadExistsAndDecodes)
 {
     const QStringList names = allNames();
-    ASSERT_EQ(names.size(), 29 + 2 + 9);
+    ASSERT_EQ(names.size(), 29 + 2 + 9 + 4);
     for (const QString& name : names) {
         const QImage image = skinImage(name);
         EXPECT_FALSE(image.isNull()) << name.toStdString();
@@ -101,6 +105,9 @@ TEST(SkinResourcesTest, PicturesDrawnTogetherFitEachOther)
         EXPECT_EQ(sizeOf(kKnobs[3 * type]), sizeOf(kKnobs[3 * type + 1]));
     for (int type = 0; type < 3; ++type)
         EXPECT_EQ(sizeOf(kKnobs[3 * type]), sizeOf(kKnobs[3 * type + 2]));
+
+    // The builder's chosen and other tabs are drawn alike, so the row does not change on a click.
+    EXPECT_EQ(sizeOf("TabPicture"), sizeOf("TabPicture1"));
 }
 
 // Asked for a device pixel ratio above 1, every name gives its @2x picture: twice the pixels, a

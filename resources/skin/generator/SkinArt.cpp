@@ -1,6 +1,7 @@
 // Draws the suite's skin: every picture the skinned controls load by name (button slices, the
-// form's frame pieces, slider parts, the level meter's two pictures, the faders' knobs), as PNG
-// files in the folder given on the command line. The pictures in resources/skin are this program's
+// form's frame pieces, slider parts, the level meter's two pictures, the faders' knobs) and the
+// podcast builder's page art (its logo, the pages' background, the two tab pictures), as PNG files
+// in the folder given on the command line. The pictures in resources/skin are this program's
 // output (resources/skin/generate.sh runs it); a test checks that the two agree.
 //
 // Every picture is drawn twice: <name>.png for screens at 100% and <name>@2x.png, twice as large,
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -368,6 +370,101 @@ void knobs()
     roundKnob("THUMB2DIS", kDisabledBorder, QColor(0xE6, 0xE9, 0xED), QColor(0xCD, 0xD3, 0xDA), QColor(0xF4, 0xF6, 0xF8));
 }
 
+// --- The podcast builder's pages ---
+
+// Our logo, for the right of the page headings on the builder's band colour (115, 130, 149): a round blue badge holding a
+// microphone, followed by a row of level bars. Shapes only, so it draws the same on every machine.
+void builderLogo()
+{
+    constexpr int width = 100;
+    constexpr int height = 32;
+    QImage logo = canvas(width, height);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient badge(11, 9, 22);
+    badge.setColorAt(0, QColor(0x7D, 0xB0, 0xEE));
+    badge.setColorAt(1, kAccentDark);
+    painter.setPen(QPen(QColor(0xFF, 0xFF, 0xFF, 200), 1.5));
+    painter.setBrush(badge);
+    painter.drawEllipse(QRectF(1, 1, height - 2, height - 2));
+    // The microphone: a capsule, its cradle and its stand.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(12.5, 6, 7, 12), 3.5, 3.5);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(9.5, 9, 13, 13), 180 * 16, 180 * 16);
+    painter.drawLine(QPointF(16, 22), QPointF(16, 26));
+    painter.drawLine(QPointF(12.5, 26), QPointF(19.5, 26));
+    // The level bars, brightest in the middle of the row.
+    const int bars[] = {8, 14, 22, 12, 26, 18, 10, 20, 14, 6};
+    constexpr double barWidth = 4;
+    constexpr double step = 6.4;
+    painter.setPen(Qt::NoPen);
+    for (int index = 0; index < int(std::size(bars)); ++index) {
+        const double x = 38 + index * step;
+        const double barHeight = bars[index];
+        const int alpha = 150 + 10 * std::min(index, int(std::size(bars)) - 1 - index);
+        painter.setBrush(QColor(0xFF, 0xFF, 0xFF, std::min(alpha, 255)));
+        painter.drawRoundedRect(QRectF(x, (height - barHeight) / 2, barWidth, barHeight), 2, 2);
+    }
+    painter.end();
+    save(logo, "XvqLogo");
+}
+
+// The pages' background, stretched over each page: near white at the top, a pale grey-blue at the
+// bottom, crossed low down by two soft, lighter waves. Quiet enough for fields and labels on it.
+void builderBackground()
+{
+    constexpr int width = 160;
+    constexpr int height = 100;
+    QImage background = canvas(width, height);
+    QPainter painter(&background);
+    painter.fillRect(QRect(0, 0, width, height), vertical(0, height, QColor(0xFB, 0xFC, 0xFD), QColor(0xE4, 0xE9, 0xEF)));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto wave = [&painter](double base, double rise, const QColor& colour) {
+        QPainterPath path;
+        path.moveTo(0, base);
+        path.cubicTo(width * 0.3, base - rise, width * 0.6, base + rise, width, base - rise / 2);
+        path.lineTo(width, height);
+        path.lineTo(0, height);
+        path.closeSubpath();
+        painter.fillPath(path, colour);
+    };
+    wave(74, 10, QColor(0xFF, 0xFF, 0xFF, 70));
+    wave(84, 8, QColor(0xC9, 0xD3, 0xDE, 60));
+    painter.end();
+    save(background, "XvqPageBackground");
+}
+
+// The page row's tabs, each picture stretched over a tab: "TabPicture" raised and light for the
+// tabs not chosen, "TabPicture1" in the band colour for the chosen one, which carries its caption
+// in white. Wide pictures, so that the stretch keeps the outline about one pixel thick.
+void builderTabs()
+{
+    constexpr int width = 120;
+    constexpr int height = 26;
+    const auto tab = [](const Raised& look, const char* name) {
+        QImage picture = canvas(width, height);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Rounded at the top only: the lower corners run on below the picture's edge.
+        drawRaised(painter, QRectF(0, 0, width, height + 6), 5, look);
+        painter.end();
+        save(picture, name);
+    };
+    tab({kBorder, QColor(0xFA, 0xFB, 0xFC), QColor(0xDA, 0xE0, 0xE7), kShine}, "TabPicture");
+    tab({QColor(0x4E, 0x5A, 0x6A), QColor(0x86, 0x95, 0xA9), QColor(0x5E, 0x6C, 0x7F), QColor(0xA4, 0xB1, 0xC2)},
+        "TabPicture1");
+}
+
+void builder()
+{
+    builderLogo();
+    builderBackground();
+    builderTabs();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -389,6 +486,7 @@ int main(int argc, char** argv)
         sliders();
         meter();
         knobs();
+        builder();
     }
     std::printf("%d pictures in %s\n", g_written, qPrintable(g_folder));
     return g_failed ? 1 : 0;
