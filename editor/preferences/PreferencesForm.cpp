@@ -5,6 +5,8 @@
 #include "platform/ui/HelpOpener.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>

@@ -163,6 +163,16 @@ QString CategoryLine(const QString& category, const QString& subCategory)
     return subCategory.isEmpty() ? category : category + QLatin1Char(':') + subCategory;
 }
 
+QString NormaliseKeywords(const QString& typed)
+{
+    QString keywords = typed.trimmed();
+    keywords.replace(QLatin1Char(' '), QLatin1Char(','));
+    // Until none is left: one pass over ",,," leaves ",,".
+    while (keywords.contains(QLatin1String(",,")))
+        keywords.replace(QLatin1String(",,"), QLatin1String(","));
+    return keywords.replace(QLatin1Char(','), QLatin1String(", "));
+}
+
 QString FeedFolder(const QString& projectPath, const QString& audioPath)
 {
     const QString source = !projectPath.isEmpty() && !IsTemporaryProject(projectPath) ? projectPath : audioPath;

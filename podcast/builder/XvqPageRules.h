@@ -29,6 +29,10 @@ const std::vector<CategoryMenuEntry>& CategoryMenu();
 // The chosen-categories line that a menu click adds: "category:sub" or the category alone.
 QString CategoryLine(const QString& category, const QString& subCategory);
 
+// The keywords of the feed or an episode as the field shows them once left: trimmed, words
+// separated by ", " whether the user typed blanks, commas or both between them.
+QString NormaliseKeywords(const QString& typed);
+
 // The folder the feed and its page are written to: the project's folder when the project is saved
 // (a path that is not a temporary project), else the audio file's folder; empty when neither is
 // known. Ends without a separator.

@@ -1,5 +1,7 @@
 #include "podcast/builder/XvqTypePage.h"
 
+#include "podcast/builder/ItemsGridDelegate.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -87,9 +89,8 @@ XvqPodcastTypePage::XvqPodcastTypePage(QWidget* parent) : XvqPageWidget(XvqPage:
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setWordWrap(false);
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setTextElideMode(Qt::ElideRight);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    grid->setStyleSheet(QStringLiteral("QTableWidget::item:selected { background: rgb(175, 190, 219); color: black; }"));
+    grid->setItemDelegate(new ItemsGridDelegate(grid));
     gridLabel->setBuddy(grid);
     addButton = namedButton(tr("&Add Podcast"), "AddItem", this);
     editButton = namedButton(tr("&Edit Podcast"), "EditItem", this);

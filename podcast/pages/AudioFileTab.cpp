@@ -11,6 +11,7 @@
 #include "podcast/builder/XvqPageSupport.h"
 #include "podcast/builder/XvqRules.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace podcast {
 
@@ -158,8 +160,10 @@ bool AudioFileTab::UIUpdateAudioTab(const QString& path, PodcastRecord& record)
     }
     record.AudioFilePath = path;
     m_path->setText(path);
+    const platform::FileStamp stamp = platform::FileStamp::ofPath(path);
     const bool read = readAudio(path, record);
     m_readPath = read ? path : QString();
+    m_readStamp = read ? stamp : platform::FileStamp();
     m_duration->setText(read ? DurationText(record) : QString());
     SetAudioControlEnable(read);
     return read;
@@ -170,6 +174,10 @@ void AudioFileTab::SetAudioControlEnable(bool enabled)
     stopActivity();
     m_play->setEnabled(enabled && m_slider != nullptr);
     m_edit->setEnabled(enabled && m_context.audioRoads && m_context.audioRoads->edit);
+    if (enabled) {
+        m_play->setCursor(Qt::PointingHandCursor);
+        m_edit->setCursor(Qt::PointingHandCursor);
+    }
     if (m_slider == nullptr)
         return;
     m_slider->setEnabled(false);
@@ -239,6 +247,7 @@ void AudioFileTab::AudioFilePathEditKeyUp()
         return;
     stopActivity();
     m_play->setEnabled(false);
+    m_edit->setEnabled(false);
     if (m_slider != nullptr)
         m_slider->setEnabled(false);
 }
@@ -261,9 +270,22 @@ void AudioFileTab::SongInformationButtonClick()
     // The record takes the tag only once the file holds it.
     if (!WriteAudioFileTag(path, info, *m_context.messages))
         return;
-    m_record->SongInfo = info;
+    const TID3InfoRecord before = m_record->SongInfo;
+    const bool autofillBefore = m_record->UseID3Tag;
+    const auto sizeBefore = m_record->FileSize;
     m_record->UseID3Tag = autofill;
-    emit informationChanged();
+    // The tag changed the file's size: the record takes the file as it is now, tag included.
+    UIUpdateAudioTab(path, *m_record);
+    if (m_record->FileSize != sizeBefore)
+        emit informationChanged();
+    else
+        ID3TagChanged(before, autofillBefore);
+}
+
+void AudioFileTab::ID3TagChanged(const TID3InfoRecord& before, bool autofillBefore)
+{
+    if (std::memcmp(&m_record->SongInfo, &before, sizeof before) != 0 || m_record->UseID3Tag != autofillBefore)
+        emit informationChanged();
 }
 
 void AudioFileTab::clearFields()
@@ -289,9 +311,11 @@ StepVerdict AudioFileTab::Gather(PodcastRecord& record, const XvqContext& contex
         m_path->setFocus();
         return StepVerdict::StayOnLeftPage;
     }
-    // A path typed without Enter has not been read yet, and a file that could not be read has no
-    // length to publish: the record must hold this file's length and size.
-    if (path != m_readPath && !UIUpdateAudioTab(path, record)) {
+    // A path typed without Enter has not been read yet, a file that could not be read has no
+    // length to publish, and one changed since it was read has another: the record must hold this
+    // file's length and size as it is now.
+    const bool current = path == m_readPath && platform::FileStamp::ofPath(path) == m_readStamp;
+    if (!current && !UIUpdateAudioTab(path, record)) {
         showXvqError(context, kUnreadableAudioMessage);
         m_path->setFocus();
         return StepVerdict::StayOnLeftPage;
@@ -309,6 +333,7 @@ void AudioFileTab::BrowseAudioFileButtonClick()
         qCWarning(lcPodcast) << "the audio page was not filled before browsing";
         return;
     }
+    stopActivity();
     platform::FileDialogRequest request;
     request.title = tr("Select Audio File");
     request.filter = QString::fromLatin1(kAudioFilter);
@@ -372,6 +397,36 @@ void AudioFileTab::RecordAudioFileButtonClick()
         return;
     UIUpdateAudioTab(mixed, *m_record);
     emit informationChanged();
+}
+
+bool AudioFileTab::event(QEvent* event)
+{
+    // The editor runs as a program of its own: its saves are seen when the user comes back (a page
+    // out of view reads its file when it is shown or left).
+    // Read after the activation has run its course, as reading may have a message to show.
+    if (event->type() == QEvent::WindowActivate)
+        QMetaObject::invokeMethod(this, &AudioFileTab::rereadChangedFile, Qt::QueuedConnection);
+    return XvqPageWidget::event(event);
+}
+
+void AudioFileTab::rereadChangedFile()
+{
+    // A path the user is typing is left alone: Enter or leaving the page reads it.
+    if (m_record == nullptr || m_readPath.isEmpty() || m_readPath != m_record->AudioFilePath
+        || m_path->text().trimmed() != m_readPath || platform::FileStamp::ofPath(m_readPath) == m_readStamp)
+        return;
+    const quint64 duration = m_record->DurationMs;
+    const auto size = m_record->FileSize;
+    const TID3InfoRecord tag = m_record->SongInfo;
+    const bool autofill = m_record->UseID3Tag;
+    qCInfo(lcPodcast) << "the audio file" << m_readPath << "changed since it was read; reading it again";
+    if (!UIUpdateAudioTab(m_readPath, *m_record))
+        showXvqError(m_context, kUnreadableAudioMessage);
+    // What the project publishes of the file is no longer what it saved.
+    if (m_record->DurationMs != duration || m_record->FileSize != size)
+        emit informationChanged();
+    else
+        ID3TagChanged(tag, autofill);
 }
 
 void AudioFileTab::EditButtonClick()

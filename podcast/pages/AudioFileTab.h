@@ -1,6 +1,7 @@
 #pragma once
 // The builder's audio page: the episode's audio file, its length and its tag, its preview, and the
 // roads that record, edit or import it through the recorder.
+#include "platform/files/FileSnapshot.h"
 #include "podcast/builder/XvqPageWidget.h"
 
 class QGridLayout;
@@ -36,13 +37,21 @@ public:
     // earlier file's length stays with it).
     bool UIUpdateAudioTab(const QString& path, PodcastRecord& record);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // The file read last was changed since (the editor saved it): it is read again, so its length,
+    // size and tag stay true.
+    void rereadChangedFile();
     void bind(PodcastRecord& record, const XvqContext& context);
     void BrowseAudioFileButtonClick();
     void AudioFilePathEditReturn();
     void AudioFilePathEditExit();
     // "&C": the file's song information in the song-information window, written back on OK.
     void SongInformationButtonClick();
+    // The tag or its autofill choice differ from before: the project has changes to save.
+    void ID3TagChanged(const TID3InfoRecord& before, bool autofillBefore);
     // The preview: Play starts it on the slider, Stop (or its end) stops it.
     void SetAudioControlEnable(bool enabled);
     void PlayButtonClick();
@@ -79,6 +88,8 @@ private:
     XvqContext m_context;
     // The path whose length and tag the record holds; empty when the last read failed.
     QString m_readPath;
+    // The file as it was when it was read.
+    platform::FileStamp m_readStamp;
 };
 
 } // namespace podcast

@@ -136,6 +136,14 @@ FeediTunesInfoTab::FeediTunesInfoTab(QWidget* parent) : XvqPageWidget(XvqPage::F
     connect(browse, &QPushButton::clicked, this, &FeediTunesInfoTab::FeedImageBrowseClick);
     connect(remove, &QPushButton::clicked, this, &FeediTunesInfoTab::RemoveImageClick);
     connect(m_image, &QLineEdit::editingFinished, this, &FeediTunesInfoTab::FeedImageEditExit);
+    connect(m_keywords, &QLineEdit::editingFinished, this, &FeediTunesInfoTab::SeriesSearchEditExit);
+}
+
+void FeediTunesInfoTab::SeriesSearchEditExit()
+{
+    const QString keywords = NormaliseKeywords(m_keywords->text());
+    if (keywords != m_keywords->text())
+        m_keywords->setText(keywords);
 }
 
 void FeediTunesInfoTab::UIUpdate(PodcastRecord& record, const XvqContext& context)

@@ -26,6 +26,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Leaving the keywords: words separated by ", ".
+    void SeriesSearchEditExit();
     void SeriesCategoryButtonClick();
     void CategoryPopupClick(const QString& line);
     void SeriesCategorySelectedKeyDown();

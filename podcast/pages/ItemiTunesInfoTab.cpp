@@ -1,5 +1,6 @@
 #include "podcast/pages/ItemiTunesInfoTab.h"
 
+#include "podcast/builder/XvqPageRules.h"
 #include "podcast/builder/XvqPageSupport.h"
 #include "podcast/builder/XvqRules.h"
 
@@ -46,6 +47,14 @@ ItemiTunesInfoTab::ItemiTunesInfoTab(QWidget* parent) : XvqPageWidget(XvqPage::I
     reportEdits(m_summary, SIGNAL(textChanged()));
     reportEdits(m_explicit, SIGNAL(toggled(bool)));
     reportEdits(m_block, SIGNAL(toggled(bool)));
+    connect(m_keywords, &QLineEdit::editingFinished, this, &ItemiTunesInfoTab::PodcastSearchEditExit);
+}
+
+void ItemiTunesInfoTab::PodcastSearchEditExit()
+{
+    const QString keywords = NormaliseKeywords(m_keywords->text());
+    if (keywords != m_keywords->text())
+        m_keywords->setText(keywords);
 }
 
 void ItemiTunesInfoTab::UIUpdate(PodcastRecord& record, const XvqContext&)

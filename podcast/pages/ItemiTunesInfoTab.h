@@ -19,6 +19,9 @@ public:
     StepVerdict Gather(PodcastRecord& record, const XvqContext& context) override;
 
 private:
+    // Leaving the keywords: words separated by ", ".
+    void PodcastSearchEditExit();
+
     QLineEdit* m_author = nullptr;
     QLineEdit* m_subtitle = nullptr;
     QLineEdit* m_keywords = nullptr;

@@ -12,9 +12,12 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace recorder {
 
@@ -22,6 +25,10 @@ namespace {
 
 constexpr int kCallRecorderMissing = 508;
 const QColor kSelectedRow(153, 203, 153);
+constexpr int kCellMargin = 2;
+constexpr int kDateTimeColumn = 3;
+// The widest date and time of the log's form ("12/01/2026 10:00:00"): digits of the widest shape.
+constexpr char kWidestDateTime[] = "00/00/0000 00:00:00";
 
 // The grid's own colours: the selected row light green, every other cell white, text centred and
 // cut with an ellipsis, a focus rectangle on the focused cell.
@@ -35,7 +42,7 @@ public:
         const bool selected = option.state & QStyle::State_Selected;
         painter->fillRect(option.rect, selected ? kSelectedRow : QColor(Qt::white));
         painter->setPen(Qt::black);
-        const QRect text = option.rect.adjusted(2, 0, -2, 0);
+        const QRect text = option.rect.adjusted(kCellMargin, 0, -kCellMargin, 0);
         const QString shown =
             option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
         painter->drawText(text, Qt::AlignCenter | Qt::TextSingleLine, shown);
@@ -79,9 +86,16 @@ TVoIPTaperForm::TVoIPTaperForm(const platform::Messages& messages, StartCallReco
     m_grid->setObjectName(QStringLiteral("CallLogStringGrid"));
     m_grid->setHorizontalHeaderLabels({QStringLiteral("SNo"), QStringLiteral("Caller"), QStringLiteral("Callee"),
                                        QStringLiteral("Date/Time"), QStringLiteral("Duration")});
-    const int widths[] = {30, 70, 70, 120, 60};
-    for (int column = 0; column < 5; ++column)
+    int widths[] = {30, 70, 70, 120, 60};
+    // A date and time are read whole: the column is as wide as the widest of them in this font.
+    widths[kDateTimeColumn] = std::max(widths[kDateTimeColumn],
+                                       m_grid->fontMetrics().horizontalAdvance(QString::fromLatin1(kWidestDateTime))
+                                           + 2 * kCellMargin + 2);
+    int gridWidth = 2 * m_grid->frameWidth() + m_grid->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < 5; ++column) {
         m_grid->setColumnWidth(column, widths[column]);
+        gridWidth += widths[column];
+    }
     m_grid->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: black; color: white; }"));
     m_grid->verticalHeader()->hide();
@@ -89,7 +103,8 @@ TVoIPTaperForm::TVoIPTaperForm(const platform::Messages& messages, StartCallReco
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setItemDelegate(new CallLogDelegate(m_grid));
-    m_grid->setMinimumSize(360, 200);
+    // Every column in view without scrolling sideways.
+    m_grid->setMinimumSize(std::max(360, gridWidth), 200);
     layout->addWidget(m_grid);
 
     auto* buttons = new QHBoxLayout;

@@ -3,6 +3,7 @@
 // tracks with the mix they were kept for.
 #include "recorder/window/LiveOverdubbing.h"
 
+#include "recorder/Log.h"
 #include "recorder/calls/VoIPTaperUnit.h"
 #include "recorder/handover/EditorLaunchStatus.h"
 
@@ -41,6 +42,18 @@ void TLiveOvedubbingForm::importRecordedCall(TrackSide side)
 {
     if (m_busy.isBusy()) {
         m_services.messages.ShowMessageById(kBusyMessage, {}, platform::MB_OK | platform::MB_ICONINFORMATION);
+        return;
+    }
+    // The editor works on the track's working file: a call loaded now would replace it under the
+    // editor, and the editor's next save would overwrite the call.
+    if (m_handOver->state(side) == HandOverState::Watching) {
+        const QString track = side == TrackSide::Voice ? QStringLiteral("Voice Track") : QStringLiteral("Music Track");
+        qCInfo(lcRecorder).noquote() << "a call is not imported into the" << track << "while the editor has it";
+        m_services.messages.ShowMessageBox(
+            QStringLiteral("The %1 is open in Zuq Editor. Close it there, or save it, to return it to the "
+                           "Recording screen before importing a call into it.")
+                .arg(track),
+            {}, platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
     }
     const std::optional<QString> file = chooseRecordedCall(m_services.messages, callRecorderStarter(), this);

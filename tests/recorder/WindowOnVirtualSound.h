@@ -92,9 +92,15 @@ protected:
 
     void clickMenuItem(recorder::Control item)
     {
-        auto* action = named<QAction>(item);
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isEnabled()) << recorder::controlName(item);
+        const std::string_view name = recorder::controlName(item);
+        clickMenuItem(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    }
+    // A menu item by its object name (the call import items have no control of the state table).
+    void clickMenuItem(const QString& name)
+    {
+        auto* action = window->findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr) << name.toStdString();
+        ASSERT_TRUE(action->isEnabled()) << name.toStdString();
         auto* menu = qobject_cast<QMenu*>(action->parent());
         ASSERT_NE(menu, nullptr);
         menu->popup(window->mapToGlobal(QPoint(10, 24)));

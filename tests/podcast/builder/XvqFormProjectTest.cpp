@@ -437,3 +437,95 @@ TEST_F(XvqFormProjectTest, ExitKeepsTheWindowWhenTheSaveIsCancelled)
 }
 
 } // namespace
+
+namespace {
+
+// The bounding box of the pixels of text drawn in `ink` (black or white) inside rect; the edges of
+// smoothed glyphs count once they are nearer the ink than the background.
+QRect inkBox(const QImage& image, const QRect& rect, const QColor& ink)
+{
+    const bool dark = ink == QColor(Qt::black);
+    QRect box;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            if (dark ? grey < 96 : grey > 160)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+bool lineHas(const QImage& image, const QRect& rect, const QColor& colour)
+{
+    for (int x = rect.left(); x <= rect.right(); ++x)
+        if (image.pixelColor(x, rect.top()) == colour)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The grid draws its own cells: the selected row light blue with black text, the focused cell
+// (framed by a dotted rectangle) black with white text when it is not selected, every other cell
+// white; the text on one line, left-aligned, vertically centred, cut with an ellipsis.
+TEST_F(XvqFormProjectTest, TheEpisodeGridDrawsItsCellsInItsOwnColours)
+{
+    const QString project = makeProject("kitchen.pdi", 4);
+    auto window = makeWindow();
+    window->prepareForExistingPodcast(project);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* grid = named<QTableWidget>(*window, QStringLiteral("ItemsGrid"));
+    ASSERT_EQ(grid->rowCount(), 4);
+    selectRow(*window, 1);
+    ASSERT_TRUE(grid->hasFocus());
+    saveScreenshot(*window, QStringLiteral("TXvqForm-type-episodes"));
+
+    const auto cell = [grid](int row, int column) { return grid->visualRect(grid->model()->index(row, column)); };
+    QImage shown = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = shown.devicePixelRatio();
+    ASSERT_EQ(ratio, 1.0);
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    const QColor blue(175, 190, 219);
+    struct Expected {
+        int row;
+        int column;
+        QColor background;
+    };
+    for (const Expected& e : {Expected{0, 0, white}, Expected{1, 0, blue}, Expected{1, 1, blue}, Expected{1, 2, blue},
+                              Expected{2, 1, white}}) {
+        SCOPED_TRACE(testing::Message() << e.row << "," << e.column);
+        const QRect r = cell(e.row, e.column);
+        // The cell's right end holds no text, only its background.
+        EXPECT_EQ(shown.pixelColor(r.right() - 1, r.center().y()), e.background);
+        // Its text is black, starts at its left edge and sits in the middle of its height.
+        const QRect ink = inkBox(shown, r.adjusted(1, 1, -1, -1), black);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_LE(ink.left() - r.left(), 4);
+        EXPECT_LE(std::abs(ink.center().y() - r.center().y()), 2);
+    }
+    // The current cell of the focused grid wears the dotted frame; its neighbours do not.
+    EXPECT_TRUE(lineHas(shown, cell(1, 0), black));
+    EXPECT_FALSE(lineHas(shown, cell(1, 1), black));
+
+    // A text longer than its column ends in an ellipsis inside the cell rather than at its edge.
+    grid->item(2, 1)->setText(QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
+    shown = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect longCell = cell(2, 1);
+    const QRect longInk = inkBox(shown, longCell, black);
+    ASSERT_FALSE(longInk.isEmpty());
+    EXPECT_LT(longInk.right(), longCell.right() - 2);
+
+    // A focused cell that is not selected is black with white text and a white dotted frame.
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(3, 1), QItemSelectionModel::NoUpdate);
+    grid->viewport()->update();
+    shown = grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect focused = cell(3, 1);
+    EXPECT_EQ(shown.pixelColor(focused.right() - 2, focused.center().y()), black);
+    EXPECT_FALSE(inkBox(shown, focused.adjusted(2, 2, -2, -2), white).isEmpty());
+    EXPECT_TRUE(lineHas(shown, focused, white));
+    EXPECT_EQ(shown.pixelColor(cell(1, 0).right() - 1, cell(1, 0).center().y()), blue);
+    EXPECT_FALSE(lineHas(shown, cell(1, 0), black));
+}

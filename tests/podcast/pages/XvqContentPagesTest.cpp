@@ -544,6 +544,59 @@ TEST(XvqPageRulesTest, StoredDatesAreReadInEveryFormOlderProjectsWrote)
               "01/01/2026 22:04:05");
 }
 
+TEST(XvqPageRulesTest, KeywordsAreSeparatedByACommaAndABlank)
+{
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"  cooking  pots,pans and , knives ", "cooking, pots, pans, and, knives"},
+        {"a,,,b", "a, b"},
+        {"a , , b", "a, b"},
+        {"one", "one"},
+        {"", ""},
+        {"   ", ""},
+        {"café  crème", "café, crème"},
+        // Commas at the ends stay: the user typed them.
+        {",a,", ", a, "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NormaliseKeywords(QString::fromUtf8(c.typed)), QString::fromUtf8(c.shown)) << c.typed;
+}
+
+// Leaving the keywords of the feed or of the episode shows them as the feed will carry them.
+TEST_F(XvqContentPagesTest, KeywordsAreTidiedWhenTheFieldIsLeft)
+{
+    const struct {
+        XvqPage page;
+        const char* field;
+        QString PodcastRecord::*stored;
+    } fields[] = {
+        {XvqPage::FeediTunesInfo, "SeriesSearchEdit", &PodcastRecord::FeedKeywords},
+        {XvqPage::ItemiTunesInfo, "PodcastSearchEdit", &PodcastRecord::ItemKeywords},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.field);
+        auto page = makePage(f.page);
+        ASSERT_NE(page, nullptr);
+        PodcastRecord record;
+        page->UIUpdate(record, context());
+        auto* keywords = control<QLineEdit>(*page, f.field);
+        ASSERT_NE(keywords, nullptr);
+        QSignalSpy edits(page.get(), &XvqPageWidget::informationChanged);
+        QTest::keyClicks(keywords, QStringLiteral("  news  politics,local "));
+        QTest::keyClick(keywords, Qt::Key_Return);
+        EXPECT_EQ(keywords->text(), "news, politics, local");
+        EXPECT_GT(edits.count(), 0);
+        ASSERT_EQ(page->Gather(record, context()), StepVerdict::Proceed);
+        EXPECT_EQ(record.*f.stored, "news, politics, local");
+        // Already tidy: leaving again changes nothing.
+        const int before = edits.count();
+        QTest::keyClick(keywords, Qt::Key_Return);
+        EXPECT_EQ(edits.count(), before);
+    }
+}
+
 TEST(XvqPageRulesTest, FeedFolderIsTheSavedProjectsElseTheAudioFiles)
 {
     const struct {

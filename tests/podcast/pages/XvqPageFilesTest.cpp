@@ -12,12 +12,15 @@
 #include "tests/support/WaveFixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <cstdio>
 
 using namespace podcast;
 using platform::IDOK;
@@ -254,6 +257,11 @@ TEST_F(AudioPageTest, TheSongInformationButtonEditsTheFilesTag)
     EXPECT_EQ(platform::codecs::songInfoText(record.SongInfo.title), QStringLiteral("Two & more"));
     EXPECT_TRUE(record.UseID3Tag);
     EXPECT_EQ(edits.count(), 1);
+    // The tag changed the file's size, which the feed publishes.
+    EXPECT_EQ(qint64(record.FileSize), QFileInfo(wave).size());
+    // OK without a change changes nothing to save.
+    QTest::mouseClick(tagButton, Qt::LeftButton);
+    EXPECT_EQ(edits.count(), 1);
     // The next time the window shows what the file now holds, and the choice made.
     answer.ok = false;
     QTest::mouseClick(tagButton, Qt::LeftButton);
@@ -425,6 +433,97 @@ TEST_F(AudioPageTest, RecordEditAndCallRoadsRunThroughTheRecorder)
     EXPECT_EQ(calls.last(), "record " + first);
     EXPECT_EQ(record.AudioFilePath, first);
     EXPECT_TRUE(recordButton->isEnabled());
+}
+
+// Edit (and Play) show the hand over a readable file; a path emptied by typing turns them off.
+TEST_F(AudioPageTest, EmptyingThePathTurnsEditOff)
+{
+    const QString wave = hourLongWave(folder + "/episode.wav", QStringLiteral("One"));
+    EpisodeAudioRoads roads;
+    roads.edit = [](QWidget*, const QString&) {};
+    XvqContext withRoads = context();
+    withRoads.audioRoads = &roads;
+    page->UIUpdate(record, withRoads);
+    browse(wave);
+    auto* edit = control<QPushButton>(*page, "EditButton");
+    ASSERT_TRUE(edit->isEnabled());
+    EXPECT_EQ(edit->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(control<QPushButton>(*page, "PlayButton")->cursor().shape(), Qt::PointingHandCursor);
+    showActive(*page);
+    path->setFocus();
+    path->selectAll();
+    QTest::keyClick(path, Qt::Key_Backspace);
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(*page, "PlayButton")->isEnabled());
+}
+
+// The editor is a program of its own: what it saved into the episode's file is read again when
+// the user comes back to the builder, and when the page is left.
+TEST_F(AudioPageTest, AFileTheEditorChangedIsReadAgain)
+{
+    const QString wave = hourLongWave(folder + "/episode.wav", QStringLiteral("One"));
+    QStringList edited;
+    EpisodeAudioRoads roads;
+    roads.edit = [&](QWidget*, const QString& audioPath) { edited << audioPath; };
+    XvqContext withRoads = context();
+    withRoads.audioRoads = &roads;
+    page->UIUpdate(record, withRoads);
+    browse(wave);
+    showActive(*page);
+    QTest::mouseClick(control<QPushButton>(*page, "EditButton"), Qt::LeftButton);
+    EXPECT_EQ(edited, QStringList{wave});
+    QSignalSpy edits(page.get(), &XvqPageWidget::informationChanged);
+
+    // The user is in the editor, which saves the file shorter and with another title.
+    QWidget editorWindow;
+    editorWindow.show();
+    editorWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editorWindow));
+    TID3InfoRecord tag = platform::codecs::emptySongInfo();
+    platform::codecs::setSongInfoText(tag.title, QStringLiteral("Cut"));
+    testsupport::writeFile(wave + ".part",
+                           wavefixtures::pcmWave(wavefixtures::waveFormat(WAVE_FORMAT_PCM, 1, 100, 8),
+                                                 wavefixtures::sampleBytes(61 * 100),
+                                                 wavefixtures::chunk("id3 ", BuildId3TagBlock(tag))));
+    // Saved as an editor saves: written beside the file, then renamed over it.
+    ASSERT_EQ(std::rename(QFile::encodeName(wave + ".part").constData(), QFile::encodeName(wave).constData()), 0);
+    EXPECT_EQ(record.DurationMs, 3'723'000);
+
+    // Back in the builder.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.DurationMs == 61'000; }, 5000)) << record.DurationMs;
+    EXPECT_EQ(qint64(record.FileSize), QFileInfo(wave).size());
+    EXPECT_EQ(platform::codecs::songInfoText(record.SongInfo.title), QStringLiteral("Cut"));
+    EXPECT_EQ(duration->text(), "00:01:01");
+    EXPECT_EQ(path->text(), wave);
+    EXPECT_EQ(edits.count(), 1);
+    // Coming back again without a change reads nothing again.
+    editorWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editorWindow));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::qWait(100);
+    EXPECT_EQ(edits.count(), 1);
+
+    // Saved while the builder stayed in front (no coming back): leaving the page reads it.
+    testsupport::writeFile(wave, wavefixtures::pcmWave(wavefixtures::waveFormat(WAVE_FORMAT_PCM, 1, 100, 8),
+                                                       wavefixtures::sampleBytes(125 * 100)));
+    ASSERT_EQ(page->Gather(record, withRoads), StepVerdict::Proceed);
+    EXPECT_EQ(record.DurationMs, 125'000);
+    EXPECT_EQ(qint64(record.FileSize), QFileInfo(wave).size());
+
+    // Deleted meanwhile: said so, and no length of the file that was is kept.
+    editorWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editorWindow));
+    ASSERT_TRUE(QFile::remove(wave));
+    interaction.expectMessageBox(IDOK, QStringLiteral("Please select an audio file to open."));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return interaction.allConsumed(); }, 5000));
+    EXPECT_EQ(record.DurationMs, 0);
+    EXPECT_TRUE(duration->text().isEmpty());
+    EXPECT_FALSE(control<QPushButton>(*page, "EditButton")->isEnabled());
 }
 
 class ArtworkTest : public xvqpagetest::XvqPageFixture {

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace {
@@ -51,17 +52,6 @@ protected:
                                                                                                 seed)));
         return path;
     }
-    void clickItem(const char* name)
-    {
-        auto* action = window->findChild<QAction*>(QString::fromLatin1(name));
-        ASSERT_NE(action, nullptr) << name;
-        ASSERT_TRUE(action->isEnabled()) << name;
-        auto* menu = qobject_cast<QMenu*>(action->parent());
-        ASSERT_NE(menu, nullptr);
-        menu->popup(window->mapToGlobal(QPoint(10, 24)));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-    }
     // Imports the call of the log's row through the call log window into the side's track.
     void importCall(TrackSide side, int row, const QString& screenshot = {})
     {
@@ -74,7 +64,7 @@ protected:
                 savewindows::saveScreenshot(dialog, screenshot);
             QTest::mouseClick(dialog.findChild<QPushButton*>("ImportButton"), Qt::LeftButton);
         });
-        clickItem(side == TrackSide::Voice ? "InVoiceTrack" : "InMusicTrack");
+        clickMenuItem(side == TrackSide::Voice ? "InVoiceTrack" : "InMusicTrack");
         EXPECT_TRUE(shown);
     }
     int64_t dataBytes(TrackSide side) const
@@ -98,10 +88,14 @@ TEST_F(CallImportTest, TheCallLogWindowShowsEveryLineOfTheLog)
     auto* grid = form.findChild<QTableWidget*>("CallLogStringGrid");
     ASSERT_EQ(grid->rowCount(), 4);
     const QStringList headers{"SNo", "Caller", "Callee", "Date/Time", "Duration"};
+    // The date column is at least as wide as asked, and wider where a date and time need it.
     const int widths[] = {30, 70, 70, 120, 60};
     for (int column = 0; column < 5; ++column) {
         EXPECT_EQ(grid->horizontalHeaderItem(column)->text(), headers[column]);
-        EXPECT_EQ(grid->columnWidth(column), widths[column]);
+        if (column == 3)
+            EXPECT_GE(grid->columnWidth(column), widths[column]);
+        else
+            EXPECT_EQ(grid->columnWidth(column), widths[column]);
     }
     const QStringList expected[] = {{"1", "Ann", "Bob", "12/01/2026 10:00:00", "00:05:12"},
                                     {"", "", "", "", ""},
@@ -116,6 +110,15 @@ TEST_F(CallImportTest, TheCallLogWindowShowsEveryLineOfTheLog)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     grid->selectRow(2);
     savewindows::saveScreenshot(form, "VoIPTaperForm-calls");
+    // A full date and time fit their cell (its text keeps 2 pixels off each side), and every column
+    // is in view without scrolling sideways.
+    for (const int row : {0, 2}) {
+        const QString date = grid->item(row, 3)->text();
+        EXPECT_LE(grid->fontMetrics().horizontalAdvance(date) + 4, grid->visualItemRect(grid->item(row, 3)).width())
+            << date.toStdString();
+    }
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    EXPECT_GE(grid->viewport()->width(), grid->horizontalHeader()->length());
 
     // The row that does not parse yields no call.
     grid->selectRow(1);
@@ -145,12 +148,12 @@ TEST_F(CallImportTest, LaunchStartsTheCallRecorderWhenItIsInstalled)
 {
     // Missing: message 508, from the menu and from the call log window.
     interaction.expectMessageBox(platform::IDOK, "Callorix");
-    clickItem("RecordVoIPConversation");
+    clickMenuItem("RecordVoIPConversation");
     EXPECT_TRUE(started.isEmpty());
 
     testsupport::writeFile(programFolder + "/Callorix", "#!/bin/sh\n");
     QFile::setPermissions(programFolder + "/Callorix", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    clickItem("RecordVoIPConversation");
+    clickMenuItem("RecordVoIPConversation");
     EXPECT_EQ(started, QStringList{programFolder + "/Callorix"});
 
     // From the call log window, which then reads the log again.
@@ -233,7 +236,7 @@ TEST_F(CallImportTest, ACancelledQuestionOrABadCallKeepsTheTrack)
     savewindows::whenModal("VoIPTaperForm", [](QWidget& dialog) {
         QTest::mouseClick(dialog.findChild<QPushButton*>("CancelButton"), Qt::LeftButton);
     });
-    clickItem("InVoiceTrack");
+    clickMenuItem("InVoiceTrack");
     EXPECT_EQ(window->trackRoads().track(TrackSide::Voice)->workingPath, working);
 }
 

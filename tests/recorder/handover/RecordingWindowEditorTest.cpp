@@ -4,6 +4,7 @@
 #include "tests/recorder/WindowOnVirtualSound.h"
 #include "tests/recorder/SaveWindowsSupport.h"
 
+#include "recorder/calls/ConversationInfo.h"
 #include "recorder/handover/EditorLaunchStatus.h"
 
 #include "common/EditorMessages.h"
@@ -17,6 +18,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QThread>
 
 namespace {
@@ -335,6 +338,46 @@ TEST_F(RecordingWindowEditorTest, ASecondHandOverOfATrackTheEditorHasIsRefusedWi
     // 0x4CE: a second editor could not take its files; both hand-overs end.
     editorPosts(kEditorBusyMessage, 0);
     ASSERT_TRUE(QTest::qWaitFor([this] { return enabled(Control::PreRecordedPlayBtn); }, 5000));
+}
+
+// A recorded call would replace the working file under the editor: while the editor has the track
+// the import is refused before the call log opens, and the track stays as it is; once the editor has
+// finished, the call goes in.
+TEST_F(RecordingWindowEditorTest, ACallIsNotImportedIntoATrackTheEditorHas)
+{
+    importTrack(TrackSide::Voice, wave("voice.wav", 400, 1));
+    const QString voiceWav = window->trackRoads().track(TrackSide::Voice)->workingPath;
+    const QByteArray before = testsupport::readFile(voiceWav);
+    const QString call = wave("call.wav", 1000, 9);
+    QDir().mkpath(QFileInfo(callLogPath()).path());
+    testsupport::writeFile(callLogPath(), QString("Ann;Bob;12/01/2026 10:00:00;00:00:01;%1;\n").arg(call).toUtf8());
+    click(Control::EditVoiceTrackCoolButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return playAndRecordOff(); }, 5000));
+
+    bool callLogShown = false;
+    const auto importFirstCall = [&callLogShown](QWidget& dialog) {
+        callLogShown = true;
+        dialog.findChild<QTableWidget*>("CallLogStringGrid")->selectRow(0);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("ImportButton"), Qt::LeftButton);
+    };
+    savewindows::whenModal("VoIPTaperForm", importFirstCall);
+    interaction.expectMessageBox(platform::IDOK, "The Voice Track is open in Zuq Editor.");
+    clickMenuItem("InVoiceTrack");
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_FALSE(callLogShown);
+    ASSERT_TRUE(window->trackRoads().track(TrackSide::Voice));
+    EXPECT_EQ(window->trackRoads().track(TrackSide::Voice)->workingPath, voiceWav);
+    EXPECT_EQ(testsupport::readFile(voiceWav), before);
+    EXPECT_EQ(window->editorHandOver().state(TrackSide::Voice), HandOverState::Watching);
+
+    editorPosts(kEditorTrackDoneMessage, platform::kTrackDoneVoice);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return enabled(Control::PreRecordedPlayBtn); }, 5000));
+    interaction.expectMessageBox(platform::IDNO, "Do you want to save the already recorded Voice Track?");
+    clickMenuItem("InVoiceTrack");
+    EXPECT_TRUE(callLogShown);
+    EXPECT_TRUE(interaction.allConsumed());
+    ASSERT_TRUE(window->trackRoads().track(TrackSide::Voice));
+    EXPECT_EQ(window->trackRoads().track(TrackSide::Voice)->fileInfo.frames, 1000);
 }
 
 TEST_F(RecordingWindowEditorTest, TheLaunchWindowWaitsWithItsDotsUntilTheEditorIsThere)
