@@ -192,22 +192,31 @@ QDateTime ReadFeedDate(const QString& text)
     return {};
 }
 
+void AppendXmlEscaped(QString& out, QStringView text)
+{
+    // Runs of plain characters are appended whole; most characters are past '>' and not the sign.
+    qsizetype plainFrom = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > u'>' && c != 0x00A9)
+            continue;
+        for (const Replacement& r : replacements()) {
+            if (c == r.character.unicode()) {
+                out += text.sliced(plainFrom, i - plainFrom);
+                out += r.entity;
+                plainFrom = i + 1;
+                break;
+            }
+        }
+    }
+    out += text.sliced(plainFrom);
+}
+
 QString XmlEscape(const QString& text)
 {
     QString result;
     result.reserve(text.size());
-    for (const QChar c : text) {
-        bool replaced = false;
-        for (const Replacement& r : replacements()) {
-            if (c == r.character) {
-                result += r.entity;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            result += c;
-    }
+    AppendXmlEscaped(result, text);
     return result;
 }
 

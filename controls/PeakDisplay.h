@@ -36,8 +36,21 @@ int OpenPeakDisplay(Display& display, const PeakDisplayRequest& request, JobRunn
         }
     }
     const QString peakFile = GetPeakFileName(request.wavFile, request.tempFolder);
-    if (request.usePeakCache && display.LoadPeakFile(peakFile) == 0)
-        return 0;
+    if (request.usePeakCache) {
+        // The cache of an hour is tens of megabytes: it is read on a worker while the GUI thread
+        // goes on serving its events, with no window since the read is short.
+        auto load = display.beginPeakFileLoad(peakFile);
+        if (load.result == 0) {
+            JobThread reader;
+            if (reader.start([&load] { load.run(); }))
+                waitWithEvents([&reader] { return reader.finished(); });
+            else
+                load.run();
+            reader.join();
+        }
+        if (display.finishPeakFileLoad(load) == 0)
+            return 0;
+    }
     const PeakBuildOutcome outcome =
         runPeakBuildJob(runner, display, request.caption, request.cancelShown, peakFile);
     if (outcome.runnerCode != 0 || outcome.ownResult != 0) {

@@ -136,9 +136,24 @@ int WaveDisplayFile::LoadPeakFileNoTimeCheck(const QString& peakFileName)
 
 int WaveDisplayFile::loadPeakFile(const QString& peakFileName, bool checkTime)
 {
+    PeakFileLoad load = preparePeakFileLoad(peakFileName, checkTime);
+    load.run();
+    return finishPeakFileLoad(load);
+}
+
+WaveDisplayFile::PeakFileLoad WaveDisplayFile::beginPeakFileLoad(const QString& peakFileName)
+{
+    return preparePeakFileLoad(peakFileName, true);
+}
+
+WaveDisplayFile::PeakFileLoad WaveDisplayFile::preparePeakFileLoad(const QString& peakFileName, bool checkTime)
+{
+    PeakFileLoad load;
+    load.waveFile = m_fileName;
+    load.peakFile = peakFileName;
     const auto fail = [&](int code) {
-        m_cache.reset();
-        return record("loading the peak file", peakFileName, code);
+        load.result = code;
+        return load;
     };
     if (m_fileName.isEmpty())
         return fail(WaveDisplayCode::NoWaveOpen);
@@ -157,17 +172,34 @@ int WaveDisplayFile::loadPeakFile(const QString& peakFileName, bool checkTime)
         if (peakResult == WaveDisplayCode::Ok && waveTime > peakTime)
             return fail(WaveDisplayCode::PeakFileStale);
     }
-    const uint32_t expected = peakEntriesFor(m_totalSamples);
-    if (expected == 0)
+    load.expected = peakEntriesFor(m_totalSamples);
+    if (load.expected == 0)
         return fail(WaveDisplayCode::NothingToDraw);
-    PeakCache loaded;
-    const int result = readPeakFile(peakFileName, expected, m_format.channels, loaded);
-    if (result != WaveDisplayCode::Ok)
-        return fail(result);
-    m_cache = std::make_shared<const PeakCache>(std::move(loaded));
+    load.channels = m_format.channels;
+    return load;
+}
+
+void WaveDisplayFile::PeakFileLoad::run()
+{
+    if (result == WaveDisplayCode::Ok)
+        result = readPeakFile(peakFile, expected, channels, cache);
+}
+
+int WaveDisplayFile::finishPeakFileLoad(PeakFileLoad& load)
+{
+    // The file was closed or another opened while the cache was read: it is not this file's.
+    if (load.result == WaveDisplayCode::Ok
+        && (m_fileName != load.waveFile || peakEntriesFor(m_totalSamples) != load.expected
+            || m_format.channels != load.channels))
+        load.result = m_fileName.isEmpty() ? int(WaveDisplayCode::NoWaveOpen) : int(WaveDisplayCode::PeakFileStale);
+    if (load.result != WaveDisplayCode::Ok) {
+        m_cache.reset();
+        return record("loading the peak file", load.peakFile, load.result);
+    }
+    m_cache = std::make_shared<const PeakCache>(std::move(load.cache));
     // A loaded cache is complete, whatever a failed build before left in the state.
     m_peakState.store(int32_t(PeakState::Built));
-    return record("loading the peak file", peakFileName, WaveDisplayCode::Ok);
+    return record("loading the peak file", load.peakFile, WaveDisplayCode::Ok);
 }
 
 int WaveDisplayFile::UsePeaks(std::shared_ptr<const PeakCache> peaks)

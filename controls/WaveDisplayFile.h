@@ -81,6 +81,20 @@ public:
     // empties the cache.
     int LoadPeakFile(const QString& peakFileName);
     int LoadPeakFileNoTimeCheck(const QString& peakFileName);
+    // LoadPeakFile in three steps, so that the read of a long file's cache can run on a worker: the
+    // GUI thread checks and prepares, run() reads on any thread, and the GUI thread installs the
+    // result with finishPeakFileLoad (which must follow, whatever run() gave).
+    struct PeakFileLoad {
+        QString waveFile; // the file open when the load began
+        QString peakFile;
+        uint32_t expected = 0;
+        int channels = 0;
+        int result = 0; // a failure found before the read, then the read's code
+        PeakCache cache;
+        void run();
+    };
+    PeakFileLoad beginPeakFileLoad(const QString& peakFileName);
+    int finishPeakFileLoad(PeakFileLoad& load);
     // Draws from peaks made for the open file (another display's, or kept from before): 0 (state
     // Built), 114, 112 (no samples), 121 (none, or not of the file's entry count and channels). A
     // failure empties the cache.
@@ -114,6 +128,7 @@ public:
 
 private:
     int loadPeakFile(const QString& peakFileName, bool checkTime);
+    PeakFileLoad preparePeakFileLoad(const QString& peakFileName, bool checkTime);
     int record(const char* operation, const QString& subject, int code);
     void resetPositions();
 

@@ -175,6 +175,21 @@ int TQzv32WaveDisplay::LoadPeakFileNoTimeCheck(const QString& peakFileName)
     return result;
 }
 
+WaveDisplayFile::PeakFileLoad TQzv32WaveDisplay::beginPeakFileLoad(const QString& peakFileName)
+{
+    return m_file.beginPeakFileLoad(peakFileName);
+}
+
+int TQzv32WaveDisplay::finishPeakFileLoad(WaveDisplayFile::PeakFileLoad& load)
+{
+    const int result = m_file.finishPeakFileLoad(load);
+    if (result == WaveDisplayCode::NothingToDraw) {
+        m_viewImage = QImage();
+        update();
+    }
+    return result;
+}
+
 int TQzv32WaveDisplay::UsePeaks(std::shared_ptr<const PeakCache> peaks)
 {
     const int result = m_file.UsePeaks(std::move(peaks));

@@ -76,6 +76,8 @@ public:
     int SavePeakFile(const QString& peakFileName);
     int LoadPeakFile(const QString& peakFileName);
     int LoadPeakFileNoTimeCheck(const QString& peakFileName);
+    WaveDisplayFile::PeakFileLoad beginPeakFileLoad(const QString& peakFileName);
+    int finishPeakFileLoad(WaveDisplayFile::PeakFileLoad& load);
     int UsePeaks(std::shared_ptr<const PeakCache> peaks);
     void SetTotalSamples(uint32_t count);
     int DeletePeakRange(uint32_t a, uint32_t b, std::shared_ptr<const PeakCache> shortened = nullptr);

@@ -7,76 +7,115 @@ namespace podcast {
 
 namespace {
 
-using common::XmlEscape;
-
 bool allowedInXml(char16_t c)
 {
     return c >= 0x20 ? c < 0xFFFE : c == u'\t' || c == u'\n' || c == u'\r';
 }
 
-// The text without what XML cannot hold at all (controls other than tab and line ends, unpaired
-// surrogates, U+FFFE and U+FFFF): one of them, pasted into a title, would make every reader refuse
-// the whole feed.
-QString xmlCharacters(const QString& text)
+// Whether the character at i is kept: not one of what XML cannot hold at all (controls other than
+// tab and line ends, unpaired surrogates, U+FFFE and U+FFFF). One of them, pasted into a title,
+// would make every reader refuse the whole feed.
+bool keptInXml(QStringView text, qsizetype i)
 {
-    QString kept;
-    bool changed = false;
+    const QChar c = text[i];
+    if (c.isHighSurrogate())
+        return i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i > 0 && text[i - 1].isHighSurrogate();
+    return allowedInXml(c.unicode());
+}
+
+// Appends the text escaped, without the characters XML cannot hold; an attribute's value has its
+// tabs and line ends as references as well, since a reader turns them into blanks otherwise.
+void appendEscaped(QString& out, QStringView text, bool attribute)
+{
+    qsizetype keptFrom = 0;
+    const auto flush = [&](qsizetype end) { common::AppendXmlEscaped(out, text.sliced(keptFrom, end - keptFrom)); };
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        bool keep = allowedInXml(c.unicode());
-        if (c.isHighSurrogate())
-            keep = i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        else if (c.isLowSurrogate())
-            keep = i > 0 && text[i - 1].isHighSurrogate();
-        if (keep && changed)
-            kept += c;
-        else if (!keep && !changed) {
-            kept = text.left(i);
-            changed = true;
-        }
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c < 0xD800)
+            continue;
+        const bool kept = keptInXml(text, i);
+        const bool reference = kept && attribute && (c == u'\t' || c == u'\n' || c == u'\r');
+        if (kept && !reference)
+            continue;
+        flush(i);
+        if (reference)
+            out += c == u'\t' ? QLatin1String("&#x9;") : c == u'\n' ? QLatin1String("&#xA;") : QLatin1String("&#xD;");
+        keptFrom = i + 1;
     }
-    return changed ? kept : text;
+    flush(text.size());
 }
 
 // Whether anything of the text is written: one of nothing but such characters counts as empty.
-bool isSet(const QString& text)
+bool isSet(QStringView text)
 {
-    return !xmlCharacters(text).isEmpty();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (keptInXml(text, i))
+            return true;
+    }
+    return false;
 }
 
-QString escapedText(const QString& text)
-{
-    return XmlEscape(xmlCharacters(text));
-}
+// The feed's text as it is written: into a list of lines, or into one text with CR LF after each.
+class FeedLines {
+public:
+    explicit FeedLines(QStringList& lines)
+        : m_lines(&lines)
+    {
+    }
+    explicit FeedLines(QString& text)
+        : m_text(&text)
+    {
+    }
 
-// An attribute's value: tabs and line ends as references as well, since a reader turns them into
-// blanks otherwise.
-QString escapedAttribute(const QString& value)
-{
-    QString escaped = escapedText(value);
-    escaped.replace(QLatin1Char('\t'), QLatin1String("&#x9;"))
-        .replace(QLatin1Char('\n'), QLatin1String("&#xA;"))
-        .replace(QLatin1Char('\r'), QLatin1String("&#xD;"));
-    return escaped;
-}
+    // The line being written.
+    QString& line() { return m_lines ? m_line : *m_text; }
+    void endLine()
+    {
+        if (m_lines) {
+            *m_lines << m_line;
+            m_line.clear();
+        } else {
+            *m_text += QLatin1String("\r\n");
+        }
+    }
+    void add(QLatin1String whole)
+    {
+        line() += whole;
+        endLine();
+    }
+    void element(QLatin1String tag, QStringView text)
+    {
+        QString& out = line();
+        out += QLatin1Char('<');
+        out += tag;
+        out += QLatin1Char('>');
+        appendEscaped(out, text, false);
+        out += QLatin1String("</");
+        out += tag;
+        out += QLatin1Char('>');
+        endLine();
+    }
+    void elementIfSet(QLatin1String tag, QStringView text)
+    {
+        if (isSet(text))
+            element(tag, text);
+    }
+    void attributeElement(QLatin1String head, QStringView value, QLatin1String tail)
+    {
+        QString& out = line();
+        out += head;
+        appendEscaped(out, value, true);
+        out += tail;
+        endLine();
+    }
 
-QString element(const char* tag, const QString& text)
-{
-    const QString name = QLatin1String(tag);
-    return QLatin1Char('<') + name + QLatin1Char('>') + escapedText(text) + QStringLiteral("</") + name
-        + QLatin1Char('>');
-}
-
-void addIfSet(QStringList& lines, const char* tag, const QString& text)
-{
-    if (isSet(text))
-        lines << element(tag, text);
-}
-
-QString attributeElement(const QString& head, const QString& value, const char* tail)
-{
-    return head + escapedAttribute(value) + QLatin1String(tail);
-}
+private:
+    QStringList* m_lines = nullptr;
+    QString* m_text = nullptr;
+    QString m_line;
+};
 
 } // namespace
 
@@ -85,65 +124,80 @@ QStringList WriteFeedChannel(const FeedChannel& c)
     QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
                       QStringLiteral("<rss version=\"2.0\" xmlns:itunes=\"%1\">").arg(QLatin1String(itunesNamespace)),
                       QStringLiteral("<channel>")};
+    FeedLines out(lines);
     if (c.ttl != 0)
-        lines << element("ttl", QString::number(c.ttl));
-    lines << element("title", c.title) << element("description", c.description) << element("link", c.link);
+        out.element(QLatin1String("ttl"), QString::number(c.ttl));
+    out.element(QLatin1String("title"), c.title);
+    out.element(QLatin1String("description"), c.description);
+    out.element(QLatin1String("link"), c.link);
     if (c.podcastType != 0) {
-        addIfSet(lines, "webMaster", c.webMaster);
-        addIfSet(lines, "managingEditor", c.managingEditor);
-        addIfSet(lines, "copyright", c.copyright);
-        addIfSet(lines, "language", c.language);
+        out.elementIfSet(QLatin1String("webMaster"), c.webMaster);
+        out.elementIfSet(QLatin1String("managingEditor"), c.managingEditor);
+        out.elementIfSet(QLatin1String("copyright"), c.copyright);
+        out.elementIfSet(QLatin1String("language"), c.language);
     }
-    lines << QStringLiteral("<generator>Dvq RSS Feed Generation Engine</generator>");
+    out.add(QLatin1String("<generator>Dvq RSS Feed Generation Engine</generator>"));
     if (c.podcastType == 1) {
-        addIfSet(lines, "itunes:subtitle", c.subtitle);
-        addIfSet(lines, "itunes:keywords", c.keywords);
+        out.elementIfSet(QLatin1String("itunes:subtitle"), c.subtitle);
+        out.elementIfSet(QLatin1String("itunes:keywords"), c.keywords);
         if (isSet(c.ownerName) && isSet(c.ownerEmail)) {
-            lines << element("itunes:author", c.ownerName) << QStringLiteral("<itunes:owner>")
-                  << element("itunes:name", c.ownerName) << element("itunes:email", c.ownerEmail)
-                  << QStringLiteral("</itunes:owner>");
+            out.element(QLatin1String("itunes:author"), c.ownerName);
+            out.add(QLatin1String("<itunes:owner>"));
+            out.element(QLatin1String("itunes:name"), c.ownerName);
+            out.element(QLatin1String("itunes:email"), c.ownerEmail);
+            out.add(QLatin1String("</itunes:owner>"));
         }
-        addIfSet(lines, "itunes:summary", c.summary);
-        addIfSet(lines, "itunes:explicit", c.explicitText);
+        out.elementIfSet(QLatin1String("itunes:summary"), c.summary);
+        out.elementIfSet(QLatin1String("itunes:explicit"), c.explicitText);
         // A sub-category goes inside its category. Without one it is not written: alone it would read
         // back as a category of its own.
         for (const FeedCategory& category : c.categories) {
             if (!isSet(category.category))
                 continue;
-            lines << attributeElement(QStringLiteral("<itunes:category text=\""), category.category, "\">");
+            out.attributeElement(QLatin1String("<itunes:category text=\""), category.category, QLatin1String("\">"));
             if (isSet(category.subCategory))
-                lines << attributeElement(QStringLiteral("<itunes:category text=\""), category.subCategory, "\"/>");
-            lines << QStringLiteral("</itunes:category>");
+                out.attributeElement(QLatin1String("<itunes:category text=\""), category.subCategory,
+                                     QLatin1String("\"/>"));
+            out.add(QLatin1String("</itunes:category>"));
         }
-        addIfSet(lines, "itunes:block", c.block);
+        out.elementIfSet(QLatin1String("itunes:block"), c.block);
         if (isSet(c.imageLink))
-            lines << attributeElement(QStringLiteral("<itunes:image  href=\""), c.imageLink, "\" />");
+            out.attributeElement(QLatin1String("<itunes:image  href=\""), c.imageLink, QLatin1String("\" />"));
     }
-    lines << QStringLiteral("</channel>") << QStringLiteral("</rss>");
+    out.add(QLatin1String("</channel>"));
+    out.add(QLatin1String("</rss>"));
     return lines;
 }
 
 namespace {
 
-QStringList itemLines(int podcastType, const FeedItem& item)
+void writeItem(FeedLines& out, int podcastType, const FeedItem& item)
 {
-    QStringList lines{QStringLiteral("<item>"), element("title", item.title), element("description", item.description),
-                      element("pubDate", common::GetRfc822DateTime(item.pubDate)), element("link", item.link),
-                      element("guid", item.link),
-                      QStringLiteral("<enclosure length=\"%1\" url=\"%2\" type=\"%3\" />")
-                          .arg(item.enclosureLength)
-                          .arg(escapedAttribute(item.link), escapedAttribute(item.enclosureType))};
+    out.add(QLatin1String("<item>"));
+    out.element(QLatin1String("title"), item.title);
+    out.element(QLatin1String("description"), item.description);
+    out.element(QLatin1String("pubDate"), common::GetRfc822DateTime(item.pubDate));
+    out.element(QLatin1String("link"), item.link);
+    out.element(QLatin1String("guid"), item.link);
+    QString& enclosure = out.line();
+    enclosure += QLatin1String("<enclosure length=\"");
+    enclosure += QString::number(item.enclosureLength);
+    enclosure += QLatin1String("\" url=\"");
+    appendEscaped(enclosure, item.link, true);
+    enclosure += QLatin1String("\" type=\"");
+    appendEscaped(enclosure, item.enclosureType, true);
+    enclosure += QLatin1String("\" />");
+    out.endLine();
     if (podcastType == 1) {
-        addIfSet(lines, "itunes:author", item.author);
-        addIfSet(lines, "itunes:subtitle", item.subtitle);
-        addIfSet(lines, "itunes:keywords", item.keywords);
-        addIfSet(lines, "itunes:duration", item.duration);
-        addIfSet(lines, "itunes:summary", item.summary);
-        addIfSet(lines, "itunes:explicit", item.explicitText);
-        addIfSet(lines, "itunes:block", item.block);
+        out.elementIfSet(QLatin1String("itunes:author"), item.author);
+        out.elementIfSet(QLatin1String("itunes:subtitle"), item.subtitle);
+        out.elementIfSet(QLatin1String("itunes:keywords"), item.keywords);
+        out.elementIfSet(QLatin1String("itunes:duration"), item.duration);
+        out.elementIfSet(QLatin1String("itunes:summary"), item.summary);
+        out.elementIfSet(QLatin1String("itunes:explicit"), item.explicitText);
+        out.elementIfSet(QLatin1String("itunes:block"), item.block);
     }
-    lines << QStringLiteral("</item>");
-    return lines;
+    out.add(QLatin1String("</item>"));
 }
 
 // Where a new item goes: the first item's line, or the channel's end when there is none.
@@ -160,8 +214,11 @@ qsizetype newItemLine(const QStringList& feedLines)
 
 void InsertFeedItem(QStringList& feedLines, int podcastType, const FeedItem& item)
 {
+    QStringList itemLines;
+    FeedLines out(itemLines);
+    writeItem(out, podcastType, item);
     qsizetype at = newItemLine(feedLines);
-    for (const QString& line : itemLines(podcastType, item))
+    for (const QString& line : itemLines)
         feedLines.insert(at++, line);
 }
 
@@ -171,20 +228,18 @@ QByteArray feedBytes(const FeedChannel& channel, const QList<FeedItem>& oldestFi
     // each would go where the one before it went, so the newest ends up first.
     const QStringList channelLines = WriteFeedChannel(channel);
     const qsizetype at = newItemLine(channelLines);
-    const QString lineEnd = QStringLiteral("\r\n");
+    const QLatin1String lineEnd("\r\n");
     QString text;
-    const auto add = [&](const QString& line) {
-        text += line;
-        text += lineEnd;
-    };
+    // About what an item of a real show takes, so the text is seldom moved while it grows.
+    constexpr qsizetype kItemChars = 1024;
+    text.reserve(kItemChars * (oldestFirst.size() + 1));
     for (qsizetype i = 0; i < at; ++i)
-        add(channelLines[i]);
-    for (qsizetype i = oldestFirst.size() - 1; i >= 0; --i) {
-        for (const QString& line : itemLines(channel.podcastType, oldestFirst[i]))
-            add(line);
-    }
+        text += channelLines[i] + lineEnd;
+    FeedLines out(text);
+    for (qsizetype i = oldestFirst.size() - 1; i >= 0; --i)
+        writeItem(out, channel.podcastType, oldestFirst[i]);
     for (qsizetype i = at; i < channelLines.size(); ++i)
-        add(channelLines[i]);
+        text += channelLines[i] + lineEnd;
     return text.toUtf8();
 }
 

@@ -407,6 +407,30 @@ TEST_F(PieceTest, FileShrinkingDuringTheBuildGives107ThenALoadedCacheIsDrawable)
     EXPECT_EQ(m_display.peakCache().channels, built.channels);
 }
 
+// A cache read on a worker is installed only in the display of the file it was read for: the file
+// may be closed, or another opened, while the read runs.
+TEST_F(PieceTest, CacheReadWhileTheFileChangesIsNotInstalled)
+{
+    ASSERT_EQ(m_display.BuildPeaks(m_progress), WaveDisplayCode::Ok);
+    const QString vxp = m_folder + "/long.vxp";
+    ASSERT_EQ(m_display.SavePeakFile(vxp), WaveDisplayCode::Ok);
+    setWriteTime(vxp, writeTime(m_wav));
+
+    WaveDisplayFile::PeakFileLoad load = m_display.beginPeakFileLoad(vxp);
+    m_display.CloseWave();
+    load.run();
+    EXPECT_EQ(load.result, WaveDisplayCode::Ok) << "the read itself succeeds";
+    EXPECT_EQ(m_display.finishPeakFileLoad(load), WaveDisplayCode::NoWaveOpen);
+    EXPECT_TRUE(m_display.peakCache().isEmpty());
+
+    ASSERT_EQ(m_display.OpenWaveFile(m_wav), WaveDisplayCode::Ok);
+    load = m_display.beginPeakFileLoad(vxp);
+    load.run();
+    EXPECT_EQ(m_display.finishPeakFileLoad(load), WaveDisplayCode::Ok);
+    EXPECT_EQ(m_display.peakState(), PeakState::Built);
+    EXPECT_FALSE(m_display.peakCache().isEmpty());
+}
+
 // LoadPeakFile and LoadPeakFileNoTimeCheck on cache files beside a 100-frame stereo WAV (4
 // entries per channel). Times are set to the nanosecond relative to the WAV's.
 TEST_F(WaveDisplayFileTest, PeakFileValidity)
