@@ -3,6 +3,8 @@
 #include "recorder/export/ID3Information.h"
 #include "recorder/window/LiveOverdubbing.h"
 
+#include <QComboBox>
+
 namespace recorder {
 
 ExportMp3Fn makeMp3Exporter(QWidget* parent, const platform::Messages& messages, platform::SettingsStore& settings,
