@@ -15,6 +15,7 @@
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/HelpOpener.h"
 #include "platform/ui/UrlOpener.h"
+#include "tests/editor/EditorWindowRig.h"
 #include "tests/support/ScriptedInteraction.h"
 
 #include <gtest/gtest.h>
@@ -542,10 +543,7 @@ TEST_F(SilenceDialogsTest, FormatChoiceAnswersInTheBuffer)
 
 namespace {
 
-class NoBrowser : public platform::UrlOpener {
-public:
-    bool openUrl(const QUrl&) override { return false; }
-};
+using editortest::NoBrowser;
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "platform/audio/EditProcesses.h"
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/UrlOpener.h"
+#include "tests/editor/EditorWindowRig.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
@@ -85,12 +86,7 @@ void clickButton(QWidget& dialog, const char* name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-class NoBrowser : public platform::UrlOpener {
-public:
-    bool openUrl(const QUrl&) override { return false; }
-};
-
-class MainWindowSilenceTest : public testing::Test {
+class MainWindowSilenceTest : public testing::Test, protected editortest::EditorWindowRig {
 protected:
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(temp)); }
     void TearDown() override { EXPECT_TRUE(interaction.allConsumed()); }
@@ -99,11 +95,7 @@ protected:
     {
         auto window = std::make_unique<TMainForm>(EditorWindowServices{
             messages, settings, runner, library,
-            [this](QWidget* parent) -> std::unique_ptr<SourceDecoder> {
-                SourceImportServices services;
-                services.tempFolder = [this] { return temp; };
-                return std::make_unique<SourceImport>(messages, browser, std::move(services), parent);
-            },
+            decoderFactory(),
             [this] { return temp; }, [](QWidget*) { return makePcmFormat(8000, 16, 1); }});
         progressWindow.setMainWindow(window.get());
         window->show();
@@ -142,16 +134,6 @@ protected:
         return window.workspace().documents().current()->workingFile;
     }
 
-    QString folder = testsupport::testFolder();
-    QString temp = folder + "/temp/";
-    ScriptedInteraction interaction;
-    platform::Messages messages = makeEditorMessages(interaction);
-    platform::MemorySettingsStore settings;
-    platform::audio::EditProcesses engine{[] { return false; }, [this] { return temp; }};
-    EngineEditLibrary<platform::audio::EditProcesses> library{engine};
-    controls::TProgressBarForm progressWindow{controls::ControlVariant::Editor};
-    JobRunner runner{progressWindow};
-    NoBrowser browser;
 };
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/UrlOpener.h"
 #include "tests/common/JobTestSupport.h"
+#include "tests/editor/EditorWindowRig.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
@@ -157,12 +158,7 @@ QList<int> samples16(const QByteArray& bytes)
     return samplesOf(bytes, 16);
 }
 
-class NoBrowser : public platform::UrlOpener {
-public:
-    bool openUrl(const QUrl&) override { return false; }
-};
-
-class EffectsWindowTest : public testing::Test {
+class EffectsWindowTest : public testing::Test, protected editortest::EditorWindowRig {
 protected:
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(temp)); }
     void TearDown() override { EXPECT_TRUE(interaction.allConsumed()); }
@@ -259,16 +255,6 @@ protected:
         return pythonWaveInfo(made).samples;
     }
 
-    QString folder = testsupport::testFolder();
-    QString temp = folder + "/temp/";
-    ScriptedInteraction interaction;
-    platform::Messages messages = makeEditorMessages(interaction);
-    platform::MemorySettingsStore settings;
-    platform::audio::EditProcesses engine{[] { return false; }, [this] { return temp; }};
-    EngineEditLibrary<platform::audio::EditProcesses> library{engine};
-    controls::TProgressBarForm progressWindow{controls::ControlVariant::Editor};
-    JobRunner runner{progressWindow};
-    NoBrowser browser;
 };
 
 // The head, ffmpeg's range and the tail, against the working file: bytes outside the range

@@ -18,6 +18,7 @@
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/UrlOpener.h"
 #include "tests/platform/codecs/CodecFixtures.h"
+#include "tests/editor/EditorWindowRig.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
@@ -60,12 +61,7 @@ bool enabled(QWidget& window, const char* name)
     return window.findChild<QAction*>(name)->isEnabled();
 }
 
-class NoBrowser : public platform::UrlOpener {
-public:
-    bool openUrl(const QUrl&) override { return false; }
-};
-
-class MainWindowSaveTest : public testing::Test {
+class MainWindowSaveTest : public testing::Test, protected editortest::EditorWindowRig {
 protected:
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(temp)); }
     void TearDown() override { EXPECT_TRUE(interaction.allConsumed()); }
@@ -134,16 +130,6 @@ protected:
         return document;
     }
 
-    QString folder = testsupport::testFolder();
-    QString temp = folder + "/temp/";
-    ScriptedInteraction interaction;
-    platform::Messages messages = makeEditorMessages(interaction);
-    platform::MemorySettingsStore settings;
-    platform::audio::EditProcesses engine{[] { return false; }, [this] { return temp; }};
-    EngineEditLibrary<platform::audio::EditProcesses> library{engine};
-    controls::TProgressBarForm progressWindow{controls::ControlVariant::Editor};
-    JobRunner runner{progressWindow};
-    NoBrowser browser;
     platform::Messaging* messaging = nullptr;
 };
 

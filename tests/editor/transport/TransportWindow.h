@@ -15,6 +15,7 @@
 #include "platform/audio/MixerLibrary.h"
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/UrlOpener.h"
+#include "tests/editor/EditorWindowRig.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
@@ -32,10 +33,7 @@
 
 namespace transporttest {
 
-class NoBrowser : public platform::UrlOpener {
-public:
-    bool openUrl(const QUrl&) override { return false; }
-};
+using editortest::NoBrowser;
 
 template <class Backend> class TransportWindow : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include "platform/base/ProgramFolder.h"
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/UrlOpener.h"
+#include "tests/editor/EditorWindowRig.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
@@ -25,12 +26,7 @@
 
 namespace {
 
-class NoBrowser : public platform::UrlOpener {
-public:
-    bool openUrl(const QUrl&) override { return false; }
-};
-
-class MainWindowDropTest : public testing::Test {
+class MainWindowDropTest : public testing::Test, protected editortest::EditorWindowRig {
 protected:
     void SetUp() override
     {
@@ -38,11 +34,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(programFolder));
         window = std::make_unique<TMainForm>(EditorWindowServices{
             messages, settings, runner, library,
-            [this](QWidget* parent) -> std::unique_ptr<SourceDecoder> {
-                SourceImportServices services;
-                services.tempFolder = [this] { return temp; };
-                return std::make_unique<SourceImport>(messages, browser, std::move(services), parent);
-            },
+            decoderFactory(),
             [this] { return temp; }, [](QWidget*) { return makePcmFormat(8000, 16, 1); }});
         progressWindow.setMainWindow(window.get());
         window->show();
@@ -80,18 +72,8 @@ protected:
         return path;
     }
 
-    QString folder = testsupport::testFolder();
-    QString temp = folder + "/temp/";
     QString programFolder = folder + "/bin";
     platform::ProgramFolderOverride folderOverride{programFolder};
-    testsupport::ScriptedInteraction interaction;
-    platform::Messages messages = makeEditorMessages(interaction);
-    platform::MemorySettingsStore settings;
-    platform::audio::EditProcesses engine{[] { return false; }, [this] { return temp; }};
-    EngineEditLibrary<platform::audio::EditProcesses> library{engine};
-    controls::TProgressBarForm progressWindow{controls::ControlVariant::Editor};
-    JobRunner runner{progressWindow};
-    NoBrowser browser;
     std::unique_ptr<TMainForm> window;
 };
 

@@ -30,6 +30,7 @@
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/UrlOpener.h"
 #include "tests/platform/codecs/CodecFixtures.h"
+#include "tests/editor/EditorWindowRig.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaveFixtures.h"
@@ -138,12 +139,7 @@ protected:
     }
 };
 
-class NoBrowser : public platform::UrlOpener {
-public:
-    bool openUrl(const QUrl&) override { return false; }
-};
-
-class MainWindowTest : public testing::Test {
+class MainWindowTest : public testing::Test, protected editortest::EditorWindowRig {
 protected:
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(temp)); }
     void TearDown() override { EXPECT_TRUE(interaction.allConsumed()); }
@@ -153,11 +149,7 @@ protected:
     {
         auto window = std::make_unique<TMainForm>(EditorWindowServices{
             messages, settings, runner, library,
-            [this](QWidget* parent) -> std::unique_ptr<SourceDecoder> {
-                SourceImportServices services;
-                services.tempFolder = [this] { return temp; };
-                return std::make_unique<SourceImport>(messages, browser, std::move(services), parent);
-            },
+            decoderFactory(),
             [this] { return temp; }, [this](QWidget*) { return newFormat; }, messaging, copy});
         progressWindow.setMainWindow(window.get());
         window->setStartCommandLine(readCommandLine(commandLine));
@@ -233,16 +225,6 @@ protected:
         return control == Control::CloseAll || control == Control::AppRecord;
     }
 
-    QString folder = testsupport::testFolder();
-    QString temp = folder + "/temp/";
-    ScriptedInteraction interaction;
-    platform::Messages messages = makeEditorMessages(interaction);
-    platform::MemorySettingsStore settings;
-    platform::audio::EditProcesses engine{[] { return false; }, [this] { return temp; }};
-    EngineEditLibrary<platform::audio::EditProcesses> library{engine};
-    controls::TProgressBarForm progressWindow{controls::ControlVariant::Editor};
-    JobRunner runner{progressWindow};
-    NoBrowser browser;
     std::atomic<bool> released{false};
     CopyFunction copy = CopyFileWithProgress;
     std::optional<WaveFormatEx> newFormat = makePcmFormat(8000, 16, 1);
