@@ -70,7 +70,6 @@ void setMp3CodecUsedThisRun(const QString& codec)
     g_codecUsedThisRun = codec;
 }
 
-
 bool lameSavesWithoutAsking(const QString& source, int bitRate)
 {
     if (std::find(kMp3CandidateRates.begin(), kMp3CandidateRates.end(), bitRate) == kMp3CandidateRates.end()
