@@ -99,11 +99,10 @@ QString partsText(const std::map<QString, double>& parts)
 }
 
 // Serves the event loop until condition holds, looking every millisecond and sleeping between;
-// false when it did not within the step's timeout.
+// false when it did not within the step's timeout. The loop runs at least once, as it does between
+// a user's two clicks, so that a step done at once does not run into the next in one stall.
 bool waitFor(const std::function<bool()>& condition)
 {
-    if (condition())
-        return true;
     QEventLoop loop;
     QTimer look;
     look.setTimerType(Qt::PreciseTimer);

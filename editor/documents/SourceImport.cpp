@@ -8,6 +8,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -17,6 +18,29 @@ using platform::codecs::Plivorn;
 using platform::codecs::VXMP3WAV;
 using platform::codecs::WmaFileInfo;
 namespace PlivornState = platform::codecs::PlivornState;
+
+namespace {
+
+// Whether path lies in folder or below it, compared as the folders really are, so that a link or a
+// ".." in either name does not make a user's file look like a working one.
+bool liesIn(const QString& path, const QString& folder)
+{
+    if (folder.isEmpty() || path.isEmpty())
+        return false;
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    return !real.isEmpty() && !parent.isEmpty() && (parent == real || parent.startsWith(real + QLatin1Char('/')));
+}
+
+} // namespace
+
+platform::codecs::DecodeEnvironment decodeEnvironmentFor(const SourceImportServices& services, const QString& target)
+{
+    platform::codecs::DecodeEnvironment environment = services.environment;
+    if (services.tempFolder && liesIn(target, services.tempFolder()))
+        environment.durability = platform::PendingFile::Durability::Scratch;
+    return environment;
+}
 
 SourceImport::SourceImport(const platform::Messages& messages, platform::UrlOpener& urlOpener,
                            SourceImportServices services, QWidget* parent)
@@ -66,7 +90,7 @@ int SourceImport::convertMp3(const QString& source, const QString& target)
         m_messages.ShowErrorMessage(id);
         return id;
     }
-    Tmp3towaveForm window(m_messages, m_services.environment, m_parent);
+    Tmp3towaveForm window(m_messages, decodeEnvironmentFor(m_services, target), m_parent);
     window.setThreadStarter(m_services.threadStarter);
     const int result = window.ConvertMp3ToWave(source, target, QString::fromLatin1(kMp3ConversionCaption));
     if (result == 0 || result == kImportNoThreadMessageId)
@@ -83,7 +107,7 @@ int SourceImport::convertWma(const QString& source, const QString& target)
     services.tempFolder = m_services.tempFolder;
     services.freeSpace = m_services.freeSpace;
     services.decoderAvailable = m_services.wmaDecoderAvailable;
-    services.environment = m_services.environment;
+    services.environment = decodeEnvironmentFor(m_services, target);
     TWmatoWaveForm window(m_messages, m_urlOpener, std::move(services), m_parent);
     window.setThreadStarter(m_services.threadStarter);
     window.setWindowTitle(QString::fromLatin1(kWmaImportCaption));

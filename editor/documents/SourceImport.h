@@ -36,6 +36,12 @@ struct SourceImportServices {
     ImportThreadStarter threadStarter = startImportThread;
 };
 
+// The conversion environment for a decode into target: the services' one, with the WAV left
+// unflushed when target lies in the temporary folder (a working file, which a crash makes worthless
+// while the user's source stays as it was); any other target is the user's and reaches the disk
+// before it takes its name.
+platform::codecs::DecodeEnvironment decodeEnvironmentFor(const SourceImportServices& services, const QString& target);
+
 class SourceImport : public SourceDecoder {
 public:
     // The windows are shown over parent (the main window); messages carry the editor's texts.

@@ -50,6 +50,8 @@ namespace {
 // One thread of its own deletes the files handed to it, in order; the program's end waits for it.
 class Discarder {
 public:
+    // The journal is set up first, so that it outlives this thread's last deletes at the end.
+    Discarder() { platform::tempJournalFolder(); }
     ~Discarder()
     {
         {
@@ -96,6 +98,7 @@ private:
             m_deleting = true;
             lock.unlock();
             QFile::remove(path);
+            platform::forgetTempFile(path);
             lock.lock();
             m_deleting = false;
             m_changed.notify_all();
@@ -136,8 +139,12 @@ bool discardFile(const QString& path)
             QFile::remove(trash);
         return QFile::remove(path) || !QFile::exists(path);
     }
-    if (!discarder().hand(trash))
+    // Noted until the worker has deleted it, so that a crash before then leaves nothing for good.
+    platform::noteTempFile(trash);
+    if (!discarder().hand(trash)) {
         QFile::remove(trash);
+        platform::forgetTempFile(trash);
+    }
     return true;
 }
 

@@ -8,7 +8,8 @@
 
 // Whether the wrapper encodes a WAV of this format at bitRate kbit/s: a rate above 20, not 24 or
 // less at 44,100 Hz and up, not above 160 at 8,000 to 22,050 Hz, and one the encoder library takes
-// for the format (false without the library).
+// for the format (false without the library). The library's answer for a format and rate is kept
+// for the process, so asking again costs little.
 bool lameTakesBitRate(const WaveFormatEx& format, int bitRate);
 // The same for a WAV file: a file that cannot be read as a PCM WAV is not taken, without a message.
 bool IsLameBitrateSupported(const QString& wav, int bitRate);

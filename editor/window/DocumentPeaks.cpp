@@ -1,5 +1,7 @@
 #include "editor/window/DocumentPeaks.h"
 
+#include "editor/documents/WorkspaceFiles.h"
+
 #include "common/ErrCodes.h"
 #include "common/Log.h"
 #include "common/Util.h"
@@ -251,7 +253,9 @@ void DocumentPeaks::removeWithCaches(const QStringList& files)
     for (const QString& file : files) {
         if (file.isEmpty())
             continue;
-        QFile::remove(file);
+        // An hour's working file takes the file system a good part of a second to free: that is
+        // done on a worker, the name is free at once.
+        discardFile(file);
         // The peak cache goes with its file. GetPeakFileName names it where the display put it
         // (beside the file, or in the temporary folder when that could not be written), making an
         // empty one when there was none, which goes as well.

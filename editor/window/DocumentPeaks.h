@@ -65,7 +65,8 @@ public:
     // cache, stamped with the file's time, so that the next open of the file reuses it.
     void keepCache(const TDocumentRecord& document);
 
-    // Removes the files with their peak caches, once the caches being written have landed.
+    // Removes the files with their peak caches, once the caches being written have landed; a large
+    // file is freed on a worker (waitForDiscardedFiles() waits for it).
     void removeWithCaches(const QStringList& files);
 
 private:

@@ -265,6 +265,46 @@ TEST_F(SourceImportTest, NoWorkerForTheMp3IsToldOnce)
     EXPECT_TRUE(folderEntries(temp).isEmpty());
 }
 
+// A decode into the temporary folder makes a working file, which is not flushed; one anywhere else
+// (or with no temporary folder known) writes a user's file, which is. The rest of the environment
+// passes through.
+TEST_F(SourceImportTest, OnlyDecodesOutsideTheTemporaryFolderAreFlushed)
+{
+    using Durability = platform::PendingFile::Durability;
+    QDir().mkpath(temp + "/deeper");
+    QDir().mkpath(folder + "/music");
+    QDir().mkpath(folder + "/temporary");
+    ASSERT_TRUE(QFile::link(temp, folder + "/linked-temp"));
+    const struct {
+        const char* target;
+        bool tempKnown;
+        Durability durability;
+    } cases[] = {
+        {"/temp/qel32AB.tmp", true, Durability::Scratch},
+        {"/temp/deeper/qel32AB.tmp", true, Durability::Scratch},
+        {"/linked-temp/qel32AB.tmp", true, Durability::Scratch},
+        {"/music/song.wav", true, Durability::Durable},
+        {"/temp/../music/song.wav", true, Durability::Durable},
+        {"/temporary/song.wav", true, Durability::Durable},
+        {"/song.wav", true, Durability::Durable},
+        {"/temp/qel32AB.tmp", false, Durability::Durable},
+    };
+    int blocks = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        SourceImportServices services;
+        if (c.tempKnown)
+            services.tempFolder = [this] { return temp; };
+        services.environment.blockWritten = [&blocks] { ++blocks; };
+        const platform::codecs::DecodeEnvironment environment = decodeEnvironmentFor(services, folder + c.target);
+        EXPECT_EQ(environment.durability, c.durability);
+        ASSERT_TRUE(environment.blockWritten);
+        const int before = blocks;
+        environment.blockWritten();
+        EXPECT_EQ(blocks, before + 1);
+    }
+}
+
 // The messages the MP3 conversion can tell have their texts in the editor's string table.
 TEST(SourceImportMessages, EveryMp3FailureHasItsText)
 {

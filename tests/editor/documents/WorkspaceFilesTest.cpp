@@ -1,6 +1,7 @@
 #include "editor/documents/WorkspaceFiles.h"
 
 #include "common/Util.h"
+#include "platform/files/TempJournal.h"
 
 #include "tests/support/PrivateMount.h"
 #include "tests/support/TestSupport.h"
@@ -173,10 +174,13 @@ TEST(WorkspaceFiles, TempSpaceCheck)
 
 // A large file of the workspace leaves its name at once and is deleted on a worker; one set aside
 // comes back with restore() or goes when its keeper ends; empty and missing files stay as they are.
+// What waits for the worker is noted in the journal of temporary files until it is deleted.
 TEST(WorkspaceFiles, FilesDiscardedOrSetAsideLeaveNothingBehind)
 {
     const QString folder = testFolder() + "/discard";
     ASSERT_TRUE(QDir().mkpath(folder));
+    const QString journal = testFolder() + "/journal";
+    platform::setTempJournalFolder(journal);
     const QString big = folder + "/qel32big.tmp";
     testsupport::writeFile(big, QByteArray(1 << 20, 'x'));
     EXPECT_TRUE(discardFile(big));
@@ -207,7 +211,10 @@ TEST(WorkspaceFiles, FilesDiscardedOrSetAsideLeaveNothingBehind)
         EXPECT_TRUE(QFile::exists(folder + "/qel32none.tmp"));
     }
     QFile::remove(folder + "/qel32none.tmp");
-    // The workers have deleted what was handed to them.
+    // The workers have deleted what was handed to them, and dropped its notes.
     waitForDiscardedFiles();
     EXPECT_TRUE(filesIn(folder).isEmpty()) << filesIn(folder).join(' ').toStdString();
+    const QStringList notes = QDir(journal).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(notes.isEmpty()) << notes.join(' ').toStdString();
+    platform::setTempJournalFolder({});
 }
