@@ -3,6 +3,7 @@
 #include "editor/Util.h"
 
 #include "common/Util.h"
+#include "platform/files/FileRemoval.h"
 #include "platform/files/TempJournal.h"
 #include "platform/files/TempName.h"
 
@@ -10,13 +11,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <limits>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 ReservedFiles::ReservedFiles(QString folder)
     : m_folder(std::move(folder))
@@ -45,107 +41,16 @@ QString ReservedFiles::reserve()
     return path;
 }
 
-namespace {
-
-// One thread of its own deletes the files handed to it, in order; the program's end waits for it.
-class Discarder {
-public:
-    // The journal is set up first, so that it outlives this thread's last deletes at the end.
-    Discarder() { platform::tempJournalFolder(); }
-    ~Discarder()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_changed.notify_all();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-    // False when no thread could be started: the caller deletes the file itself.
-    bool hand(const QString& path)
-    {
-        const std::lock_guard lock(m_mutex);
-        if (!m_thread.joinable()) {
-            try {
-                m_thread = std::thread([this] { work(); });
-            } catch (const std::system_error&) {
-                return false;
-            }
-        }
-        m_files.push_back(path);
-        m_changed.notify_all();
-        return true;
-    }
-
-    void waitUntilIdle()
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_files.empty() && !m_deleting; });
-    }
-
-private:
-    void work()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [this] { return m_stopping || !m_files.empty(); });
-            if (m_files.empty())
-                return;
-            const QString path = m_files.front();
-            m_files.pop_front();
-            m_deleting = true;
-            lock.unlock();
-            QFile::remove(path);
-            platform::forgetTempFile(path);
-            lock.lock();
-            m_deleting = false;
-            m_changed.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<QString> m_files;
-    bool m_deleting = false;
-    bool m_stopping = false;
-    std::thread m_thread;
-};
-
-Discarder& discarder()
-{
-    static Discarder instance;
-    return instance;
-}
-
-} // namespace
-
 void waitForDiscardedFiles()
 {
-    discarder().waitUntilIdle();
+    platform::waitForBackgroundRemovals();
 }
 
 bool discardFile(const QString& path)
 {
-    const QFileInfo file(path);
-    if (path.isEmpty() || !file.exists())
+    if (path.isEmpty())
         return true;
-    if (file.size() == 0)
-        return QFile::remove(path) || !QFile::exists(path);
-    const QString trash = platform::createTempFile(file.absolutePath(), QString::fromLatin1(kEditorTempPrefix));
-    if (trash.isEmpty() || std::rename(QFile::encodeName(path).constData(), QFile::encodeName(trash).constData()) != 0) {
-        if (!trash.isEmpty())
-            QFile::remove(trash);
-        return QFile::remove(path) || !QFile::exists(path);
-    }
-    // Noted until the worker has deleted it, so that a crash before then leaves nothing for good.
-    platform::noteTempFile(trash);
-    if (!discarder().hand(trash)) {
-        QFile::remove(trash);
-        platform::forgetTempFile(trash);
-    }
-    return true;
+    return platform::removeFileInBackground(path) || !QFile::exists(path);
 }
 
 FileSetAside::FileSetAside(const QString& path)

@@ -37,9 +37,8 @@ private:
 };
 
 // Deletes a file of the workspace without keeping the caller waiting for the file system to free
-// a large file: it is renamed at once to a fresh name of the workspace beside it and deleted on a
-// worker (the program waits for those at its end). True when the name is free afterwards (also
-// when there was no file).
+// a large file: the name goes at once and a worker frees the data (platform/files/FileRemoval).
+// True when the name is free afterwards (also when there was no file).
 bool discardFile(const QString& path);
 // Returns once the files handed to the worker so far are deleted.
 void waitForDiscardedFiles();

@@ -248,7 +248,12 @@ TEST_F(MixTracksToMp3Test, AMixDownKilledWhileItEncodesLeavesTheEarlierMixWhole)
     while (!killed.out().startsWith("ready") && !deadline.hasExpired())
         QThread::msleep(20);
     ASSERT_TRUE(killed.out().startsWith("ready")) << killed.err().toStdString();
-    const QStringList begun = filesIn(out);
+    // The encoder's thread begins its file once it has the block: on a busy machine a moment later.
+    QStringList begun = filesIn(out);
+    while (begun.size() < 2 && !deadline.hasExpired()) {
+        QThread::msleep(20);
+        begun = filesIn(out);
+    }
     ASSERT_EQ(begun.size(), 2) << begun.join(' ').toStdString();
     EXPECT_TRUE(begun[0].startsWith(".show.mp3.")) << "hidden, beside the user's file";
     killed.kill();
