@@ -16,19 +16,12 @@
 // the working copy is a clone; a file system that cannot be mounted is skipped with the reason. Three rounds, each in a new window; the medians are compared.
 #include "bench/BenchSupport.h"
 #include "bench/BenchWindows.h"
-#include "common/EditorMessages.h"
-#include "common/JobRunner.h"
 #include "common/Util.h"
 #include "controls/ProgressBar.h"
 #include "controls/WaveDisplayFile.h"
 #include "controls/Waveform.h"
 #include "editor/window/MainForm.h"
-#include "editor/documents/SourceImport.h"
-#include "platform/audio/EditProcesses.h"
-#include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/Interaction.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/UrlOpener.h"
 
 #include <QAction>
 #include <QApplication>
@@ -188,8 +181,6 @@ int main(int argc, char** argv)
     const QString temp = bench::workFolder() + "/editor-temp";
     QDir(temp).removeRecursively();
     QDir().mkpath(temp);
-    // The editor's temporary folder; the open on other file systems moves it onto them.
-    QString tempFolder = temp + "/";
     bench::warmPageCache({wave});
     const QString sox = QStringLiteral(VA_SOX);
 
@@ -230,25 +221,14 @@ int main(int argc, char** argv)
             && restPeaks >= 0;
     };
 
-    bench::AnsweringInteraction ui;
-    const platform::Messages messages = makeEditorMessages(ui);
-    platform::MemorySettingsStore settings;
-    const auto tempFolderOf = [&tempFolder] { return tempFolder; };
-    platform::audio::EditProcesses engine([] { return false; }, tempFolderOf);
-    EngineEditLibrary<platform::audio::EditProcesses> editLibrary(engine);
-    controls::TProgressBarForm progress(controls::ControlVariant::Editor);
-    JobRunner runner(progress);
+    // The editor's temporary folder is the rig's; the open on other file systems moves it onto them.
+    bench::EditorWindowRig rig(temp + "/");
+    bench::AnsweringInteraction& ui = rig.ui();
+    controls::TProgressBarForm& progress = rig.progress();
     ProgressTimes progressTimes(progress);
-    platform::DesktopUrlOpener urlOpener;
-    const auto makeDecoder = [&](QWidget* window) -> std::unique_ptr<SourceDecoder> {
-        SourceImportServices services;
-        services.tempFolder = tempFolderOf;
-        return std::make_unique<SourceImport>(messages, urlOpener, std::move(services), window);
-    };
-    const EditorWindowServices services{messages,    settings,   runner, editLibrary, makeDecoder, tempFolderOf,
-                                        [](QWidget*) { return std::optional<WaveFormatEx>(); }};
+    const EditorWindowServices& services = rig.services();
     // The open builds the peaks, as the first open of a file does: the cache beside it goes first.
-    const QString wavePeaks = GetPeakFileName(wave, tempFolder);
+    const QString wavePeaks = GetPeakFileName(wave, rig.tempFolder());
 
     std::vector<double> opens, cuts, undos, redos;
     bench::Stall stall; // over the whole road, the longest of all rounds
@@ -395,7 +375,7 @@ int main(int argc, char** argv)
     // The open on file systems that share extents, where the working copy is a clone of the file and
     // the open costs little more than the peak build: the WAV and the temporary folder both there.
     const auto openOn = [&](const QString& file) -> double {
-        QFile::remove(GetPeakFileName(file, tempFolder));
+        QFile::remove(GetPeakFileName(file, rig.tempFolder()));
         TMainForm window(services);
         progress.setMainWindow(&window);
         window.show();
@@ -421,8 +401,9 @@ int main(int argc, char** argv)
         }
         const QString there = mount.folder() + "/hour.wav";
         const QString copied = mount.folder() + "/copy.wav";
-        tempFolder = mount.folder() + "/temp/";
-        if (!QDir().mkpath(tempFolder) || !bench::runQuietly("cp", {wave, there}) || !bench::runQuietly("sync", {})) {
+        rig.setTempFolder(mount.folder() + "/temp/");
+        if (!QDir().mkpath(rig.tempFolder()) || !bench::runQuietly("cp", {wave, there})
+            || !bench::runQuietly("sync", {})) {
             goals.failed(goal, "the hour could not be put on the mounted image");
             continue;
         }

@@ -10,11 +10,6 @@
 #include "editor/export/BatchExport.h"
 #include "editor/export/WavToMP3Unit.h"
 
-#include "common/EditorMessages.h"
-#include "platform/settings/MemorySettingsStore.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/UrlOpener.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -32,11 +27,6 @@ constexpr int kBitRate = 128;
 constexpr int kQuality = 3; // the encoder's high-quality preset
 constexpr int kBatchDocuments = 4;
 constexpr double kStallGoalMs = 50;
-
-class NoUrls : public platform::UrlOpener {
-public:
-    bool openUrl(const QUrl&) override { return false; }
-};
 
 // The batch over four documents whose working file is the hour's WAV, through the editor's MP3
 // export window; the first window is started as a user would, at 128 kbit/s.
@@ -128,11 +118,11 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     bench::warmPageCache({wave});
 
-    bench::AnsweringInteraction ui(platform::IDOK);
-    const platform::Messages messages = makeEditorMessages(ui);
-    platform::MemorySettingsStore settings;
-    NoUrls urls;
-    Mp3ExportWindow window(messages, settings, urls, nullptr);
+    bench::EditorServicesRig rig(platform::IDOK);
+    bench::AnsweringInteraction& ui = rig.ui();
+    const platform::Messages& messages = rig.messages();
+    bench::NoUrls urls;
+    Mp3ExportWindow window(messages, rig.settings(), urls, nullptr);
     const QString ours = bench::workFolder() + "/exported-by-the-editor.mp3";
 
     // The save of an MP3 document: the window starts by itself at the document's rate. Each case

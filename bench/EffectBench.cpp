@@ -12,16 +12,9 @@
 // be told from one of its own work.
 #include "bench/BenchSupport.h"
 #include "bench/BenchWindows.h"
-#include "common/EditorMessages.h"
-#include "common/JobRunner.h"
 #include "controls/ProgressBar.h"
 #include "controls/Waveform.h"
-#include "editor/documents/SourceImport.h"
 #include "editor/window/MainForm.h"
-#include "platform/audio/EditProcesses.h"
-#include "platform/settings/MemorySettingsStore.h"
-#include "platform/ui/Messages.h"
-#include "platform/ui/UrlOpener.h"
 
 #include <QAction>
 #include <QApplication>
@@ -176,24 +169,11 @@ int main(int argc, char** argv)
         {"Tempo/Spee&d Changer...", {{"ChangeEdit", 10}}, [](double) { return std::string("atempo=1.1"); }},
     };
 
-    bench::AnsweringInteraction ui;
-    const platform::Messages messages = makeEditorMessages(ui);
-    platform::MemorySettingsStore settings;
-    const auto tempFolderOf = [&tempFolder] { return tempFolder; };
-    platform::audio::EditProcesses engine([] { return false; }, tempFolderOf);
-    EngineEditLibrary<platform::audio::EditProcesses> editLibrary(engine);
-    controls::TProgressBarForm progress(controls::ControlVariant::Editor);
-    JobRunner runner(progress);
+    bench::EditorWindowRig rig(tempFolder);
+    bench::AnsweringInteraction& ui = rig.ui();
+    controls::TProgressBarForm& progress = rig.progress();
     ProgressSpans spans(progress);
-    platform::DesktopUrlOpener urlOpener;
-    const auto makeDecoder = [&](QWidget* window) -> std::unique_ptr<SourceDecoder> {
-        SourceImportServices services;
-        services.tempFolder = tempFolderOf;
-        return std::make_unique<SourceImport>(messages, urlOpener, std::move(services), window);
-    };
-    const EditorWindowServices services{messages,    settings,   runner, editLibrary, makeDecoder, tempFolderOf,
-                                        [](QWidget*) { return std::optional<WaveFormatEx>(); }};
-    TMainForm window(services);
+    TMainForm window(rig.services());
     progress.setMainWindow(&window);
     window.show();
 

@@ -1,7 +1,8 @@
 // The mix-down of two one-hour 44.1 kHz 16-bit stereo tracks with a fader move every ten seconds,
 // as the recorder makes it: to WAV (mixed beside the target under a temporary name, flushed and
-// renamed into place) and to MP3 at 128 kbit/s (mixed into a temporary WAV, then encoded by the
-// encoder library liblame_enc.so). In the same run `sox -m` mixes the same two files into a WAV,
+// renamed into place) and to MP3 at 128 kbit/s (mixed on one thread and encoded by the encoder
+// library liblame_enc.so on another as the blocks come, the MP3 flushed and renamed into place). In
+// the same run `sox -m` mixes the same two files into a WAV,
 // and `sox -m ... -t wav - | lame -b 128 -` into an MP3. Goals: the WAV mix-down faster than sox
 // and at least 100 times real time; the MP3 mix-down within 1.1 times the sox | lame pipeline.
 // sox leaves its file unflushed and lame's defaults differ from the library's settings (joint stereo
@@ -9,7 +10,7 @@
 // references are also timed doing our work and printed beside the goals.
 #include "bench/BenchSupport.h"
 #include "recorder/fader/FaderController.h"
-#include "recorder/mixdown/MixTracksToWave.h"
+#include "recorder/mixdown/MixTracksToMp3.h"
 #include "common/Lame_dll.h"
 #include "platform/wave/WaveRead.h"
 #include "platform/files/PendingFile.h"
@@ -37,7 +38,8 @@ recorder::MixFader faderMovingEveryTenSeconds()
     return {*fader.automation(), fader.fader(), fader.voiceTrim(), fader.musicTrim()};
 }
 
-bool mix(const QString& voice, const QString& music, const QString& target, const recorder::MixFader& fader)
+recorder::MixRequest mixRequest(const QString& voice, const QString& music, const QString& target,
+                                const recorder::MixFader& fader)
 {
     recorder::MixRequest request;
     request.voiceWav = voice;
@@ -45,8 +47,20 @@ bool mix(const QString& voice, const QString& music, const QString& target, cons
     request.targetWav = target;
     request.fader = fader;
     request.preventSaturation = true;
+    return request;
+}
+
+bool mix(const QString& voice, const QString& music, const QString& target, const recorder::MixFader& fader)
+{
     recorder::MixProgress progress;
-    return recorder::MixTracksToWave(request, progress) == recorder::MixCode::Ok;
+    return recorder::MixTracksToWave(mixRequest(voice, music, target, fader), progress) == recorder::MixCode::Ok;
+}
+
+// The MP3 road: mixed and encoded at once, through the queue between the two threads.
+bool mixToMp3(const QString& voice, const QString& music, const QString& mp3, const recorder::MixFader& fader)
+{
+    recorder::MixProgress progress;
+    return recorder::MixTracksToMp3(mixRequest(voice, music, {}, fader), mp3, kBitRate, progress).ok();
 }
 
 // The WAV road: the mix beside the target, put in its place once it is on the disk.
@@ -107,11 +121,7 @@ int main(int argc, char** argv)
     const double soxFlushed = bench::medianSeconds([&] {
         return bench::runQuietly(QStringLiteral(VA_SOX), {"-m", voice, music, soxWave}) && bench::flushFile(soxWave);
     });
-    const double oursMp3 = bench::medianSeconds([&] {
-        const bool ok = mix(voice, music, tempWave, fader) && EncodeWaveToMp3(tempWave, ourMp3, kBitRate) == LameCode::Ok;
-        QFile::remove(tempWave);
-        return ok;
-    });
+    const double oursMp3 = bench::medianSeconds([&] { return mixToMp3(voice, music, ourMp3, fader); });
     const double pipeline = bench::medianSeconds([&] { return soxIntoLame(voice, music, soxMp3, {}); });
     const double pipelineLike =
         bench::medianSeconds([&] { return soxIntoLame(voice, music, soxMp3, QStringLiteral("-q 3 -m s --noreplaygain -p -t")); });
@@ -138,7 +148,7 @@ int main(int argc, char** argv)
     std::printf("mix-down to WAV (flushed):                          %7.2f s\n", ours);
     std::printf("sox -m VOICE MUSIC OUT.wav:                         %7.2f s\n", sox);
     std::printf("sox -m VOICE MUSIC OUT.wav, then flushed:           %7.2f s\n", soxFlushed);
-    std::printf("mix-down to MP3 (temporary WAV, liblame_enc.so):    %7.2f s\n", oursMp3);
+    std::printf("mix-down to MP3 (mixed and encoded at once):        %7.2f s\n", oursMp3);
     std::printf("sox -m ... -t wav - | lame -b %d -:                 %7.2f s\n", kBitRate, pipeline);
     std::printf("the same with lame -q 3 -m s --noreplaygain -p -t:  %7.2f s\n", pipelineLike);
     std::printf("our mix into a WAV, then lame with those settings:  %7.2f s\n", mixThenLame);

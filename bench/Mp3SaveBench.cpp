@@ -9,7 +9,6 @@
 #include "platform/base/ProgramFolder.h"
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/UrlOpener.h"
 #include "common/WavToMP3Unit.h"
 
 #include <QApplication>
@@ -24,11 +23,6 @@ namespace {
 constexpr int kBitRate = 128;
 constexpr int kQuality = 3; // the encoder's high-quality preset
 constexpr double kStallGoalMs = 50;
-
-class NoUrls : public platform::UrlOpener {
-public:
-    bool openUrl(const QUrl&) override { return false; }
-};
 
 } // namespace
 
@@ -54,7 +48,7 @@ int main(int argc, char** argv)
     bench::AnsweringInteraction ui(platform::IDOK);
     const platform::Messages messages = makeRecorderMessages(ui);
     platform::MemorySettingsStore settings;
-    NoUrls urls;
+    bench::NoUrls urls;
     const QString ours = bench::workFolder() + "/saved-by-dialog.mp3";
     const QString theirs = bench::workFolder() + "/saved-by-lame.mp3";
 

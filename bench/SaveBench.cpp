@@ -5,12 +5,7 @@
 // The longest stall of the event loop during the saves is printed too.
 #include "bench/BenchSupport.h"
 #include "bench/BenchWindows.h"
-#include "common/EditorMessages.h"
-#include "common/JobRunner.h"
-#include "controls/ProgressBar.h"
 #include "editor/save/DocumentSave.h"
-#include "platform/settings/MemorySettingsStore.h"
-#include "platform/ui/Messages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,12 +45,8 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     bench::warmPageCache({working});
 
-    bench::AnsweringInteraction ui;
-    const platform::Messages messages = makeEditorMessages(ui);
-    platform::MemorySettingsStore settings;
-    controls::TProgressBarForm progress(controls::ControlVariant::Editor);
-    JobRunner runner(progress);
-    DocumentSaver saver({messages, settings, runner, [] { return QDir::homePath(); },
+    bench::EditorServicesRig rig;
+    DocumentSaver saver({rig.messages(), rig.settings(), rig.runner(), [] { return QDir::homePath(); },
                          [](TDocumentRecord&) { return true; }});
 
     std::vector<double> saves, references;

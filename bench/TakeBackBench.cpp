@@ -10,15 +10,8 @@
 // GUI stall of 50 ms or more while it runs (the largest of the rounds).
 #include "bench/BenchSupport.h"
 #include "bench/BenchWindows.h"
-#include "common/ErrCodes.h"
-#include "common/JobRunner.h"
-#include "controls/ProgressBar.h"
-#include "platform/audio/AudioEngine.h"
-#include "platform/audio/MusicTrackLibrary.h"
 #include "platform/audio/VirtualBackend.h"
 #include "platform/base/ProgramFolder.h"
-#include "platform/settings/MemorySettingsStore.h"
-#include "platform/ui/Messages.h"
 #include "platform/wave/WaveUtil.h"
 #include "recorder/window/LiveOverdubbing.h"
 
@@ -57,60 +50,33 @@ void watchLog(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 class TakeBackWindow {
 public:
+    // The editor "starts" at once; without messaging the window does not wait for its window
+    // beyond this.
     explicit TakeBackWindow(const QString& temp)
-        : m_temp(temp)
-        , m_engine(m_backend)
-        , m_music(m_engine)
+        : m_rig(temp, platform::IDOK, [](platform::audio::VirtualBackend&, RecordingWindowServices& services) {
+            services.startProgram = [](const QString&, const QStringList&) { return true; };
+            services.editorLaunchLimit = std::chrono::milliseconds(50);
+        })
     {
-        m_backend.setPeriod(1024);
-        RecordingWindowServices services{.settings = m_store,
-                                         .messages = m_messages,
-                                         .engine = m_engine,
-                                         .musicLibrary = m_music,
-                                         .runner = m_runner,
-                                         .tempFolder = [this] { return m_temp; },
-                                         .saveWindows = {}};
-        // The editor "starts" at once; without messaging the window does not wait for its window
-        // beyond this.
-        services.startProgram = [](const QString&, const QStringList&) { return true; };
-        services.editorLaunchLimit = std::chrono::milliseconds(50);
-        m_window = std::make_unique<TLiveOvedubbingForm>(services);
-        m_progress.setMainWindow(m_window.get());
-        m_window->show();
-        QCoreApplication::processEvents();
     }
 
-    bool import(TrackSide side, const QString& file)
-    {
-        m_ui.nextFile = file;
-        side == TrackSide::Voice ? m_window->trackRoads().OpenVoiceTrackClick()
-                                 : m_window->trackRoads().OpenMusicTrackClick();
-        return m_window->trackRoads().track(side).has_value();
-    }
-    QString workingWave(TrackSide side) const { return m_window->trackRoads().track(side)->workingPath; }
+    bool import(TrackSide side, const QString& file) { return m_rig.import(side, file); }
+    QString workingWave(TrackSide side) const { return m_rig.window().trackRoads().track(side)->workingPath; }
     // Gives the voice track to the editor; true once its watcher locked the window.
     bool handVoiceOver()
     {
-        m_window->EditVoiceTrackClick();
+        TLiveOvedubbingForm& window = m_rig.window();
+        window.EditVoiceTrackClick();
         QElapsedTimer waited;
         waited.start();
-        while (!m_window->editorHandOver().locked() && !waited.hasExpired(5000))
+        while (!window.editorHandOver().locked() && !waited.hasExpired(5000))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        return m_window->editorHandOver().locked();
+        return window.editorHandOver().locked();
     }
-    QStringList boxes() const { return m_ui.boxes; }
+    QStringList boxes() const { return m_rig.boxes(); }
 
 private:
-    QString m_temp;
-    bench::AnsweringInteraction m_ui{platform::IDOK};
-    const platform::Messages m_messages = makeRecorderMessages(m_ui);
-    platform::MemorySettingsStore m_store;
-    platform::audio::VirtualBackend m_backend;
-    platform::audio::AudioEngine m_engine;
-    platform::audio::MusicTrackLibrary m_music;
-    controls::TProgressBarForm m_progress{controls::ControlVariant::Recorder};
-    JobRunner m_runner{m_progress};
-    std::unique_ptr<TLiveOvedubbingForm> m_window;
+    bench::RecordingWindowRig m_rig;
 };
 
 struct Round {

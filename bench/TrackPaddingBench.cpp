@@ -17,15 +17,8 @@
 // while the silence is written, the median of the rounds.
 #include "bench/BenchSupport.h"
 #include "bench/BenchWindows.h"
-#include "common/ErrCodes.h"
-#include "common/JobRunner.h"
-#include "controls/ProgressBar.h"
 #include "controls/Waveform.h"
-#include "platform/audio/AudioEngine.h"
-#include "platform/audio/MusicTrackLibrary.h"
 #include "platform/audio/VirtualBackend.h"
-#include "platform/settings/MemorySettingsStore.h"
-#include "platform/ui/Messages.h"
 #include "platform/wave/WaveUtil.h"
 #include "recorder/takes/RecordingControls.h"
 #include "recorder/window/LiveOverdubbing.h"
@@ -99,59 +92,41 @@ private:
 class PaddingWindow {
 public:
     explicit PaddingWindow(const QString& temp)
-        : m_temp(temp)
-        , m_engine(m_backend)
-        , m_music(m_engine)
+        : m_rig(temp, platform::IDNO, [](platform::audio::VirtualBackend& backend, RecordingWindowServices&) {
+            backend.setInputSine(440, 0.5);
+            backend.setKeepAudio(false);
+        })
+        , m_window(m_rig.window())
     {
-        m_backend.setPeriod(1024);
-        m_backend.setInputSine(440, 0.5);
-        m_backend.setKeepAudio(false);
-        const RecordingWindowServices services{.settings = m_store,
-                                               .messages = m_messages,
-                                               .engine = m_engine,
-                                               .musicLibrary = m_music,
-                                               .runner = m_runner,
-                                               .tempFolder = [this] { return m_temp; },
-                                               .saveWindows = {}};
-        m_window = std::make_unique<TLiveOvedubbingForm>(services);
-        m_progress.setMainWindow(m_window.get());
-        m_window->show();
-        QCoreApplication::processEvents();
     }
 
-    QWidget& progressWindow() { return m_progress; }
+    QWidget& progressWindow() { return m_rig.progressWindow(); }
     // Through Import Voice (Music) Track, as a user does it.
-    bool import(TrackSide side, const QString& file)
-    {
-        m_ui.nextFile = file;
-        side == TrackSide::Voice ? m_window->trackRoads().OpenVoiceTrackClick()
-                                 : m_window->trackRoads().OpenMusicTrackClick();
-        return m_window->trackRoads().track(side).has_value();
-    }
+    bool import(TrackSide side, const QString& file) { return m_rig.import(side, file); }
     // Presses the Voice or Music button and runs the clock on by the take's length; false when no
     // take runs.
     bool recordOverdub(OverdubSide side)
     {
-        m_window->recording().overdubClicked(side);
-        if (!m_window->recording().overdub().running())
+        m_window.recording().overdubClicked(side);
+        if (!m_window.recording().overdub().running())
             return false;
         for (int64_t done = 0; done < kTakeFrames; done += kStepFrames) {
-            m_backend.advance(kStepFrames);
+            m_rig.backend().advance(kStepFrames);
             QCoreApplication::processEvents();
         }
         return true;
     }
-    void stopOverdub(OverdubSide side) { m_window->recording().overdubClicked(side); }
-    bool overdubRunning() const { return m_window->recording().overdub().running(); }
+    void stopOverdub(OverdubSide side) { m_window.recording().overdubClicked(side); }
+    bool overdubRunning() const { return m_window.recording().overdub().running(); }
     void setMusicCaret(int64_t frame)
     {
-        m_window->findChild<controls::TQzv32WaveDisplay*>(QString::fromLatin1(controlName(Control::RecordingWaveDisplay)))
+        m_window.findChild<controls::TQzv32WaveDisplay*>(QString::fromLatin1(controlName(Control::RecordingWaveDisplay)))
             ->setCaretPositionBySamples(uint32_t(frame));
     }
     // Frames of a track's working WAV; -1 when it cannot be read.
     int64_t frames(TrackSide side) const
     {
-        const std::optional<TrackRecord>& track = m_window->trackRoads().track(side);
+        const std::optional<TrackRecord>& track = m_window.trackRoads().track(side);
         uint32_t count = 0;
         return track && ReadWaveFormat(track->workingPath, &count, nullptr) == 0 ? int64_t(count) : -1;
     }
@@ -159,7 +134,7 @@ public:
     QStringList complaints() const
     {
         QStringList said;
-        for (const QString& box : m_ui.boxes) {
+        for (const QString& box : m_rig.boxes()) {
             if (!box.startsWith(QLatin1String("Do you want to save the already recorded")))
                 said << box;
         }
@@ -167,16 +142,8 @@ public:
     }
 
 private:
-    QString m_temp;
-    bench::AnsweringInteraction m_ui{platform::IDNO};
-    const platform::Messages m_messages = makeRecorderMessages(m_ui);
-    platform::MemorySettingsStore m_store;
-    platform::audio::VirtualBackend m_backend;
-    platform::audio::AudioEngine m_engine;
-    platform::audio::MusicTrackLibrary m_music;
-    controls::TProgressBarForm m_progress{controls::ControlVariant::Recorder};
-    JobRunner m_runner{m_progress};
-    std::unique_ptr<TLiveOvedubbingForm> m_window;
+    bench::RecordingWindowRig m_rig;
+    TLiveOvedubbingForm& m_window;
 };
 
 struct Road {

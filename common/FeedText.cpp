@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -97,6 +98,27 @@ std::optional<std::pair<QDate, QTime>> fullNumericDate(QStringView text)
                      QTime(number(11, 2), number(14, 2), number(17, 2))};
 }
 
+// Appends the text escaped to out.
+void appendXmlEscaped(QString& out, QStringView text)
+{
+    // Runs of plain characters are appended whole; most characters are past '>' and not the sign.
+    qsizetype plainFrom = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > u'>' && c != 0x00A9)
+            continue;
+        for (const Replacement& r : replacements()) {
+            if (c == r.character.unicode()) {
+                out += text.sliced(plainFrom, i - plainFrom);
+                out += r.entity;
+                plainFrom = i + 1;
+                break;
+            }
+        }
+    }
+    out += text.sliced(plainFrom);
+}
+
 } // namespace
 
 QDateTime feedNow()
@@ -120,14 +142,13 @@ QString GetRfc822DateTime(const QDateTime& moment)
     const QDateTime utc = (moment.isValid() ? moment : feedNow()).toUTC();
     const QDate date = utc.date();
     const QTime time = utc.time();
-    return QStringLiteral("%1, %2 %3 %4 %5:%6:%7 GMT")
-        .arg(QLatin1String(dayNames[size_t(date.dayOfWeek() - 1)]))
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(QLatin1String(monthNames[size_t(date.month() - 1)]))
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(time.hour(), 2, 10, QLatin1Char('0'))
-        .arg(time.minute(), 2, 10, QLatin1Char('0'))
-        .arg(time.second(), 2, 10, QLatin1Char('0'));
+    // Formatted by hand: a feed writes one for each of its thousands of episodes.
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT",
+                                      dayNames[size_t(date.dayOfWeek() - 1)], date.day(),
+                                      monthNames[size_t(date.month() - 1)], date.year(), time.hour(),
+                                      time.minute(), time.second());
+    return QString::fromLatin1(text, length);
 }
 
 QString ConvertPubDateToNumeric(const QString& pubDate)
@@ -192,31 +213,11 @@ QDateTime ReadFeedDate(const QString& text)
     return {};
 }
 
-void AppendXmlEscaped(QString& out, QStringView text)
-{
-    // Runs of plain characters are appended whole; most characters are past '>' and not the sign.
-    qsizetype plainFrom = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c > u'>' && c != 0x00A9)
-            continue;
-        for (const Replacement& r : replacements()) {
-            if (c == r.character.unicode()) {
-                out += text.sliced(plainFrom, i - plainFrom);
-                out += r.entity;
-                plainFrom = i + 1;
-                break;
-            }
-        }
-    }
-    out += text.sliced(plainFrom);
-}
-
 QString XmlEscape(const QString& text)
 {
     QString result;
     result.reserve(text.size());
-    AppendXmlEscaped(result, text);
+    appendXmlEscaped(result, text);
     return result;
 }
 

@@ -39,8 +39,6 @@ QDateTime ReadFeedDate(const QString& text);
 
 // & < > ' " and the copyright sign become entities.
 QString XmlEscape(const QString& text);
-// The same, appended to out: a writer of a long text escapes without a string for every field.
-void AppendXmlEscaped(QString& out, QStringView text);
 // The exact inverse of XmlEscape: the six entities (names without regard to case) are decoded in
 // one pass from left to right, so an escaped entity comes back as the entity's own text.
 QString XmlUnescape(const QString& text);

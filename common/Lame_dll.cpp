@@ -19,11 +19,7 @@ using platform::codecs::LameEncoderLibrary;
 
 namespace {
 
-struct WaveValues {
-    uint32_t sampleRate = 0;
-    uint16_t channels = 0;
-    uint16_t bitsPerSample = 0;
-};
+using WaveValues = Mp3PcmFormat;
 
 // The unit's state: the WAV last examined and the loaded library. The GUI thread probes while at
 // most one worker encodes, so both sides take the lock.
@@ -98,6 +94,91 @@ private:
     LameEncStream m_stream;
 };
 
+// What the loop reads as PCM: 8 or 16 bits, one or two channels.
+bool encodablePcm(const WaveValues& wave)
+{
+    return (wave.bitsPerSample == 8 || wave.bitsPerSample == 16) && wave.channels >= 1 && wave.channels <= 2;
+}
+
+// The encoding loop into the pending MP3: dataSize bytes of PCM from source, in the chunks the
+// library sized its buffers for; the pending file is flushed and put in place once complete.
+int encodeInto(platform::PendingFile& pending, const WaveValues& wave, int64_t dataSize, const Mp3PcmSource& source,
+               int bitRate, Mp3EncodeWords* words)
+{
+    if (wave.sampleRate >= 8000 && wave.sampleRate <= 22050 && bitRate > 160)
+        return LameCode::BitRateTooHigh;
+    const auto library = loadLibrary();
+    if (!library)
+        return LameCode::NoLibrary;
+    uint32_t samplesPerChunk = 0;
+    uint32_t bufferSize = 0;
+    LameEncStream stream = 0;
+    if (initStream(*library, wave, bitRate, &samplesPerChunk, &bufferSize, &stream) != LAME_ENC_OK)
+        return LameCode::Refused;
+    const StreamGuard guard(*library, stream);
+
+    // The library's sample count counts every channel: a chunk is that many samples, as frames of
+    // the PCM, so a stereo call never carries more than the library sized its buffers for.
+    const int64_t frameBytes = int64_t(wave.channels) * wave.bitsPerSample / 8;
+    const uint32_t framesPerChunk = std::max<uint32_t>(1, samplesPerChunk / wave.channels);
+    const int64_t chunkBytes = int64_t(framesPerChunk) * frameBytes;
+    std::vector<uint8_t> input;
+    std::vector<int16_t> samples;
+    std::vector<uint8_t> output;
+    try {
+        input.resize(size_t(chunkBytes));
+        samples.resize(size_t(framesPerChunk) * wave.channels);
+        output.resize(bufferSize);
+    } catch (const std::bad_alloc&) {
+        return LameCode::NoMemory;
+    }
+
+    QFile out(pending.path());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return LameCode::CannotCreate;
+    const auto writeOut = [&out, &output](uint32_t count) {
+        return count == 0 || out.write(reinterpret_cast<const char*>(output.data()), count) == int64_t(count);
+    };
+
+    int64_t done = 0;
+    int lastPercent = 0;
+    while (done < dataSize) {
+        const int64_t want = std::min<int64_t>(chunkBytes, dataSize - done);
+        if (!source(input.data(), want))
+            return LameCode::ReadError;
+        done += want;
+        const uint32_t count = uint32_t(want / (wave.bitsPerSample / 8));
+        if (wave.bitsPerSample == 8) {
+            for (uint32_t i = 0; i < count; ++i)
+                samples[i] = int16_t(int(input[i]) * 256 - 32768);
+        } else {
+            for (uint32_t i = 0; i < count; ++i)
+                samples[i] = int16_t(uint16_t(input[2 * i]) | uint16_t(input[2 * i + 1]) << 8);
+        }
+        uint32_t written = 0;
+        if (library->encodeChunk(stream, count, samples.data(), output.data(), &written) != LAME_ENC_OK
+            || written > output.size() || !writeOut(written))
+            return LameCode::EncodeError;
+        const int percent = int(done * 100 / dataSize);
+        if (percent > lastPercent && words) {
+            lastPercent = percent;
+            words->percent.store(percent, std::memory_order_relaxed);
+        }
+        if (words && words->abort.load(std::memory_order_relaxed))
+            return LameCode::Aborted;
+    }
+    uint32_t written = 0;
+    if (library->deinitStream(stream, output.data(), &written) != LAME_ENC_OK || written > output.size()
+        || !writeOut(written))
+        return LameCode::EncodeError;
+    out.close();
+    if (out.error() != QFileDevice::NoError || !pending.commit()) {
+        qCWarning(lcCommon).noquote() << "cannot write" << pending.target() << ":" << pending.errorText();
+        return LameCode::EncodeError;
+    }
+    return LameCode::Ok;
+}
+
 } // namespace
 
 bool IsLameEncoderPresent()
@@ -154,98 +235,30 @@ int EncodeWaveToMp3(const QString& wav, const QString& mp3, int bitRate, Mp3Enco
     TWaveReader reader;
     if (OpenWaveForRead(wav, reader, platform::RiffFile::Mode::Read, false) != WaveReadCode::Ok)
         return LameCode::NotPcm;
-    const WaveFormatEx format = reader.format;
+    const WaveFormatEx& format = reader.format;
     const WaveValues wave{format.samplesPerSec, format.channels, format.bitsPerSample};
-    // A WAV the loop cannot read as PCM is refused as such before its rate is looked at.
-    if ((wave.bitsPerSample != 8 && wave.bitsPerSample != 16) || wave.channels < 1 || wave.channels > 2
-        || format.blockAlign != wave.channels * wave.bitsPerSample / 8) {
-        CloseWaveForRead(reader.handle);
-        return LameCode::NotPcm;
+    int code = LameCode::NotPcm;
+    if (encodablePcm(wave) && format.blockAlign == wave.channels * wave.bitsPerSample / 8) {
+        platform::RiffFile& file = *reader.handle;
+        code = encodeInto(pending, wave, reader.dataSize,
+                          [&file](uint8_t* buffer, int64_t count) { return file.read(buffer, count) == count; },
+                          bitRate, words);
     }
-    if (wave.sampleRate >= 8000 && wave.sampleRate <= 22050 && bitRate > 160) {
-        CloseWaveForRead(reader.handle);
-        return LameCode::BitRateTooHigh;
-    }
-    const auto library = loadLibrary();
-    if (!library) {
-        CloseWaveForRead(reader.handle);
-        return LameCode::NoLibrary;
-    }
-    uint32_t samplesPerChunk = 0;
-    uint32_t bufferSize = 0;
-    LameEncStream stream = 0;
-    if (initStream(*library, wave, bitRate, &samplesPerChunk, &bufferSize, &stream) != LAME_ENC_OK) {
-        CloseWaveForRead(reader.handle);
-        return LameCode::Refused;
-    }
-    const StreamGuard guard(*library, stream);
-
-    // The library's sample count counts every channel: a chunk is that many samples, as frames of
-    // the WAV, so a stereo call never carries more than the library sized its buffers for.
-    const uint32_t framesPerChunk = std::max<uint32_t>(1, samplesPerChunk / wave.channels);
-    const int64_t chunkBytes = int64_t(framesPerChunk) * format.blockAlign;
-    std::vector<uint8_t> input;
-    std::vector<int16_t> samples;
-    std::vector<uint8_t> output;
-    try {
-        input.resize(size_t(chunkBytes));
-        samples.resize(size_t(framesPerChunk) * wave.channels);
-        output.resize(bufferSize);
-    } catch (const std::bad_alloc&) {
-        CloseWaveForRead(reader.handle);
-        return LameCode::NoMemory;
-    }
-
-    QFile out(pending.path());
-    const auto finish = [&](int code) {
-        CloseWaveForRead(reader.handle);
-        if (out.isOpen())
-            out.close();
-        return code;
-    };
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return finish(LameCode::CannotCreate);
-    const auto writeOut = [&out, &output](uint32_t count) {
-        return count == 0 || out.write(reinterpret_cast<const char*>(output.data()), count) == int64_t(count);
-    };
-
-    const int64_t dataSize = reader.dataSize;
-    int64_t done = 0;
-    int lastPercent = 0;
-    while (done < dataSize) {
-        const int64_t want = std::min<int64_t>(chunkBytes, dataSize - done);
-        if (reader.handle->read(input.data(), want) != want)
-            return finish(LameCode::ReadError);
-        done += want;
-        const uint32_t count = uint32_t(want / (wave.bitsPerSample / 8));
-        if (wave.bitsPerSample == 8) {
-            for (uint32_t i = 0; i < count; ++i)
-                samples[i] = int16_t(int(input[i]) * 256 - 32768);
-        } else {
-            for (uint32_t i = 0; i < count; ++i)
-                samples[i] = int16_t(uint16_t(input[2 * i]) | uint16_t(input[2 * i + 1]) << 8);
-        }
-        uint32_t written = 0;
-        if (library->encodeChunk(stream, count, samples.data(), output.data(), &written) != LAME_ENC_OK
-            || written > output.size() || !writeOut(written))
-            return finish(LameCode::EncodeError);
-        const int percent = int(done * 100 / dataSize);
-        if (percent > lastPercent && words) {
-            lastPercent = percent;
-            words->percent.store(percent, std::memory_order_relaxed);
-        }
-        if (words && words->abort.load(std::memory_order_relaxed))
-            return finish(LameCode::Aborted);
-    }
-    uint32_t written = 0;
-    if (library->deinitStream(stream, output.data(), &written) != LAME_ENC_OK || written > output.size()
-        || !writeOut(written))
-        return finish(LameCode::EncodeError);
     CloseWaveForRead(reader.handle);
-    out.close();
-    if (out.error() != QFileDevice::NoError || !pending.commit()) {
-        qCWarning(lcCommon).noquote() << "cannot write" << mp3 << ":" << pending.errorText();
-        return LameCode::EncodeError;
+    return code;
+}
+
+int EncodePcmToMp3(const Mp3PcmFormat& format, int64_t totalBytes, const Mp3PcmSource& source, const QString& mp3,
+                   int bitRate, Mp3EncodeWords* words)
+{
+    if (words)
+        words->percent.store(0, std::memory_order_relaxed);
+    platform::PendingFile pending(mp3);
+    if (!pending.isValid()) {
+        qCWarning(lcCommon).noquote() << "cannot create" << mp3 << ":" << pending.errorText();
+        return LameCode::CannotCreate;
     }
-    return LameCode::Ok;
+    if (!encodablePcm(format) || totalBytes < 0)
+        return LameCode::NotPcm;
+    return encodeInto(pending, format, totalBytes, source, bitRate, words);
 }

@@ -2,14 +2,16 @@
 // PCM WAV to MP3 through the encoder library liblame_enc.so of the program folder: whether the
 // library is there, whether it takes a WAV at a bit rate, and the encoding loop itself.
 //
-// The loop writes the MP3 under a temporary name beside the target and renames it over the target
-// only when the whole file is written, so a failed or aborted encoding leaves the user's old file
-// (or no file) as it was.
+// The loop reads its PCM from a WAV or from a source that hands it over as it is made (the mix-down
+// encodes while it mixes). It writes the MP3 under a temporary name beside the target and renames it
+// over the target only when the whole file is written and flushed, so a failed or aborted encoding
+// leaves the user's old file (or no file) as it was.
 
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace LameCode {
 inline constexpr int Ok = 0;
@@ -58,3 +60,18 @@ struct Mp3EncodeWords {
 
 // Encodes wav into mp3 at bitRate kbit/s: a LameCode.
 int EncodeWaveToMp3(const QString& wav, const QString& mp3, int bitRate, Mp3EncodeWords* words = nullptr);
+
+// PCM handed to the encoder as it is made.
+struct Mp3PcmFormat {
+    uint32_t sampleRate = 0;
+    uint16_t channels = 0;
+    uint16_t bitsPerSample = 0; // 8 (unsigned) or 16 (signed, little-endian)
+};
+// Fills buffer with exactly count bytes of the PCM, or returns false when there is no more (the
+// maker stopped or failed): the encoding then ends with ReadError and writes nothing.
+using Mp3PcmSource = std::function<bool(uint8_t* buffer, int64_t count)>;
+
+// Encodes totalBytes of PCM read from source into mp3 at bitRate kbit/s, in the same chunks and
+// with the same settings as EncodeWaveToMp3: a LameCode.
+int EncodePcmToMp3(const Mp3PcmFormat& format, int64_t totalBytes, const Mp3PcmSource& source, const QString& mp3,
+                   int bitRate, Mp3EncodeWords* words = nullptr);

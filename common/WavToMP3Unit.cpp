@@ -363,33 +363,20 @@ void TWaveToMP3ConversionForm::workerEnded(int code)
 void TWaveToMP3ConversionForm::showFailure(int code)
 {
     qCWarning(lcCommon) << "MP3 conversion of" << m_source << "to" << m_target << "failed with code" << code;
-    const unsigned flags = platform::MB_OK | platform::MB_ICONERROR;
+    if (!editorRules()) {
+        showRecorderMp3Failure(m_messages, code, m_target);
+        return;
+    }
     // A folder that cannot be written in is told as such, in both programs; the encoder's own text
     // blames another application.
     if (code == LameCode::CannotCreate) {
         if (const QString why = platform::writeRefusal(m_target); !why.isEmpty()) {
-            m_messages.ShowMessageBox(why, {}, flags);
+            m_messages.ShowMessageBox(why, {}, platform::MB_OK | platform::MB_ICONERROR);
             return;
         }
     }
-    if (editorRules()) {
-        if (const int id = m_program.failureMessageId ? m_program.failureMessageId(code) : 0)
-            m_messages.ShowErrorMessage(id);
-        return;
-    }
-    switch (code) {
-    case LameCode::CannotCreate:
-        m_messages.ShowMessageBox(QString::fromLatin1(kLameCannotCreateMessage), {}, flags);
-        break;
-    case LameCode::NotPcm:
-    case LameCode::Refused:
-        m_messages.ShowErrorMessage(kCodecCannotMessage);
-        break;
-    default:
-        m_messages.ShowMessageBox(
-            QStringLiteral("Error : The MP3 file could not be written (encoder result %1).").arg(code), {}, flags);
-        break;
-    }
+    if (const int id = m_program.failureMessageId ? m_program.failureMessageId(code) : 0)
+        m_messages.ShowErrorMessage(id);
 }
 
 void TWaveToMP3ConversionForm::cancelClicked()

@@ -1,9 +1,16 @@
 #include "common/WavToMp3Rules.h"
 
+#include "common/Lame_dll.h"
+#include "platform/files/FileIo.h"
+#include "platform/ui/Messages.h"
+
+#include <algorithm>
 
 namespace {
 QString g_codecUsedThisRun;
-}
+// "The selected codec cannot convert this file."
+constexpr int kCodecCannotMessage = 230;
+} // namespace
 
 Mp3CodecChoices buildMp3CodecChoices(bool lameAvailable, const std::function<bool(int kbps)>& lameAccepts,
                                      const std::function<bool(int kbps)>& codecAccepts)
@@ -63,3 +70,34 @@ void setMp3CodecUsedThisRun(const QString& codec)
     g_codecUsedThisRun = codec;
 }
 
+bool lameSavesWithoutAsking(const QString& source, int bitRate)
+{
+    if (std::find(kMp3CandidateRates.begin(), kMp3CandidateRates.end(), bitRate) == kMp3CandidateRates.end()
+        || !isLameCodec(saveModeCodec(mp3CodecUsedThisRun(), IsLameEncoderPresent())))
+        return false;
+    bool supported = false;
+    return IsLameBitrateSupported(source, bitRate, &supported) == LameProbe::Ok && supported;
+}
+
+void showRecorderMp3Failure(const platform::Messages& messages, int code, const QString& target)
+{
+    const unsigned flags = platform::MB_OK | platform::MB_ICONERROR;
+    switch (code) {
+    case LameCode::CannotCreate:
+        // A folder that cannot be written in is told as such; the encoder's own text blames another
+        // application.
+        if (const QString why = platform::writeRefusal(target); !why.isEmpty())
+            messages.ShowMessageBox(why, {}, flags);
+        else
+            messages.ShowMessageBox(QString::fromLatin1(kLameCannotCreateMessage), {}, flags);
+        break;
+    case LameCode::NotPcm:
+    case LameCode::Refused:
+        messages.ShowErrorMessage(kCodecCannotMessage);
+        break;
+    default:
+        messages.ShowMessageBox(
+            QStringLiteral("Error : The MP3 file could not be written (encoder result %1).").arg(code), {}, flags);
+        break;
+    }
+}

@@ -9,6 +9,10 @@
 #include <array>
 #include <functional>
 
+namespace platform {
+class Messages;
+}
+
 
 // The bit rates (kbit/s) the dialog tests, in this order.
 inline constexpr std::array<int, 16> kMp3CandidateRates{20,  24,  32,  40,  48,  56,  64,  80,
@@ -41,6 +45,13 @@ bool showsQualityWarning(const Mp3CodecChoices& choices);
 // The encoder a "Save" run tries its preset rate with: the one used last in this run of the
 // program, else the LAME encoder when it is present; empty when there is none.
 QString saveModeCodec(const QString& usedThisRun, bool lamePresent);
+
+// Whether a "Save" run at bitRate starts by itself with the LAME encoder, asking nothing, for a WAV
+// in the format of source (GUI thread only): the encoder the run tries is LAME and it takes the rate.
+bool lameSavesWithoutAsking(const QString& source, int bitRate);
+
+// The recorder's words for a LAME encoding of target that ended with code (neither 0 nor an abort).
+void showRecorderMp3Failure(const platform::Messages& messages, int code, const QString& target);
 
 // The encoder used last in this run of the program (GUI thread only).
 QString mp3CodecUsedThisRun();

@@ -30,9 +30,39 @@ QStringView trimLeadingBlanks(QStringView text)
     return text.sliced(begin);
 }
 
+// The ASCII name case-folded into out (as many characters as it has); false, with out unfinished,
+// for a name with other characters. Names are nearly always ASCII, and this takes no Unicode tables.
+bool foldAscii(QStringView name, char16_t* out)
+{
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return false;
+        *out++ = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+    }
+    return true;
+}
+
+// The name without its blanks, case-folded: what the index is keyed by.
 QString fold(QStringView name)
 {
-    return trimBlanks(name).toString().toCaseFolded();
+    const QStringView trimmed = trimBlanks(name);
+    QString folded(trimmed.size(), Qt::Uninitialized);
+    if (foldAscii(trimmed, reinterpret_cast<char16_t*>(folded.data())))
+        return folded;
+    return trimmed.toString().toCaseFolded();
+}
+
+// The index's entry of the name: a file of thousands of sections is read by as many lookups, so a
+// short ASCII name is folded on the stack rather than into a string of its own.
+QHash<QString, qsizetype>::const_iterator findFolded(const QHash<QString, qsizetype>& index, QStringView name)
+{
+    constexpr qsizetype kShort = 64;
+    const QStringView trimmed = trimBlanks(name);
+    char16_t folded[kShort];
+    if (trimmed.size() <= kShort && foldAscii(trimmed, folded))
+        return index.constFind(QString::fromRawData(reinterpret_cast<const QChar*>(folded), trimmed.size()));
+    return index.constFind(fold(trimmed));
 }
 
 bool isQuote(QChar c)
@@ -199,7 +229,7 @@ IniDocument::Edit IniDocument::setValue(const QString& section, const QString& k
         added.name = trimBlanks(section).toString();
         added.header = m_lines.size();
         m_lines.append(u'[' + added.name + u']');
-        m_firstSection.insert(added.name.toCaseFolded(), qsizetype(m_sections.size()));
+        m_firstSection.insert(fold(added.name), qsizetype(m_sections.size()));
         m_sections.push_back(std::move(added));
         m_lines.append(keyName + u'=' + text);
         insertedLine(m_sections.size() - 1, m_lines.size() - 1, keyName);
@@ -210,7 +240,7 @@ IniDocument::Edit IniDocument::setValue(const QString& section, const QString& k
 void IniDocument::insertedLine(std::size_t sectionIndex, qsizetype at, const QString& key)
 {
     Section& section = m_sections[sectionIndex];
-    section.firstEntry.insert(key.toCaseFolded(), qsizetype(section.entries.size()));
+    section.firstEntry.insert(fold(key), qsizetype(section.entries.size()));
     section.entries.push_back({key, at});
     section.end = sectionIndex + 1 < m_sections.size() ? section.end + 1 : m_lines.size();
     for (std::size_t i = sectionIndex + 1; i < m_sections.size(); ++i) {
@@ -304,7 +334,7 @@ void IniDocument::reindex()
         if (std::optional<QString> name = headerName(line)) {
             if (!m_sections.empty())
                 m_sections.back().end = i;
-            const QString folded = name->toCaseFolded();
+            const QString folded = fold(*name);
             if (!m_firstSection.contains(folded))
                 m_firstSection.insert(folded, qsizetype(m_sections.size()));
             Section section;
@@ -322,7 +352,7 @@ void IniDocument::reindex()
         if (key.isEmpty())
             continue;
         Section& section = m_sections.back();
-        const QString folded = key.toCaseFolded();
+        const QString folded = fold(key);
         if (!section.firstEntry.contains(folded))
             section.firstEntry.insert(folded, qsizetype(section.entries.size()));
         section.entries.push_back({key, i});
@@ -333,13 +363,13 @@ void IniDocument::reindex()
 
 const IniDocument::Section* IniDocument::findSection(const QString& name) const
 {
-    const auto found = m_firstSection.constFind(fold(name));
+    const auto found = findFolded(m_firstSection, name);
     return found == m_firstSection.cend() ? nullptr : &m_sections[std::size_t(*found)];
 }
 
 const IniDocument::Entry* IniDocument::findEntry(const Section& section, const QString& key) const
 {
-    const auto found = section.firstEntry.constFind(fold(key));
+    const auto found = findFolded(section.firstEntry, key);
     return found == section.firstEntry.cend() ? nullptr : &section.entries[std::size_t(*found)];
 }
 

@@ -122,25 +122,30 @@ FeedItem feedItemOf(const PodcastRecord& r)
 
 FeedResult GenerateFeed(const QString& projectPath, const QString& feedPath)
 {
+    // The episodes go straight into the feed's items: a project of thousands of episodes is not
+    // kept a second time as records.
     PodcastRecord record;
-    QList<PodcastRecord> episodes;
-    if (const int result = ReadPDIProject(projectPath, record, episodes); result != PdiOk)
-        return {result, {}};
-    const FeedChannel channel = feedChannelOf(record);
     QList<FeedItem> items;
-    items.reserve(episodes.size());
-    for (qsizetype index = 0; index < episodes.size(); ++index) {
-        const PodcastRecord& episode = episodes[index];
+    FeedResult unreadableDate;
+    const int result = ReadPDIEpisodes(projectPath, record, [&](int number, const PodcastRecord& episode) {
+        if (items.isEmpty())
+            items.reserve(record.TotalItems);
         FeedItem item = feedItemOf(episode);
         if (!item.pubDate.isValid() && !episode.ItemDateTime.trimmed().isEmpty()) {
             qCWarning(lcPodcast) << "feed" << feedPath << "not written: the date" << episode.ItemDateTime
-                                 << "of episode" << index + 1 << "cannot be read";
-            return {kUnreadableDateMessage, {episode.ItemDateTime.trimmed(), int(index + 1)}};
+                                 << "of episode" << number << "cannot be read";
+            unreadableDate = {kUnreadableDateMessage, {episode.ItemDateTime.trimmed(), number}};
+            return false;
         }
-        items << item;
-    }
+        items << std::move(item);
+        return true;
+    });
+    if (result != PdiOk)
+        return {result, {}};
+    if (!unreadableDate.ok())
+        return unreadableDate;
     QString error;
-    if (!writeFeedFile(feedPath, channel, items, &error)) {
+    if (!writeFeedFile(feedPath, feedChannelOf(record), items, &error)) {
         qCWarning(lcPodcast) << "feed" << feedPath << "cannot be written:" << error;
         return {PdiCannotCreate, {}};
     }

@@ -3,6 +3,9 @@
 #include "common/FeedText.h"
 #include "platform/files/AtomicFile.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace podcast {
 
 namespace {
@@ -25,26 +28,76 @@ bool keptInXml(QStringView text, qsizetype i)
     return allowedInXml(c.unicode());
 }
 
-// Appends the text escaped, without the characters XML cannot hold; an attribute's value has its
-// tabs and line ends as references as well, since a reader turns them into blanks otherwise.
-void appendEscaped(QString& out, QStringView text, bool attribute)
+// The entity a character is written as, or nothing: & < > ' " and the copyright sign always (as
+// common::XmlEscape writes them); tab and line ends in an attribute's value, since a reader turns
+// them into blanks otherwise.
+std::string_view entityOf(char16_t c, bool attribute)
 {
-    qsizetype keptFrom = 0;
-    const auto flush = [&](qsizetype end) { common::AppendXmlEscaped(out, text.sliced(keptFrom, end - keptFrom)); };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x20 && c < 0xD800)
-            continue;
-        const bool kept = keptInXml(text, i);
-        const bool reference = kept && attribute && (c == u'\t' || c == u'\n' || c == u'\r');
-        if (kept && !reference)
-            continue;
-        flush(i);
-        if (reference)
-            out += c == u'\t' ? QLatin1String("&#x9;") : c == u'\n' ? QLatin1String("&#xA;") : QLatin1String("&#xD;");
-        keptFrom = i + 1;
+    switch (c) {
+    case u'&':
+        return "&amp;";
+    case u'<':
+        return "&lt;";
+    case u'>':
+        return "&gt;";
+    case u'\'':
+        return "&apos;";
+    case u'"':
+        return "&quot;";
+    case 0x00A9:
+        return "&#xA9;";
+    case u'\t':
+        return attribute ? "&#x9;" : std::string_view();
+    case u'\n':
+        return attribute ? "&#xA;" : std::string_view();
+    case u'\r':
+        return attribute ? "&#xD;" : std::string_view();
+    default:
+        return {};
     }
-    flush(text.size());
+}
+
+// Appends the text escaped and in UTF-8, without the characters XML cannot hold. The feed is
+// written as bytes directly: a feed of thousands of episodes would otherwise be built twice, once
+// as UTF-16 text and once converted.
+void appendEscaped(QByteArray& out, QStringView text, bool attribute)
+{
+    // Room for the longest form of every character, an entity of six bytes; cut back at the end.
+    constexpr qsizetype kLongest = 6;
+    const qsizetype start = out.size();
+    out.resize(start + kLongest * text.size());
+    char* const begin = out.data() + start;
+    char* p = begin;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c < 0x80 && c != u'&' && c != u'<' && c != u'>' && c != u'\'' && c != u'"') {
+            *p++ = char(c);
+            continue;
+        }
+        if (const std::string_view entity = entityOf(c, attribute); !entity.empty()) {
+            p = std::copy(entity.begin(), entity.end(), p);
+        } else if (!keptInXml(text, i)) {
+            continue;
+        } else if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c)) {
+            // Kept, so a low surrogate follows: the pair is one character of four bytes.
+            const char32_t u = QChar::surrogateToUcs4(c, text[++i].unicode());
+            *p++ = char(0xF0 | (u >> 18));
+            *p++ = char(0x80 | ((u >> 12) & 0x3F));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(start + (p - begin));
 }
 
 // Whether anything of the text is written: one of nothing but such characters counts as empty.
@@ -57,44 +110,50 @@ bool isSet(QStringView text)
     return false;
 }
 
-// The feed's text as it is written: into a list of lines, or into one text with CR LF after each.
+void append(QByteArray& out, QLatin1String text)
+{
+    out.append(text.data(), text.size());
+}
+
+// The feed's text as it is written, in UTF-8: into a list of lines, or into one text with CR LF
+// after each.
 class FeedLines {
 public:
     explicit FeedLines(QStringList& lines)
         : m_lines(&lines)
     {
     }
-    explicit FeedLines(QString& text)
+    explicit FeedLines(QByteArray& text)
         : m_text(&text)
     {
     }
 
     // The line being written.
-    QString& line() { return m_lines ? m_line : *m_text; }
+    QByteArray& line() { return m_lines ? m_line : *m_text; }
     void endLine()
     {
         if (m_lines) {
-            *m_lines << m_line;
+            *m_lines << QString::fromUtf8(m_line);
             m_line.clear();
         } else {
-            *m_text += QLatin1String("\r\n");
+            m_text->append("\r\n", 2);
         }
     }
     void add(QLatin1String whole)
     {
-        line() += whole;
+        append(line(), whole);
         endLine();
     }
     void element(QLatin1String tag, QStringView text)
     {
-        QString& out = line();
-        out += QLatin1Char('<');
-        out += tag;
-        out += QLatin1Char('>');
+        QByteArray& out = line();
+        out.append('<');
+        append(out, tag);
+        out.append('>');
         appendEscaped(out, text, false);
-        out += QLatin1String("</");
-        out += tag;
-        out += QLatin1Char('>');
+        out.append("</", 2);
+        append(out, tag);
+        out.append('>');
         endLine();
     }
     void elementIfSet(QLatin1String tag, QStringView text)
@@ -104,17 +163,17 @@ public:
     }
     void attributeElement(QLatin1String head, QStringView value, QLatin1String tail)
     {
-        QString& out = line();
-        out += head;
+        QByteArray& out = line();
+        append(out, head);
         appendEscaped(out, value, true);
-        out += tail;
+        append(out, tail);
         endLine();
     }
 
 private:
     QStringList* m_lines = nullptr;
-    QString* m_text = nullptr;
-    QString m_line;
+    QByteArray* m_text = nullptr;
+    QByteArray m_line;
 };
 
 } // namespace
@@ -179,14 +238,14 @@ void writeItem(FeedLines& out, int podcastType, const FeedItem& item)
     out.element(QLatin1String("pubDate"), common::GetRfc822DateTime(item.pubDate));
     out.element(QLatin1String("link"), item.link);
     out.element(QLatin1String("guid"), item.link);
-    QString& enclosure = out.line();
-    enclosure += QLatin1String("<enclosure length=\"");
-    enclosure += QString::number(item.enclosureLength);
-    enclosure += QLatin1String("\" url=\"");
+    QByteArray& enclosure = out.line();
+    append(enclosure, QLatin1String("<enclosure length=\""));
+    enclosure += QByteArray::number(item.enclosureLength);
+    append(enclosure, QLatin1String("\" url=\""));
     appendEscaped(enclosure, item.link, true);
-    enclosure += QLatin1String("\" type=\"");
+    append(enclosure, QLatin1String("\" type=\""));
     appendEscaped(enclosure, item.enclosureType, true);
-    enclosure += QLatin1String("\" />");
+    append(enclosure, QLatin1String("\" />"));
     out.endLine();
     if (podcastType == 1) {
         out.elementIfSet(QLatin1String("itunes:author"), item.author);
@@ -228,19 +287,22 @@ QByteArray feedBytes(const FeedChannel& channel, const QList<FeedItem>& oldestFi
     // each would go where the one before it went, so the newest ends up first.
     const QStringList channelLines = WriteFeedChannel(channel);
     const qsizetype at = newItemLine(channelLines);
-    const QLatin1String lineEnd("\r\n");
-    QString text;
+    QByteArray text;
     // About what an item of a real show takes, so the text is seldom moved while it grows.
-    constexpr qsizetype kItemChars = 1024;
-    text.reserve(kItemChars * (oldestFirst.size() + 1));
+    constexpr qsizetype kItemBytes = 1024;
+    text.reserve(kItemBytes * (oldestFirst.size() + 1));
+    const auto addLine = [&text](const QString& line) {
+        text += line.toUtf8();
+        text.append("\r\n", 2);
+    };
     for (qsizetype i = 0; i < at; ++i)
-        text += channelLines[i] + lineEnd;
+        addLine(channelLines[i]);
     FeedLines out(text);
     for (qsizetype i = oldestFirst.size() - 1; i >= 0; --i)
         writeItem(out, channel.podcastType, oldestFirst[i]);
     for (qsizetype i = at; i < channelLines.size(); ++i)
-        text += channelLines[i] + lineEnd;
-    return text.toUtf8();
+        addLine(channelLines[i]);
+    return text;
 }
 
 bool writeFeedFile(const QString& feedPath, const FeedChannel& channel, const QList<FeedItem>& oldestFirst,

@@ -446,22 +446,35 @@ int ReadPDIItem(const QString& path, int episode, PodcastRecord& record)
 
 int ReadPDIProject(const QString& path, PodcastRecord& record, QList<PodcastRecord>& episodes)
 {
+    PodcastRecord read = record;
+    QList<PodcastRecord> all;
+    const int result = ReadPDIEpisodes(path, read, [&](int, const PodcastRecord& episode) {
+        if (all.isEmpty())
+            all.reserve(read.TotalItems);
+        all << episode;
+        return true;
+    });
+    if (result != PdiOk)
+        return result;
+    record = read;
+    episodes = all;
+    return PdiOk;
+}
+
+int ReadPDIEpisodes(const QString& path, PodcastRecord& record,
+                    const std::function<bool(int number, const PodcastRecord& episode)>& episode)
+{
     IniDocument document;
     if (const int result = loadDocument(path, document, false); result != PdiOk)
         return result;
     const Reader in(document);
+    readSettings(in, record);
     PodcastRecord read = record;
-    readSettings(in, read);
-    const qint32 count = read.TotalItems;
-    QList<PodcastRecord> all;
-    all.reserve(count);
-    PodcastRecord episode = read;
-    for (int n = 1; n <= count; ++n) {
-        readItem(in, n, episode);
-        all << episode;
+    for (int n = 1; n <= record.TotalItems; ++n) {
+        readItem(in, n, read);
+        if (!episode(n, read))
+            break;
     }
-    record = read;
-    episodes = all;
     return PdiOk;
 }
 

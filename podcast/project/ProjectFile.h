@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace podcast {
 
 enum PdiResult : int {
@@ -42,6 +44,11 @@ int ReadPDIItem(const QString& path, int episode, PodcastRecord& record);
 // the file, each read as ReadPDIItem reads it into the record left by the episode before. A failure
 // leaves both as they were.
 int ReadPDIProject(const QString& path, PodcastRecord& record, QList<PodcastRecord>& episodes);
+// The same one reading, each episode handed to `episode` in turn (its number and record) instead of
+// kept, until it returns false; record holds the settings before the first is handed. A failure to
+// read the file leaves record as it was and hands nothing.
+int ReadPDIEpisodes(const QString& path, PodcastRecord& record,
+                    const std::function<bool(int number, const PodcastRecord& episode)>& episode);
 
 // The settings sections with PDIVersion 3; the categories only when the record has a list.
 int WritePDISettings(const QString& path, const PodcastRecord& record);

@@ -1,6 +1,7 @@
 #include "recorder/mixdown/MixDown.h"
 
 #include "recorder/Log.h"
+#include "recorder/mixdown/MixTracksToMp3.h"
 #include "recorder/tracks/TrackRoads.h"
 #include "recorder/tracks/TrackSave.h"
 
@@ -8,6 +9,7 @@
 #include "common/ErrCodes.h"
 #include "common/JobRunner.h"
 #include "common/JobThread.h"
+#include "common/Lame_dll.h"
 #include "common/Util.h"
 #include "platform/codecs/VXMP3WAV.h"
 #include "platform/codecs/WmaFormats.h"
@@ -146,6 +148,58 @@ void showFormatFailure(const platform::Messages& messages, int code, const QStri
     }
 }
 
+// Runs mix on a worker under the window's progress bar, as MixTracksOnWorker describes; targetWav
+// is the mix's file, named in its messages.
+int runMixOnWorker(const MixDownServices& services, MixDownHost& host, const MixSources& sources,
+                   const QString& targetWav, const std::function<int(const MixRequest&, MixProgress&)>& mix)
+{
+    MixRequest request;
+    request.voiceWav = sources.voiceWav;
+    request.musicWav = sources.musicWav;
+    request.targetWav = targetWav;
+    request.fader = sources.fader;
+    request.preventSaturation = services.preventSaturation;
+    request.afterBlock = services.afterBlock;
+    MixProgress progress;
+    int code = MixCode::Ok;
+
+    const BusyGuard busy(services.busy);
+    host.DisableWindowControls();
+    host.showMixProgress([&progress] { progress.stop.store(true, std::memory_order_relaxed); });
+    host.setMixProgress(0, 0);
+    {
+        JobThread worker;
+        if (worker.start([&] { code = mix(request, progress); })) {
+            QEventLoop loop;
+            QTimer poll;
+            poll.setInterval(kProgressIntervalMs);
+            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                host.setMixProgress(progress.done.load(std::memory_order_relaxed),
+                                    progress.total.load(std::memory_order_relaxed));
+                if (worker.finished())
+                    loop.quit();
+            });
+            poll.start();
+            if (!worker.finished())
+                loop.exec();
+            worker.join();
+            // The bar ends where the mix ended, whenever the last poll came.
+            host.setMixProgress(progress.done.load(), progress.total.load());
+        } else {
+            qCWarning(lcRecorder) << "no thread could be started for the mix";
+            code = MixCode::CannotMix;
+        }
+    }
+    host.showMixProgress({});
+    host.RestoreWindowControls();
+
+    showMixFailure(services.messages, code, targetWav);
+    if (code == MixCode::Ok && !services.preventSaturation && progress.saturated.load())
+        services.messages.ShowMessageBox(QString::fromLatin1(kSaturated), {},
+                                         platform::MB_OK | platform::MB_ICONINFORMATION);
+    return code;
+}
+
 // Writes the mix into the WAV target beside it and puts it in place: the mix's code, or 150 when
 // the complete file could not take the target's place.
 int mixIntoWave(const MixDownServices& services, MixDownHost& host, const MixSources& sources, const QString& target)
@@ -166,11 +220,38 @@ int mixIntoWave(const MixDownServices& services, MixDownHost& host, const MixSou
     return MixCode::Ok;
 }
 
-// Mixes into a temporary WAV and writes it as the MP3 or WMA target (a WMA with the settings given,
-// when any): 0, or a code already shown.
+// Mixes and encodes the MP3 target at once, under the mix's progress bar: 0, 129 when stopped, or a
+// code already shown (the mix's own failures as MixTracksOnWorker shows them, then 481 for the
+// caller to show; the encoder's in the MP3 window's words).
+int mixIntoMp3(const MixDownServices& services, MixDownHost& host, const MixSources& sources, const QString& target)
+{
+    // As the MP3 window would: the encoder used is the one a later save of this run tries first.
+    setMp3CodecUsedThisRun(QString::fromLatin1(kLameCodecName));
+    int encoded = LameCode::Ok;
+    const auto mixAndEncode = [&](const MixRequest& request, MixProgress& progress) {
+        const Mp3MixResult result = MixTracksToMp3(request, target, services.mp3BitRate, progress);
+        encoded = result.encode;
+        return result.mix;
+    };
+    const int code = runMixOnWorker(services, host, sources, target, mixAndEncode);
+    if (code == MixCode::Cancelled)
+        return code;
+    if (encoded != LameCode::Ok && encoded != LameCode::Aborted) {
+        showRecorderMp3Failure(services.messages, encoded, target);
+        return encoded;
+    }
+    return code == MixCode::Ok ? 0 : MixCode::CannotMix;
+}
+
+// Writes the MP3 or WMA target (a WMA with the settings given, when any): an MP3 the MP3 window
+// would make without asking is encoded as it is mixed; otherwise the mix goes into a temporary WAV
+// that the format step encodes. 0, or a code already shown.
 int mixIntoEncoded(const MixDownServices& services, MixDownHost& host, const MixSources& sources,
                    const QString& target, const std::optional<platform::codecs::WmaEncoderSettings>& wmaSettings = {})
 {
+    if (kindOfTarget(target) == TrackSourceKind::Mp3 && services.mp3WithoutAsking
+        && services.mp3WithoutAsking(sources.voiceWav, services.mp3BitRate))
+        return mixIntoMp3(services, host, sources, target);
     const QString temp = GetTempWaveFileName(services.tempFolder);
     if (temp.isEmpty()) {
         services.messages.ShowErrorMessage(LoadCode::NoTempFile);
@@ -272,49 +353,7 @@ KeptTrackNames keptTrackNames(const QString& target)
 int MixTracksOnWorker(const MixDownServices& services, MixDownHost& host, const MixSources& sources,
                       const QString& targetWav)
 {
-    MixRequest request;
-    request.voiceWav = sources.voiceWav;
-    request.musicWav = sources.musicWav;
-    request.targetWav = targetWav;
-    request.fader = sources.fader;
-    request.preventSaturation = services.preventSaturation;
-    request.afterBlock = services.afterBlock;
-    MixProgress progress;
-    int code = MixCode::Ok;
-
-    const BusyGuard busy(services.busy);
-    host.DisableWindowControls();
-    host.showMixProgress([&progress] { progress.stop.store(true, std::memory_order_relaxed); });
-    host.setMixProgress(0, 0);
-    {
-        JobThread worker;
-        if (worker.start([&] { code = MixTracksToWave(request, progress); })) {
-            QEventLoop loop;
-            QTimer poll;
-            poll.setInterval(kProgressIntervalMs);
-            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-                host.setMixProgress(progress.done.load(std::memory_order_relaxed),
-                                    progress.total.load(std::memory_order_relaxed));
-                if (worker.finished())
-                    loop.quit();
-            });
-            poll.start();
-            if (!worker.finished())
-                loop.exec();
-            worker.join();
-        } else {
-            qCWarning(lcRecorder) << "no thread could be started for the mix";
-            code = MixCode::CannotMix;
-        }
-    }
-    host.showMixProgress({});
-    host.RestoreWindowControls();
-
-    showMixFailure(services.messages, code, targetWav);
-    if (code == MixCode::Ok && !services.preventSaturation && progress.saturated.load())
-        services.messages.ShowMessageBox(QString::fromLatin1(kSaturated), {},
-                                         platform::MB_OK | platform::MB_ICONINFORMATION);
-    return code;
+    return runMixOnWorker(services, host, sources, targetWav, MixTracksToWave);
 }
 
 bool MixDownToNewFile(const MixDownServices& services, MixDownHost& host, const MixSources& sources,

@@ -5,10 +5,11 @@
 // "_V<name>.wav" and "_M<name>.wav", the names the podcast builder looks for to reopen them.
 //
 // The user's file appears under its name only when it is complete: a WAV mix is written beside it
-// under a temporary name and renamed, an MP3 or WMA mix is encoded from a temporary WAV in the
-// temporary folder by the format step (TrackSave.h), which writes its target the same way. A
-// cancel or a failure leaves no file under the user's name, deletes the temporary WAV, keeps the
-// previous mix record and never touches the tracks.
+// under a temporary name and renamed; an MP3 mix that the MP3 window would make without asking is
+// encoded as it is mixed (MixTracksToMp3.h) and written the same way; any other MP3 or WMA mix is
+// encoded from a temporary WAV in the temporary folder by the format step (TrackSave.h), which
+// writes its target the same way. A cancel or a failure leaves no file under the user's name,
+// deletes the temporary WAV, keeps the previous mix record and never touches the tracks.
 #include "recorder/window/BusyFlag.h"
 #include "recorder/mixdown/MixTracksToWave.h"
 #include "recorder/export/SongInformation.h"
@@ -16,6 +17,7 @@
 #include "recorder/tracks/TrackSave.h"
 
 #include "common/CopyJob.h"
+#include "common/WavToMp3Rules.h"
 
 #include <QString>
 
@@ -80,6 +82,10 @@ struct MixDownServices {
     ExportMp3Fn exportMp3{};
     ExportWmaFn exportWma{};
     int mp3BitRate = 0;
+    // Whether the MP3 window would make an MP3 at the bit rate without asking, for tracks in the
+    // format of the WAV given: then the mix is encoded as it is mixed, under the mix's progress bar,
+    // and the window is not shown.
+    std::function<bool(const QString& wav, int bitRate)> mp3WithoutAsking = lameSavesWithoutAsking;
     std::function<void(int64_t done)> afterBlock{}; // see MixRequest
 };
 

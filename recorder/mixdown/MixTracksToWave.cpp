@@ -55,12 +55,10 @@ TrackGains MixFader::gainsAt(int64_t frame) const
     return trackGains(faderValueAt(automation ? &*automation : nullptr, fader, frame), voiceTrim, musicTrim);
 }
 
-int MixTracksToWave(const MixRequest& request, MixProgress& progress)
+int MixTracks(const MixRequest& request, MixProgress& progress, MixSink& sink)
 {
     if (!QFileInfo(request.voiceWav).isFile() || !QFileInfo(request.musicWav).isFile())
         return MixCode::TrackMissing;
-    if (request.targetWav.isEmpty())
-        return MixCode::NoTarget;
 
     TWaveReader voice, music;
     if (OpenWaveForRead(request.voiceWav, voice, platform::RiffFile::Mode::Read, false) != WaveReadCode::Ok
@@ -88,13 +86,8 @@ int MixTracksToWave(const MixRequest& request, MixProgress& progress)
         return MixCode::NoMemory;
     }
 
-    WaveWriterHandle target = CreateWaveFile(request.targetWav, format.samplesPerSec, format.bitsPerSample,
-                                             format.channels);
-    if (!target) {
-        qCWarning(lcRecorder) << "cannot create the mix" << request.targetWav;
-        return MixCode::CannotCreate;
-    }
-
+    if (const int code = sink.begin(format, total))
+        return code;
     int result = MixCode::Ok;
     int saturated = 0;
     for (int64_t done = 0; done < total;) {
@@ -110,9 +103,9 @@ int MixTracksToWave(const MixRequest& request, MixProgress& progress)
         }
         platform::audio::mixData(first.data(), count, second.data(), count, format.channels, format.bitsPerSample,
                                  request.preventSaturation, &saturated, mixGains(request.fader.gainsAt(done / frameBytes)));
-        if (!WriteWaveData(target, first.data(), count)) {
-            qCWarning(lcRecorder) << "cannot write the mix" << request.targetWav;
-            return MixCode::WriteFailed; // the writer has closed the file
+        if (const int code = sink.write(first.data(), count)) {
+            result = code;
+            break;
         }
         done += count;
         progress.done.store(done, std::memory_order_relaxed);
@@ -120,11 +113,53 @@ int MixTracksToWave(const MixRequest& request, MixProgress& progress)
             request.afterBlock(done);
     }
     progress.saturated.store(saturated != 0, std::memory_order_relaxed);
-    if (!CloseWaveFile(target) && result == MixCode::Ok) {
-        qCWarning(lcRecorder) << "cannot finish the mix" << request.targetWav;
-        return MixCode::WriteFailed;
-    }
-    return result;
+    const int ended = sink.end(result == MixCode::Ok);
+    return result == MixCode::Ok ? ended : result;
+}
+
+int MixTracksToWave(const MixRequest& request, MixProgress& progress)
+{
+    if (!QFileInfo(request.voiceWav).isFile() || !QFileInfo(request.musicWav).isFile())
+        return MixCode::TrackMissing;
+    if (request.targetWav.isEmpty())
+        return MixCode::NoTarget;
+    // The WAV written block by block; a failed write has closed the file already.
+    class WaveSink : public MixSink {
+    public:
+        explicit WaveSink(const QString& path)
+            : m_path(path)
+        {
+        }
+        int begin(const WaveFormatEx& format, int64_t) override
+        {
+            m_target = CreateWaveFile(m_path, format.samplesPerSec, format.bitsPerSample, format.channels);
+            if (m_target)
+                return MixCode::Ok;
+            qCWarning(lcRecorder) << "cannot create the mix" << m_path;
+            return MixCode::CannotCreate;
+        }
+        int write(const uint8_t* data, int64_t count) override
+        {
+            if (WriteWaveData(m_target, data, count))
+                return MixCode::Ok;
+            qCWarning(lcRecorder) << "cannot write the mix" << m_path;
+            m_failed = true;
+            return MixCode::WriteFailed;
+        }
+        int end(bool) override
+        {
+            if (m_failed || CloseWaveFile(m_target))
+                return MixCode::Ok;
+            qCWarning(lcRecorder) << "cannot finish the mix" << m_path;
+            return MixCode::WriteFailed;
+        }
+
+    private:
+        QString m_path;
+        WaveWriterHandle m_target{};
+        bool m_failed = false;
+    } sink(request.targetWav);
+    return MixTracks(request, progress, sink);
 }
 
 } // namespace recorder

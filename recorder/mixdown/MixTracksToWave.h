@@ -61,15 +61,31 @@ struct MixRequest {
     QString targetWav; // created, or emptied when it exists
     MixFader fader;
     bool preventSaturation = false;
-    // Called on the worker after each block has been written, with the bytes done; tests hold the
+    // Called on the worker after each block has been handed on, with the bytes done; tests hold the
     // mix there.
     std::function<void(int64_t done)> afterBlock;
 };
 
+// Where the mix loop hands its blocks: the WAV file, or the MP3 encoder's queue (MixTracksToMp3.h).
+// Each call returns a MixCode.
+class MixSink {
+public:
+    virtual ~MixSink() = default;
+    // Before the first block: the mix's format and its size in bytes.
+    virtual int begin(const WaveFormatEx& format, int64_t totalBytes) = 0;
+    virtual int write(const uint8_t* data, int64_t count) = 0;
+    // After the last block, or after a stop or a failure (complete false).
+    virtual int end(bool complete) = 0;
+};
+
+// The mix loop: the two tracks mixed block by block into the sink: 0, 129 when stopped, or a
+// MixCode. Both tracks must share one PCM format (8 or 16 bits, 1 or 2 channels); tracks that
+// differ give 481 (the window keeps its two tracks in one format, so this is logged only).
+int MixTracks(const MixRequest& request, MixProgress& progress, MixSink& sink);
+
 // The two tracks mixed into request.targetWav in the voice track's format: 0, 129 when stopped, or
 // a MixCode. A failure or a stop leaves the target a valid WAV of the blocks written so far; the
-// caller removes it. Both tracks must share one PCM format (8 or 16 bits, 1 or 2 channels); tracks
-// that differ give 481 (the window keeps its two tracks in one format, so this is logged only).
+// caller removes it.
 int MixTracksToWave(const MixRequest& request, MixProgress& progress);
 
 } // namespace recorder

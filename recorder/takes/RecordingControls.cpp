@@ -16,6 +16,7 @@
 #include "platform/audio/PlayerCodes.h"
 #include "platform/base/Colors.h"
 #include "platform/base/PostedMessage.h"
+#include "platform/files/FileRemoval.h"
 #include "platform/ui/Messages.h"
 
 #include <QDateTime>
@@ -381,9 +382,9 @@ void RecordingControls::insertTakes()
             }
             live = parked;
         } else if (live) {
-            QFile::remove(parked->workingPath);
-            QFile::remove(GetPeakFileName(parked->workingPath, folder));
-            QFile::remove(live->workingPath);
+            platform::removeFileInBackground(parked->workingPath);
+            platform::removeFileInBackground(GetPeakFileName(parked->workingPath, folder));
+            platform::removeFileInBackground(live->workingPath);
             TrackRecord merged = *parked;
             merged.workingPath = result;
             merged.state = kTrackChanged;
@@ -624,12 +625,12 @@ void RecordingControls::placeOverdub(TrackSide side, int64_t frame)
         && insertTake(m_services.runner, m_services.engine, m_services.messages, {silence, track->workingPath, placed},
                       frame)
                == 0) {
-        QFile::remove(track->workingPath);
+        platform::removeFileInBackground(track->workingPath);
         track->workingPath = placed;
     } else {
-        QFile::remove(placed);
+        platform::removeFileInBackground(placed);
     }
-    QFile::remove(silence);
+    platform::removeFileInBackground(silence);
 }
 
 } // namespace recorder

@@ -5,6 +5,7 @@
 #include "common/ErrCodes.h"
 #include "common/Util.h"
 #include "controls/PeakCache.h"
+#include "platform/files/FileRemoval.h"
 #include "platform/ui/Interaction.h"
 #include "platform/ui/Messages.h"
 
@@ -54,8 +55,8 @@ void TrackRoads::dropTrack(TrackSide side)
     if (!track)
         return;
     const QString tempFolder = m_services.tempFolder ? m_services.tempFolder() : QString();
-    QFile::remove(GetPeakFileName(track->workingPath, tempFolder));
-    QFile::remove(track->workingPath);
+    platform::removeFileInBackground(GetPeakFileName(track->workingPath, tempFolder));
+    platform::removeFileInBackground(track->workingPath);
     m_host.closeTrackDisplay(side);
     track.reset();
 }

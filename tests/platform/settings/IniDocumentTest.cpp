@@ -70,6 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"SemicolonInsideValue", "[A]\nk=a ; b\n", "A", "k", "a ; b"},
         LookupCase{"SectionAndKeyIgnoreCase", "[MaIn]\nNaMe=v\n", "main", "NAME", "v"},
         LookupCase{"NonAsciiNamesIgnoreCase", "[ÜBER]\nÄrger=1\n", "über", "ärger", "1"},
+        // The Kelvin sign folds to an ASCII k: a plain name finds it, and it finds a plain name.
+        LookupCase{"KelvinSignFoldsToK", "[A]\n\u212A=1\nk=2\n", "a", "k", "1"},
+        LookupCase{"PlainKeyFoundByKelvinSign", "[A]\nk=2\n", "A", "\u212A", "2"},
+        // Longer than the names folded on the stack.
+        LookupCase{"LongNamesIgnoreCase",
+                   "[EpisodeXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+                   "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXX]\n"
+                   "EpisodeXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"
+                   "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXX=3\n",
+                   "ePISODExxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+                   "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+                   "ePISODExxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+                   "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+                   "3"},
         LookupCase{"HeaderTrimmedInsideBrackets", "[  Main Section  ]\nk=v\n", "Main Section", "k", "v"},
         LookupCase{"LookupNamesTrimmed", "[Main]\nkey=v\n", " Main ", "\tkey ", "v"},
         LookupCase{"TextAfterHeaderIgnored", "[A] ; note\nk=1\n", "A", "k", "1"},

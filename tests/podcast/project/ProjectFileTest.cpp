@@ -319,6 +319,35 @@ TEST_F(ProjectFileTest, WholeProjectReadAndWrittenAtOnce)
     EXPECT_EQ(kept.size(), 1);
 }
 
+// The episodes handed one by one are those the whole read gives, in order, until the receiver says
+// stop; a file that cannot be read hands none.
+TEST_F(ProjectFileTest, EpisodesHandedOneByOneUntilTheReceiverStops)
+{
+    writeThreeEpisodes();
+    for (const int stopAfter : {3, 2, 1}) {
+        PodcastRecord settings;
+        QList<int> numbers;
+        ASSERT_EQ(ReadPDIEpisodes(path, settings,
+                                  [&](int number, const PodcastRecord& episode) {
+                                      expectSameSettings(settings, sampleSettings());
+                                      expectSameEpisode(episode, readEpisode(number));
+                                      numbers << number;
+                                      return number < stopAfter;
+                                  }),
+                  PdiOk);
+        QList<int> expected;
+        for (int n = 1; n <= stopAfter; ++n)
+            expected << n;
+        EXPECT_EQ(numbers, expected);
+    }
+    PodcastRecord untouched = sampleSettings();
+    int handed = 0;
+    const auto count = [&](int, const PodcastRecord&) { return ++handed > 0; };
+    EXPECT_EQ(ReadPDIEpisodes(folder + "/missing.pdi", untouched, count), PdiCannotOpen);
+    EXPECT_EQ(handed, 0);
+    expectSameSettings(untouched, sampleSettings());
+}
+
 // The episode count is the file's own word; one the file cannot hold is refused, never read as
 // millions of empty episodes.
 TEST_F(ProjectFileTest, WholeProjectReadWithADamagedCount)

@@ -8,8 +8,10 @@
 
 #include "common/ErrCodes.h"
 #include "common/JobRunner.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/ui/Messages.h"
 #include "tests/common/JobTestSupport.h"
+#include "tests/platform/codecs/EncodeSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PrivateMount.h"
 #include "tests/support/ScriptedInteraction.h"
@@ -21,6 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
 
 
 using namespace recorder;
@@ -44,6 +49,7 @@ public:
     }
     void setMixProgress(int64_t done, int64_t total) override
     {
+        shownDone.push_back(done);
         lastDone = done;
         lastTotal = total;
     }
@@ -53,6 +59,7 @@ public:
     int restored = 0;
     bool progressShown = false;
     bool stopAtOnce = false;
+    std::vector<int64_t> shownDone;
     int64_t lastDone = -1;
     int64_t lastTotal = -1;
     std::vector<MixedFile> saved;
@@ -474,6 +481,103 @@ TEST_F(MixDownTest, AFailedOrStoppedMixLeavesNothingBehind)
         EXPECT_TRUE(filesIn(temp).isEmpty()) << filesIn(temp).join(' ').toStdString();
         EXPECT_EQ(hashOf(voice), voiceHash);
         EXPECT_EQ(hashOf(music), musicHash);
+        EXPECT_FALSE(busy.isBusy());
+    }
+}
+
+// An MP3 that the MP3 window would make without asking is encoded as it is mixed: the window is not
+// shown, the mix's progress bar reaches the end once, the song information goes into its tag, and
+// a mix saved again keeps its bit rate and its song information.
+TEST_F(MixDownTest, AnMp3MadeWithoutAskingIsEncodedAsItIsMixed)
+{
+    const platform::ProgramFolderOverride programFolder{encodetest::programBin()};
+    const QString out = folder + "/out/";
+    const QString target = out + "show.mp3";
+    services.exportMp3 = [](const QString&, const QString&, int) {
+        ADD_FAILURE() << "the MP3 window was asked";
+        return SaveCode::Cancelled;
+    };
+    services.askSongInformation = [](TID3InfoRecord& info) {
+        std::strcpy(info.title, "Episode One");
+        return true;
+    };
+    services.mp3BitRate = 32;
+    chooseTarget(out + "show", 1);
+    std::optional<MixRecord> record;
+    QString lastName;
+    ASSERT_TRUE(MixDownToNewFile(services, host, sources(), record, lastName));
+    EXPECT_TRUE(ui.allConsumed());
+    EXPECT_EQ(mp3CodecUsedThisRun(), QString::fromLatin1(kLameCodecName));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->format, TrackSourceKind::Mp3);
+    // One climb of the bar, to its end.
+    EXPECT_EQ(host.lastTotal, (2 * kBlockFrames + 50) * 4);
+    EXPECT_EQ(host.lastDone, host.lastTotal);
+    EXPECT_TRUE(std::is_sorted(host.shownDone.begin(), host.shownDone.end()));
+    auto info = encodetest::probe(target);
+    EXPECT_EQ(info.value("streams.stream.0.codec_name"), "mp3");
+    EXPECT_EQ(info.value("streams.stream.0.bit_rate"), "32000");
+    EXPECT_EQ(info.value("format.tags.title"), "Episode One");
+    EXPECT_EQ(filesIn(out), (QStringList{"_Mshow.wav", "_Vshow.wav", "show.mp3"}));
+    EXPECT_TRUE(filesIn(temp).isEmpty());
+    const QByteArray first = readFile(target);
+
+    // The tracks changed: the mix is made again at the old file's rate, not at the tracks'.
+    record->state = kMixStale;
+    services.mp3BitRate = 64;
+    MixSources louder = sources();
+    louder.fader.fader = 12;
+    ASSERT_TRUE(RemixToMixFile(services, host, louder, *record));
+    EXPECT_EQ(record->state, kMixSaved);
+    info = encodetest::probe(target);
+    EXPECT_EQ(info.value("streams.stream.0.bit_rate"), "32000");
+    EXPECT_EQ(info.value("format.tags.title"), "Episode One");
+    EXPECT_NE(readFile(target), first);
+    EXPECT_EQ(filesIn(out), (QStringList{"_Mshow.wav", "_Vshow.wav", "show.mp3"}));
+}
+
+// The pipeline's failures as the MP3 window tells them, and a stop: the earlier mix stays whole and
+// nothing is left beside it nor in the temporary folder.
+TEST_F(MixDownTest, TheMp3PipelinesFailureIsToldAsTheWindowTellsIt)
+{
+    const platform::ProgramFolderOverride programFolder{encodetest::programBin()};
+    const QString out = folder + "/out/";
+    const QString target = out + "show.mp3";
+    services.mp3BitRate = 32;
+    const struct {
+        const char* name;
+        bool stop;
+        int64_t sizeLimit;
+        const char* message; // empty: none
+    } cases[] = {
+        {"stopped", true, 0, ""},
+        {"disk full", false, 3000, "Error : The MP3 file could not be written (encoder result 506)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(target, "the earlier mix");
+        host = RecordingHost();
+        host.stopAtOnce = c.stop;
+        MixRecord record;
+        record.savedPath = target;
+        record.state = kMixStale;
+        record.format = TrackSourceKind::Mp3;
+        if (*c.message)
+            ui.expectMessageBox(platform::IDOK, QString::fromLatin1(c.message));
+        bool saved = true;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit)
+                limit.emplace(c.sizeLimit);
+            saved = RemixToMixFile(services, host, sources(), record);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(ui.allConsumed());
+        EXPECT_EQ(record.state, kMixStale);
+        EXPECT_TRUE(host.saved.empty());
+        EXPECT_EQ(readFile(target), QByteArray("the earlier mix"));
+        EXPECT_EQ(filesIn(out), QStringList{"show.mp3"});
+        EXPECT_TRUE(filesIn(temp).isEmpty());
         EXPECT_FALSE(busy.isBusy());
     }
 }
