@@ -45,6 +45,24 @@ void PendingFile::discard()
     m_path.clear();
 }
 
+namespace {
+
+// Swaps the new file with an existing target, then removes the old one. ext4 takes a rename over
+// an existing file as a replacement and starts writing the whole new file back first, which a
+// working file does not need; a swap is no replacement. False (nothing changed) where there is no
+// target or the file system cannot swap, for a plain rename to follow.
+bool exchange(const QByteArray& temp, const QByteArray& target)
+{
+    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0)
+        return false;
+    if (::unlink(temp.constData()) != 0)
+        qCWarning(lcPlatform).noquote() << "cannot remove the replaced file" << QFile::decodeName(temp) << ":"
+                                        << systemErrorText(errno);
+    return true;
+}
+
+} // namespace
+
 bool PendingFile::commit(Durability durability)
 {
     if (m_path.isEmpty() || m_committed)
@@ -64,6 +82,8 @@ bool PendingFile::commit(Durability durability)
         }
         if (!synced)
             m_error = QStringLiteral("cannot write %1 to the disk: %2").arg(m_path, systemErrorText(errno));
+        else if (durability == Durability::Scratch && exchange(temp, target))
+            m_committed = true;
         else if (std::rename(temp.constData(), target.constData()) != 0)
             m_error = QStringLiteral("cannot put %1 in place of %2: %3").arg(m_path, m_target, systemErrorText(errno));
         else

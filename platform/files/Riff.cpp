@@ -50,12 +50,17 @@ std::unique_ptr<RiffFile> RiffFile::open(const QString& path, Mode mode, int* er
     switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
-    case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    // Truncated below, and only when it holds something: ext4 takes the truncation of a file as
+    // a sign that it is being replaced and starts writing all of it back when it is closed, which
+    // costs a new file (an empty temporary one) as much as a flush.
+    case Mode::Create: flags |= O_RDWR | O_CREAT; break;
     }
     const QByteArray name = QFile::encodeName(path);
     const int fd = name.isEmpty() ? -1 : ::open(name.constData(), flags, 0666);
     struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool usable = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+        && (mode != Mode::Create || st.st_size == 0 || ::ftruncate(fd, 0) == 0);
+    if (!usable) {
         if (fd >= 0)
             ::close(fd);
         if (error)

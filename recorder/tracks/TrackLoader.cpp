@@ -169,7 +169,9 @@ DecodeStatus copySamples(const QString& source, const CopyableSamples& samples, 
                          std::atomic<int32_t>& percent, const std::atomic<int32_t>& cancelWord,
                          const platform::codecs::DecodeEnvironment& environment)
 {
-    constexpr int64_t kBlockBytes = 1 << 20;
+    // Large enough that the kernel's copy, not the calls, sets the pace; small enough that a cancel
+    // is seen within a few hundredths of a second.
+    constexpr int64_t kBlockBytes = 64 << 20;
     constexpr int64_t kHeaderBytes = 46;
     const auto cancelled = [&cancelWord] { return cancelWord.load(std::memory_order_relaxed) != 1; };
     if (platform::codecs::sameFile(source, target))

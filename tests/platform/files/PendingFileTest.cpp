@@ -23,24 +23,45 @@ QStringList folderEntries(const QString& folder)
 
 TEST(PendingFile, ReplacesTheTargetOnlyOnCommitAndKeepsItsPermissions)
 {
-    const QString folder = testFolder();
-    const QString target = folder + "/mix.mp3";
-    writeFile(target, "old");
-    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
-    {
-        platform::PendingFile pending(target);
-        ASSERT_TRUE(pending.isValid());
-        EXPECT_EQ(QFileInfo(pending.path()).absolutePath(), folder);
-        EXPECT_TRUE(QFileInfo(pending.path()).fileName().startsWith(".mix.mp3."));
-        writeFile(pending.path(), "new content");
-        EXPECT_EQ(readFile(target), "old"); // nothing changes before the commit
-        ASSERT_TRUE(pending.commit());
+    using Durability = platform::PendingFile::Durability;
+    // A scratch file takes the target's place another way than a durable one (a swap, then the
+    // old file removed): the outcome must be the same.
+    const struct {
+        const char* name;
+        Durability durability;
+        bool targetExists;
+    } cases[] = {
+        {"durable over a file", Durability::Durable, true},
+        {"scratch over a file", Durability::Scratch, true},
+        {"durable, new", Durability::Durable, false},
+        {"scratch, new", Durability::Scratch, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = testFolder() + "/" + c.name;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString target = folder + "/mix.mp3";
+        if (c.targetExists) {
+            writeFile(target, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+        }
+        {
+            platform::PendingFile pending(target);
+            ASSERT_TRUE(pending.isValid());
+            EXPECT_EQ(QFileInfo(pending.path()).absolutePath(), folder);
+            EXPECT_TRUE(QFileInfo(pending.path()).fileName().startsWith(".mix.mp3."));
+            writeFile(pending.path(), "new content");
+            EXPECT_EQ(QFileInfo::exists(target), c.targetExists); // nothing changes before the commit
+            ASSERT_TRUE(pending.commit(c.durability));
+        }
+        EXPECT_EQ(readFile(target), "new content");
+        if (c.targetExists) {
+            struct stat st;
+            ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+        }
+        EXPECT_EQ(folderEntries(folder), QStringList{"mix.mp3"});
     }
-    EXPECT_EQ(readFile(target), "new content");
-    struct stat st;
-    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(folderEntries(folder), QStringList{"mix.mp3"});
 }
 
 TEST(PendingFile, AnUncommittedFileLeavesNoTraceAndTheOldFileUntouched)

@@ -239,6 +239,28 @@ TEST(Riff, CreatedChunkPastFourGigabytesIsRefused)
     EXPECT_EQ(file->ascend(data), RiffCode::TooLarge);
 }
 
+TEST(Riff, CreateEmptiesAnExistingFileAndMakesAMissingOne)
+{
+    const struct {
+        const char* name;
+        QByteArray before; // empty: no file
+    } cases[] = {{"missing", {}}, {"empty", ""}, {"full", "0123456789"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.before.isNull() ? testsupport::testFolder() + "/created.riff" : writeTemp(c.before);
+        int error = -1;
+        auto file = RiffFile::open(path, RiffFile::Mode::Create, &error);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(error, RiffCode::Ok);
+        EXPECT_EQ(file->fileSize(), 0);
+        ASSERT_EQ(file->write("RIFF", 4), 4);
+        file.reset();
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("RIFF"));
+    }
+}
+
 TEST(Riff, OnlyRegularFilesOpen)
 {
     const QString folder = testsupport::testFolder();
