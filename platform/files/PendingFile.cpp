@@ -1,6 +1,7 @@
 #include "platform/files/PendingFile.h"
 
 #include "platform/files/FileIo.h"
+#include "platform/files/FileRemoval.h"
 #include "platform/base/Log.h"
 #include "platform/files/TempJournal.h"
 #include "platform/files/TempName.h"
@@ -47,15 +48,15 @@ void PendingFile::discard()
 
 namespace {
 
-// Swaps the new file with an existing target, then removes the old one. ext4 takes a rename over
-// an existing file as a replacement and starts writing the whole new file back first, which a
-// working file does not need; a swap is no replacement. False (nothing changed) where there is no
-// target or the file system cannot swap, for a plain rename to follow.
+// Swaps the new file with an existing target, then removes the old one, whose blocks a worker
+// frees. ext4 takes a rename over an existing file as a replacement and starts writing the whole
+// new file back first, which a working file does not need; a swap is no replacement. False (nothing
+// changed) where there is no target or the file system cannot swap, for a plain rename to follow.
 bool exchange(const QByteArray& temp, const QByteArray& target)
 {
     if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0)
         return false;
-    if (::unlink(temp.constData()) != 0)
+    if (!removeFileInBackground(QFile::decodeName(temp)))
         qCWarning(lcPlatform).noquote() << "cannot remove the replaced file" << QFile::decodeName(temp) << ":"
                                         << systemErrorText(errno);
     return true;
