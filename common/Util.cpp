@@ -119,7 +119,9 @@ int copyFile(const QString& source, const QString& target, std::atomic<int32_t>&
         qCWarning(lcCommon).noquote() << "cannot create the copy of" << source << ":" << pending.errorText();
         return 150;
     }
-    const Descriptor out(::open(QFile::encodeName(pending.path()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    // The pending file is new and empty. Not O_TRUNC: ext4 takes a truncated file for a rewritten one
+    // and starts writing it all back when it is closed, which a working copy does not need.
+    const Descriptor out(::open(QFile::encodeName(pending.path()).constData(), O_WRONLY | O_CLOEXEC));
     if (!out.isOpen()) {
         qCWarning(lcCommon) << "cannot open" << pending.path() << ":" << platform::systemErrorText(errno);
         return 150;
