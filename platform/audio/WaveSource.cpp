@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <climits>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace platform::audio {
 
@@ -18,6 +24,13 @@ constexpr int64_t kSmallestPart = 16 * 1024;
 std::size_t ringBytes(const StreamFormat& format)
 {
     return std::max<std::size_t>(64 * 1024, std::size_t(format.rate) * std::size_t(format.frameBytes()) * 2);
+}
+
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
+
+uint32_t* futexWord(std::atomic<uint32_t>& word)
+{
+    return reinterpret_cast<uint32_t*>(&word);
 }
 
 } // namespace
@@ -38,7 +51,7 @@ void Prefetcher::stopThread()
         finished = std::move(m_thread);
     }
     if (finished.joinable()) {
-        m_wake.release();
+        wake();
         finished.join();
     }
 }
@@ -68,9 +81,11 @@ void Prefetcher::remove(WaveSource* source)
         stopThread();
 }
 
+// Called from the audio callback: one system call at most, and only when the thread may sleep.
 void Prefetcher::wake()
 {
-    m_wake.release();
+    if (m_wake.exchange(1, std::memory_order_release) == 0)
+        ::syscall(SYS_futex, futexWord(m_wake), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
 uint64_t Prefetcher::dataRound()
@@ -101,9 +116,13 @@ void Prefetcher::run()
             continue;
         }
         lock.unlock();
-        // Consumers wake the thread when a ring has room; the timeout only bounds a missed wake.
-        (void)m_wake.try_acquire_for(std::chrono::milliseconds(20));
-        while (m_wake.try_acquire()) {
+        // Consumers wake the thread when a ring has room; the timeout only bounds a missed wake. A
+        // futex, not a timed semaphore wait: the library's spins and yields on every wait before it
+        // sleeps, hundreds of times a second while the pads play.
+        if (m_wake.exchange(0, std::memory_order_acquire) == 0) {
+            const timespec timeout{0, 20'000'000};
+            ::syscall(SYS_futex, futexWord(m_wake), FUTEX_WAIT_PRIVATE, 0, &timeout, nullptr, 0);
+            (void)m_wake.exchange(0, std::memory_order_acquire);
         }
         lock.lock();
     }

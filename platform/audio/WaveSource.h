@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -53,7 +52,8 @@ private:
     std::mutex m_mutex; // the list of sources; held while reading for them
     std::vector<WaveSource*> m_sources;
     bool m_stop = false;
-    std::counting_semaphore<(1 << 30)> m_wake{0};
+    // 1 once woken and not yet seen; the thread sleeps on it (a futex) while it is 0.
+    std::atomic<uint32_t> m_wake{0};
 
     std::mutex m_dataMutex;
     std::condition_variable m_dataArrived;
