@@ -5,10 +5,10 @@
 #include "common/WmaToWave.h"
 #include "platform/codecs/Plivorn.h"
 #include "platform/codecs/VXMP3WAV.h"
+#include "platform/files/FileIo.h"
 #include "platform/ui/Messages.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <memory>
 
@@ -19,25 +19,10 @@ using platform::codecs::VXMP3WAV;
 using platform::codecs::WmaFileInfo;
 namespace PlivornState = platform::codecs::PlivornState;
 
-namespace {
-
-// Whether path lies in folder or below it, compared as the folders really are, so that a link or a
-// ".." in either name does not make a user's file look like a working one.
-bool liesIn(const QString& path, const QString& folder)
-{
-    if (folder.isEmpty() || path.isEmpty())
-        return false;
-    const QString real = QFileInfo(folder).canonicalFilePath();
-    const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-    return !real.isEmpty() && !parent.isEmpty() && (parent == real || parent.startsWith(real + QLatin1Char('/')));
-}
-
-} // namespace
-
 platform::codecs::DecodeEnvironment decodeEnvironmentFor(const SourceImportServices& services, const QString& target)
 {
     platform::codecs::DecodeEnvironment environment = services.environment;
-    if (services.tempFolder && liesIn(target, services.tempFolder()))
+    if (services.tempFolder && platform::liesWithin(target, services.tempFolder()))
         environment.durability = platform::PendingFile::Durability::Scratch;
     return environment;
 }

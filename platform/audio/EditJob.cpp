@@ -4,7 +4,6 @@
 #include "platform/base/Log.h"
 #include "platform/audio/PlayerCodes.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -152,13 +151,7 @@ int run(EditJob& job, platform::PolledProcess::Control& control)
 
 bool isWorkingFile(const EditJob& job, const QString& path)
 {
-    if (job.workingFolder.isEmpty())
-        return false;
-    // Compared as the folders really are, so that a link or a "..." in either name does not
-    // make a user's file look like a working one, or the other way round.
-    const QString folder = QFileInfo(job.workingFolder).canonicalFilePath();
-    const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
-    return !folder.isEmpty() && !parent.isEmpty() && (parent == folder || parent.startsWith(folder + QLatin1Char('/')));
+    return platform::liesWithin(path, job.workingFolder);
 }
 
 int64_t plannedFrames(const EditTarget& output)

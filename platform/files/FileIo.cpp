@@ -72,4 +72,13 @@ QString writeRefusal(const QString& path)
     }
 }
 
+bool liesWithin(const QString& path, const QString& folder)
+{
+    if (folder.isEmpty() || path.isEmpty())
+        return false;
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    return !real.isEmpty() && !parent.isEmpty() && (parent == real || parent.startsWith(real + QLatin1Char('/')));
+}
+
 } // namespace platform

@@ -45,4 +45,8 @@ QString systemErrorText(int error);
 // cause, such as a full disk). Asked after a write failed, so the user hears the real reason.
 QString writeRefusal(const QString& path);
 
+// Whether path lies in folder or below it, compared as the folders really are, so that a link or a
+// ".." in either name does not make a user's file look like one of ours, or the other way round.
+bool liesWithin(const QString& path, const QString& folder);
+
 } // namespace platform
