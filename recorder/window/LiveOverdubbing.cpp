@@ -1041,8 +1041,17 @@ int TLiveOvedubbingForm::UnloadWaveFile()
     // mixed; otherwise ask before anything unsaved goes.
     if (!m_leaving && (m_roads.mixedFile().path.isEmpty() || (m_mix && m_mix->state == kMixStale))) {
         const bool changed = (voice && voice->state == kTrackChanged) || (music && music->state == kTrackChanged);
-        if (((voice && music) || changed) && AskSaveBeforeLeaving() == SaveChoice::Cancel)
-            return SaveChoice::Cancel;
+        if ((voice && music) || changed) {
+            const int choice = AskSaveBeforeLeaving();
+            if (choice == SaveChoice::Cancel)
+                return SaveChoice::Cancel;
+            // What was saved on the way out is what the welcome window offers to publish: the new mix
+            // of both tracks, or the only track. One track of two saved, or "No", offers nothing.
+            if (choice == SaveChoice::SaveMix)
+                offerNextAction(m_roads.mixedFile().path);
+            else if (choice != SaveChoice::No && !(voice && music))
+                offerNextAction((voice ? voice : music)->savedPath);
+        }
     }
     m_roads.unloadTrack(TrackSide::Voice);
     m_roads.unloadTrack(TrackSide::Music);
@@ -1080,6 +1089,8 @@ int TLiveOvedubbingForm::CloseTracks()
     m_handOver->closeTracks();
     m_roads.forgetClosedTracks();
     m_mix.reset();
+    // The window stays: what the save question offered to publish is no longer on the way out.
+    clearNextAction();
     SetControlState(ControlState::NoTrack);
     ControlStateRow row;
     ControlChange on, off;

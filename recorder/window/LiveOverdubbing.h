@@ -211,7 +211,8 @@ public:
     // The last saved mix; none before the first and after the tracks were closed.
     const std::optional<MixRecord>& mixRecord() const { return m_mix; }
     // Throws both tracks away with their working files, asking first when nothing of them would
-    // be kept: 2 when the user cancelled (everything stays), else 0.
+    // be kept: 2 when the user cancelled (everything stays), else 0. A mix (or the only track) saved
+    // through that question is offered to the welcome window as the file to publish.
     int UnloadWaveFile();
     // File > Close: 2 when refused (busy) or cancelled, else 0; afterwards the window is empty.
     int CloseTracks();
