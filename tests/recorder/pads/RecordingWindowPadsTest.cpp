@@ -5,6 +5,7 @@
 // screenshot of the window with pads loaded.
 #include "recorder/pads/MusicPadPanel.h"
 #include "recorder/takes/RecordingControls.h"
+#include "recorder/transport/PlaybackControls.h"
 
 #include "platform/wave/WaveUtil.h"
 #include "controls/CoolButton.h"
@@ -195,6 +196,33 @@ TEST_F(WindowPads, FunctionKeysFirePadsAndEscStopsThem)
     QTest::mouseClick(stopAll, Qt::LeftButton);
     EXPECT_FALSE(pad(9)->Pressed());
     EXPECT_FALSE(pads().padsActive());
+}
+
+// Play Voice, Play Music, Play Mix and the Mix button stop a pad fired before them first: the pad
+// comes up and its temporary take ends and is deleted; the track plays.
+TEST_F(WindowPads, PlayStopsThePadsAndTheirTemporaryTakeFirst)
+{
+    importTrack(TrackSide::Voice, enginetest::writeWave(folder + "/voice.wav", format, enginetest::ramp16(4000, 2, 7)));
+    importTrack(TrackSide::Music, enginetest::writeWave(folder + "/music.wav", format, enginetest::ramp16(4000, 2, 9)));
+    ASSERT_TRUE(dropOn(pad(0), {bed}));
+    pads().toggleLoop(0);
+    for (const Control play :
+         {Control::PreRecordedPlayBtn, Control::RecordingPlayBtn, Control::MixedPlayBtn, Control::ReMixButton}) {
+        SCOPED_TRACE(controlName(play).data());
+        releaseKey(Qt::Key_F1);
+        ASSERT_TRUE(pad(0)->Pressed());
+        ASSERT_TRUE(pads().padsActive());
+        const QString take = pads().temporaryTake();
+        ASSERT_TRUE(QFile::exists(take));
+
+        click(play);
+        EXPECT_TRUE(window->playback().transport().playing());
+        EXPECT_FALSE(pad(0)->Pressed());
+        EXPECT_FALSE(pads().padsActive());
+        EXPECT_FALSE(QFile::exists(take));
+        click(Control::StopBtn);
+        ASSERT_FALSE(window->playback().transport().playing());
+    }
 }
 
 // Pad lists through the Save and Load buttons; closing the window keeps the first page as the
