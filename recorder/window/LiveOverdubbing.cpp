@@ -57,6 +57,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace recorder {
@@ -253,13 +254,15 @@ void TLiveOvedubbingForm::createMenus()
             this, [this] { SaveVoiceTrack(); });
     connect(add(file, Control::FileSaveMusicTrackMenu, QStringLiteral("Save &Music Track ...")), &QAction::triggered,
             this, [this] { SaveMusicTrack(); });
-    add(file, Control::FileMixDownToNewFileMenu, QStringLiteral("Mi&x Down To New File ..."));
+    add(file, Control::FileMixDownToNewFileMenu, QStringLiteral("Save Mixed Track"))
+        ->setToolTip(QStringLiteral("Mix the voice and music tracks down to a new file"));
     connect(add(file, Control::FileCloseMenu, QStringLiteral("&Close")), &QAction::triggered, this,
             [this] { CloseTracks(); });
     file->addSeparator();
     add(file, Control::OpenInEditor, QStringLiteral("Open File in Editor ..."));
     add(file, Control::FileLaunchEditorMenu, QStringLiteral("Launch &Editor"));
-    add(file, Control::LaunchXVQOption, QStringLiteral("Launch &Podcast Builder"));
+    add(file, Control::LaunchXVQOption, QStringLiteral("Launch Xvq"))
+        ->setToolTip(QStringLiteral("Leave the recording for the podcast builder"));
     add(file, Control::WelcomeScreen, QStringLiteral("&Welcome Screen..."));
     file->addSeparator();
     connect(add(file, Control::FilePreferencesMenu, QStringLiteral("P&references ...")), &QAction::triggered, this,
@@ -271,7 +274,7 @@ void TLiveOvedubbingForm::createMenus()
     QMenu* view = m_menuBar->addMenu(QStringLiteral("&View"));
     add(view, Control::ViewZoomInMenu, QStringLiteral("Zoom &In"));
     add(view, Control::ViewZoomOutMenu, QStringLiteral("Zoom &Out"));
-    add(view, Control::ViewZoomToExtentsMenu, QStringLiteral("Zoom To &Extents"));
+    add(view, Control::ViewZoomToExtentsMenu, QStringLiteral("Zoom To E&xtents"));
     view->addSeparator();
     QMenu* positions = view->addMenu(QStringLiteral("&Position Displays"));
     positions->menuAction()->setObjectName(QString::fromLatin1(controlName(Control::ViewPositionDisplaysMenu)));
@@ -305,11 +308,11 @@ void TLiveOvedubbingForm::createMenus()
     add(playback, Control::PlaybackMusicTrackMenu, QStringLiteral("&Music Track"));
     playback->addSeparator();
     add(playback, Control::PlaybackPauseMenu, QStringLiteral("&Pause"));
-    add(playback, Control::PlaybackStopMenu, QStringLiteral("&Stop"));
-    add(playback, Control::PlaybackSkipToStartMenu, QStringLiteral("Skip To S&tart"));
-    add(playback, Control::PlaybackSkipToEndMenu, QStringLiteral("Skip To &End"));
-    add(playback, Control::PlaybackRewindMenu, QStringLiteral("&Rewind"));
-    add(playback, Control::PlaybackFastForwardMenu, QStringLiteral("&Fast Forward"));
+    add(playback, Control::PlaybackStopMenu, QStringLiteral("S&top"));
+    add(playback, Control::PlaybackSkipToStartMenu, QStringLiteral("Skip to &Start"));
+    add(playback, Control::PlaybackSkipToEndMenu, QStringLiteral("Skip to &End"));
+    add(playback, Control::PlaybackRewindMenu, QStringLiteral("Re&wind"));
+    add(playback, Control::PlaybackFastForwardMenu, QStringLiteral("Fast &Forward"));
 
     QMenu* fade = m_menuBar->addMenu(QStringLiteral("F&ade"));
     add(fade, Control::FadeInMenu, QStringLiteral("Fade &In"));
@@ -363,6 +366,7 @@ void TLiveOvedubbingForm::createTrackArea()
     m_fader = new TCoolSliderV(ControlVariant::Recorder, this);
     m_fader->setObjectName(QString::fromLatin1(controlName(Control::RecordingRightVolumeTrackBar)));
     m_fader->setRange(-100, 100);
+    m_fader->setToolTip(QStringLiteral("Fader Track Bar. Fades out one of the Tracks."));
     m_controls[std::size_t(Control::RecordingRightVolumeTrackBar)] = m_fader;
     m_mixLabel = caption(this, QStringLiteral("MIX"));
     m_mixLabel->setObjectName(QStringLiteral("MixLabel"));
@@ -390,10 +394,12 @@ void TLiveOvedubbingForm::createSideControls()
     const int x = kSideColumnLeft;
     anchor(caption(this, QStringLiteral("Voice")), QRect(x, 30, 40, 14), Anchor::Right);
     anchor(caption(this, QStringLiteral("Music")), QRect(x + 40, 30, 40, 14), Anchor::Right);
-    const std::pair<Control, int> trims[] = {{Control::VoiceVolumeSlider, x + 5}, {Control::MusicVolumeSlider, x + 45}};
-    for (const auto& [control, left] : trims) {
+    const std::tuple<Control, int, const char*> trims[] = {{Control::VoiceVolumeSlider, x + 5, "Voice Trim Slider"},
+                                                           {Control::MusicVolumeSlider, x + 45, "Music Trim Slider"}};
+    for (const auto& [control, left, hint] : trims) {
         auto* trim = new TWebEQSliderV(this);
         trim->setObjectName(QString::fromLatin1(controlName(control)));
+        trim->setToolTip(QString::fromLatin1(hint));
         trim->setRange(-100, 100);
         trim->setImageType(1);
         trim->setScaleType(2);
@@ -453,31 +459,46 @@ void TLiveOvedubbingForm::createTransport()
         Control control;
         const char* caption;
         QRect rect;
+        const char* hint = nullptr; // the tooltip; a sign for a caption is explained by one
     };
     const Button buttons[] = {
         {Control::PreRecordedPlayBtn, "Play Voice", QRect(10, kTransportTop, 80, 26)},
         {Control::RecordingPlayBtn, "Play Music", QRect(94, kTransportTop, 80, 26)},
         {Control::MixedPlayBtn, "Play Mix", QRect(178, kTransportTop, 80, 26)},
-        {Control::PauseBtn, "Pause", QRect(262, kTransportTop, 56, 26)},
-        {Control::StopBtn, "Stop", QRect(322, kTransportTop, 56, 26)},
-        {Control::SkipToStartBtn, "|<", QRect(382, kTransportTop, 40, 26)},
-        {Control::RewindBtn, "<<", QRect(426, kTransportTop, 40, 26)},
-        {Control::ForwardBtn, ">>", QRect(470, kTransportTop, 40, 26)},
-        {Control::SkipToEndBtn, ">|", QRect(514, kTransportTop, 40, 26)},
-        {Control::UploadButton, "Upload", QRect(700, kTransportTop, 96, 26)},
+        {Control::PauseBtn, "Pause", QRect(262, kTransportTop, 56, 26), "Pause playback - P"},
+        {Control::StopBtn, "Stop", QRect(322, kTransportTop, 56, 26), "Stop Playback - T"},
+        {Control::SkipToStartBtn, "|<", QRect(382, kTransportTop, 40, 26), "Skip to Start"},
+        {Control::RewindBtn, "<<", QRect(426, kTransportTop, 40, 26), "Rewind - W"},
+        {Control::ForwardBtn, ">>", QRect(470, kTransportTop, 40, 26), "Fast Forward - F"},
+        {Control::SkipToEndBtn, ">|", QRect(514, kTransportTop, 40, 26), "Skip to End"},
+        {Control::UploadButton, "Upload Podcast", QRect(700, kTransportTop, 120, 26),
+         "Leave the recording for the podcast builder with the file to publish"},
         {Control::SaveVoiceTrackButton, "Save Voice", QRect(10, kFileRowTop, 90, 26)},
         {Control::SaveMusicTrackButton, "Save Music", QRect(104, kFileRowTop, 90, 26)},
-        {Control::MixDownToNewFileButton, "Mix Down", QRect(198, kFileRowTop, 90, 26)},
-        {Control::EditVoiceTrackCoolButton, "Edit Voice", QRect(292, kFileRowTop, 90, 26)},
-        {Control::EditMusicTrackCoolButton, "Edit Music", QRect(386, kFileRowTop, 90, 26)},
-        {Control::EditMixTrackCoolButton, "Edit Mix", QRect(480, kFileRowTop, 90, 26)},
+        {Control::MixDownToNewFileButton, "Mix down to new file", QRect(198, kFileRowTop, 136, 26),
+         "Mix the voice and music tracks down to a new file"},
+        // "Voice", "Music" and "Mixed" under the "Edit Track" label.
+        {Control::EditVoiceTrackCoolButton, "Voice", QRect(412, kFileRowTop, 60, 26),
+         "Edit the voice track in Zuq Editor"},
+        {Control::EditMusicTrackCoolButton, "Music", QRect(476, kFileRowTop, 60, 26),
+         "Edit the music track in Zuq Editor"},
+        {Control::EditMixTrackCoolButton, "Mixed", QRect(540, kFileRowTop, 60, 26),
+         "Edit the mixed file in Zuq Editor"},
         // The zoom buttons sit 190 pixels right of where the form first had them.
-        {Control::ZoomInButton, "+", QRect(640, kFileRowTop, 40, 26)},
-        {Control::ZoomOutButton, "-", QRect(684, kFileRowTop, 40, 26)},
-        {Control::ZoomToExtentsButton, "[ ]", QRect(728, kFileRowTop, 68, 26)},
+        {Control::ZoomInButton, "+", QRect(640, kFileRowTop, 40, 26), "Zoom In"},
+        {Control::ZoomOutButton, "-", QRect(684, kFileRowTop, 40, 26), "Zoom Out"},
+        {Control::ZoomToExtentsButton, "[ ]", QRect(728, kFileRowTop, 68, 26), "Zoom To Extents"},
     };
-    for (const Button& b : buttons)
-        anchor(coolButton(b.control, b.caption), b.rect, Anchor::Bottom);
+    for (const Button& b : buttons) {
+        TCoolButton* button = coolButton(b.control, b.caption);
+        if (b.hint)
+            button->setToolTip(QString::fromLatin1(b.hint));
+        anchor(button, b.rect, Anchor::Bottom);
+    }
+    auto* editTrack = caption(this, QStringLiteral("Edit Track"));
+    editTrack->setObjectName(QStringLiteral("EditTrackLabel"));
+    editTrack->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    anchor(editTrack, QRect(340, kFileRowTop, 66, 26), Anchor::Bottom);
     connect(static_cast<TCoolButton*>(m_controls[std::size_t(Control::SaveVoiceTrackButton)]), &TCoolButton::OnClick,
             this, [this] { SaveVoiceTrack(); });
     connect(static_cast<TCoolButton*>(m_controls[std::size_t(Control::SaveMusicTrackButton)]), &TCoolButton::OnClick,
@@ -494,8 +515,8 @@ void TLiveOvedubbingForm::createPadPanel()
 {
     m_padPanel = new TEQGroupBox(this);
     TEQGroupBox* panel = m_padPanel;
-    panel->setObjectName(QStringLiteral("PadPanel"));
-    panel->setCaption(QStringLiteral("Music Pads"));
+    panel->setObjectName(QStringLiteral("FunctionEffectPanel"));
+    panel->setCaption(QStringLiteral("Music Segments [Press Esc To Stop Music]"));
     panel->setGeometry(kPadPanel);
     panel->setBackPicture(padFace(QSize(64, 64), QColor(0xF7, 0xF9, 0xFB), QColor(0xE2, 0xE7, 0xED), QColor(0xF7, 0xF9, 0xFB)));
     const QRect inside = panel->contentsRect();

@@ -383,7 +383,7 @@ TEST_F(WindowPads, ScreenshotWithPadsLoaded)
     // The assigned pad looks other than a free one, and the playing pad other than both.
     EXPECT_NE(pad(0)->grab().toImage(), freePad);
     EXPECT_NE(pad(1)->grab().toImage(), pad(0)->grab().toImage());
-    const QRect panel = window->findChild<QWidget*>(QStringLiteral("PadPanel"))->geometry();
+    const QRect panel = window->findChild<QWidget*>(QStringLiteral("FunctionEffectPanel"))->geometry();
     std::set<QRgb> colours;
     for (int y = panel.top(); y < panel.bottom(); y += 2) {
         for (int x = panel.left(); x < panel.right(); x += 2)

@@ -203,6 +203,65 @@ TEST_F(RecordingWindowTest, EmptyWindowOffersOpeningFiles)
     EXPECT_EQ(window->faderController().automation(), nullptr);
 }
 
+// The named controls carry their own captions and hints; where a caption says little by itself its
+// tooltip says more.
+TEST_F(RecordingWindowTest, NamedControlsCarryTheirCaptionsAndHints)
+{
+    auto window = makeWindow();
+    struct Expected {
+        const char* name;
+        const char* caption; // nullptr: a control without one of its own
+        const char* hint;    // nullptr: the caption says it all
+    };
+    const Expected expected[] = {
+        {"FileMixDownToNewFileMenu", "Save Mixed Track", "Mix the voice and music tracks down to a new file"},
+        {"MixDownToNewFileButton", "Mix down to new file", "Mix the voice and music tracks down to a new file"},
+        {"LaunchXVQOption", "Launch Xvq", "Leave the recording for the podcast builder"},
+        {"UploadButton", "Upload Podcast", "Leave the recording for the podcast builder with the file to publish"},
+        {"EditTrackLabel", "Edit Track", nullptr},
+        {"EditVoiceTrackCoolButton", "Voice", "Edit the voice track in Zuq Editor"},
+        {"EditMusicTrackCoolButton", "Music", "Edit the music track in Zuq Editor"},
+        {"EditMixTrackCoolButton", "Mixed", "Edit the mixed file in Zuq Editor"},
+        {"EditVoiceTrackMenu", "Edit &Voice Track", nullptr},
+        {"EditMusicTrackMenu", "Edit &Music Track", nullptr},
+        {"EditMixedTrackMenu", "Edit Mi&xed Track", nullptr},
+        {"PlaybackVoiceTrackMenu", "&Voice Track", nullptr},
+        {"PlaybackMixedTrackMenu", "Mi&xed Track", nullptr},
+        {"PlaybackMusicTrackMenu", "&Music Track", nullptr},
+        {"PlaybackPauseMenu", "&Pause", nullptr},
+        {"PlaybackStopMenu", "S&top", nullptr},
+        {"PlaybackSkipToStartMenu", "Skip to &Start", nullptr},
+        {"PlaybackSkipToEndMenu", "Skip to &End", nullptr},
+        {"PlaybackRewindMenu", "Re&wind", nullptr},
+        {"PlaybackFastForwardMenu", "Fast &Forward", nullptr},
+        {"ViewZoomToExtentsMenu", "Zoom To E&xtents", nullptr},
+        {"PauseBtn", "Pause", "Pause playback - P"},
+        {"StopBtn", "Stop", "Stop Playback - T"},
+        {"RewindBtn", "<<", "Rewind - W"},
+        {"ForwardBtn", ">>", "Fast Forward - F"},
+        {"SkipToStartBtn", "|<", "Skip to Start"},
+        {"SkipToEndBtn", ">|", "Skip to End"},
+        {"FunctionEffectPanel", "Music Segments [Press Esc To Stop Music]", nullptr},
+        {"RecordingRightVolumeTrackBar", nullptr, "Fader Track Bar. Fades out one of the Tracks."},
+        {"VoiceVolumeSlider", nullptr, "Voice Trim Slider"},
+        {"MusicVolumeSlider", nullptr, "Music Trim Slider"},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        QObject* object = window->findChild<QObject*>(QString::fromLatin1(e.name));
+        ASSERT_NE(object, nullptr);
+        if (e.caption) {
+            const QString caption = object->property(qobject_cast<QAction*>(object)   ? "text"
+                                                     : qobject_cast<QLabel*>(object) ? "text"
+                                                                                      : "Caption")
+                                        .toString();
+            EXPECT_EQ(caption, QString::fromLatin1(e.caption));
+        }
+        if (e.hint)
+            EXPECT_EQ(object->property("toolTip").toString(), QString::fromLatin1(e.hint));
+    }
+}
+
 // The window reads the recorder's preferences: the temporary folder, "Prevent Saturation",
 // "Always Test Levels" and the output device.
 TEST_F(RecordingWindowTest, ServicesReadThePreferences)
@@ -269,7 +328,7 @@ TEST_F(RecordingWindowTest, ResizeFollowsTheLayoutRules)
         EXPECT_EQ(rect("ReMixButton").top(), frame.bottom() + 1 + kMixButtonGap);
         for (const char* name : {"CurrentPositionTrackBar", "CurrentPositionScale", "StatusBar1"})
             EXPECT_EQ(rect(name).width(), size.width() - kRightMargin) << name;
-        const QRect pads = rect("PadPanel");
+        const QRect pads = rect("FunctionEffectPanel");
         EXPECT_LE(std::abs(pads.center().x() - musicTrack.center().x()), 1);
         EXPECT_LE(rect("EffectsTreeView").bottom(), rect("StatusBar1").top());
     }
@@ -372,7 +431,7 @@ TEST_F(RecordingWindowTest, ScreenshotOfTheEmptyWindow)
             controls.push_back(widget);
     }
     for (const char* name : {"CurrentViewScale", "CurrentPositionScale", "EQMeter1", "EQMeter2", "ProgressBar1",
-                             "PadPanel", "StatusBar1", "MixLabel"})
+                             "FunctionEffectPanel", "StatusBar1", "MixLabel", "EditTrackLabel"})
         controls.push_back(window->findChild<QWidget*>(QString::fromLatin1(name)));
     for (size_t i = 0; i < controls.size(); ++i) {
         const QRect rect = controls[i]->geometry();
@@ -382,7 +441,7 @@ TEST_F(RecordingWindowTest, ScreenshotOfTheEmptyWindow)
         for (size_t j = i + 1; j < controls.size(); ++j)
             EXPECT_FALSE(rect.intersects(controls[j]->geometry())) << name << " overlaps " << controls[j]->objectName().toStdString();
     }
-    auto* pads = window->findChild<controls::TEQGroupBox*>(QStringLiteral("PadPanel"));
+    auto* pads = window->findChild<controls::TEQGroupBox*>(QStringLiteral("FunctionEffectPanel"));
     for (const QWidget* child : pads->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         EXPECT_TRUE(pads->contentsRect().contains(child->geometry())) << child->objectName().toStdString();
 }
