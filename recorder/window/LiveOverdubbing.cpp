@@ -168,6 +168,9 @@ TLiveOvedubbingForm::TLiveOvedubbingForm(const RecordingWindowServices& services
     m_loadServices.fileInfo = [this](const QString& file, platform::audio::AudioFileInfo& info) {
         return int(m_services.engine.AudioGetFileInfo(&info, file, 0, 0));
     };
+    m_loadServices.openWebLink = [this](const QString& address) { openWebPage(address); };
+    m_loadServices.mp3DecoderFound = m_services.mp3DecoderFound;
+    m_loadServices.mp3ComponentAsked = m_services.mp3ComponentAsked;
     setObjectName(QStringLiteral("LiveOvedubbingForm"));
     setWindowFlag(Qt::Window);
     QApplication::setApplicationDisplayName(QString::fromLatin1(kRecorderCaption));

@@ -32,6 +32,7 @@
 #include "controls/ColorScheme.h"
 #include "controls/CoolForm.h"
 #include "platform/codecs/DecodeToWave.h"
+#include "platform/codecs/VXMP3WAV.h"
 #include "platform/messaging/Messaging.h"
 
 #include <QColor>
@@ -141,6 +142,11 @@ struct RecordingWindowServices {
     platform::UrlOpener* urls = nullptr;
     // The colour chooser of View > Set Colors; none: the system's colour dialog.
     controls::TColorForm::ColorPicker pickColor{};
+    // Whether this system decodes MP3; without it an MP3 file asks for the MP3 component.
+    std::function<bool()> mp3DecoderFound = platform::codecs::VXMP3WAV::IsMP3CodecFound;
+    // The program's run: the pads ask for a missing MP3 component once, whichever window asks (every
+    // window made from these services shares it).
+    std::shared_ptr<bool> mp3ComponentAsked = std::make_shared<bool>(false);
 };
 
 // Points the services at the recorder's preferences, which outlive the window: the temporary
@@ -190,6 +196,9 @@ public:
     // plays. After OK the level test follows its switch, and a newly chosen input or output device
     // is taken by the level test and the volume sliders; the preferences chose it in the engine.
     void FilePreferencesMenuClick(bool devicesPage = false);
+    // Opens the page of the maker's web site at address, with the installation's codes; without a
+    // browser the log says so.
+    void openWebPage(const QString& address);
 
     // The placement in the settings store; the codes of WindowPlacement.h.
     int SaveWindowPlacement();
@@ -365,7 +374,6 @@ private:
     // LiveOverdubbingMenus.cpp
     void createLeavingCommands();
     void createHelpMenu();
-    void openWebPage(const QString& address);
     bool recordingNow() const;
     // The save question when the tracks would go without a mix: false when the user cancelled.
     bool askSaveUnlessMixed();

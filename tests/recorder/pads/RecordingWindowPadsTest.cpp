@@ -13,7 +13,10 @@
 #include "controls/Waveform.h"
 #include "recorder/pads/MusicPads.h"
 #include "tests/platform/audio/EngineTestSupport.h"
+#include "tests/recorder/SaveWindowsSupport.h"
 #include "tests/recorder/WindowOnVirtualSound.h"
+
+#include "common/WebLink.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -154,6 +157,63 @@ TEST_F(WindowPads, PadsAreAssignedByDropAndByTheirMenu)
     EXPECT_EQ(choose(1, "AssignEffectItem"), "Unassign Effect");
     EXPECT_EQ(pad(1)->Caption(), "F2");
     EXPECT_FALSE(QFile::exists(working));
+}
+
+// Without an MP3 decoder the pads ask for the component once in the program's run; Yes opens its
+// page on the maker's site. A track's MP3 asks each time.
+class WindowPadsWithoutMp3 : public WindowPads {
+protected:
+    void adjustServices(RecordingWindowServices& services) override
+    {
+        services.urls = &urls;
+        services.mp3DecoderFound = [] { return false; };
+        runFlag = services.mp3ComponentAsked;
+    }
+    // Chooses the file for the pad through its menu's "Assign Effect"; the component question is
+    // answered when it is asked.
+    void assign(int slot, const QString& file, std::optional<int> answer)
+    {
+        platform::FileDialogResult chosen;
+        chosen.accepted = true;
+        chosen.files = {file};
+        interaction.expectOpenFile(chosen);
+        if (answer)
+            interaction.expectMessageBox(*answer, component);
+        EXPECT_EQ(choose(slot, "AssignEffectItem"), "Assign Effect");
+        EXPECT_TRUE(interaction.allConsumed());
+    }
+
+    const QString component = "does not have the suitable component required to use MP3 functionality";
+
+    savewindows::RecordedUrls urls;
+    std::shared_ptr<bool> runFlag;
+};
+
+TEST_F(WindowPadsWithoutMp3, PadsAskForTheMp3ComponentOnceARun)
+{
+    const QString song = folder + "/song.mp3";
+    testsupport::writeFile(song, QByteArray(4000, 'x'));
+    assign(0, song, platform::IDYES);
+    ASSERT_EQ(urls.urls.size(), 1);
+    EXPECT_TRUE(urls.urls[0].toString().startsWith(QString::fromLatin1(common::kMakerWebAddress) + "/wmp7?"))
+        << urls.urls[0].toString().toStdString();
+    EXPECT_TRUE(*runFlag);
+
+    const size_t prompts = interaction.prompts().size();
+    assign(1, song, std::nullopt);
+    EXPECT_EQ(interaction.prompts().size(), prompts + 1) << "the open dialog alone";
+    EXPECT_EQ(pad(1)->Caption(), "F2");
+    EXPECT_TRUE(pads().slot(PadPage::First, 1).working.isEmpty());
+
+    platform::FileDialogResult chosen;
+    chosen.accepted = true;
+    chosen.files = {song};
+    interaction.expectOpenFile(chosen, "Select File For Voice Track");
+    interaction.expectMessageBox(platform::IDNO, component);
+    clickMenuItem(Control::OpenVoiceTrack);
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_FALSE(window->trackRoads().track(TrackSide::Voice));
+    EXPECT_EQ(urls.urls.size(), 1);
 }
 
 // Function keys fire the pads (F10 too) and show them pressed; a pad played to its end comes up
