@@ -52,6 +52,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWindow>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -173,8 +174,9 @@ TLiveOvedubbingForm::TLiveOvedubbingForm(const RecordingWindowServices& services
     m_loadServices.mp3ComponentAsked = m_services.mp3ComponentAsked;
     setObjectName(QStringLiteral("LiveOvedubbingForm"));
     setWindowFlag(Qt::Window);
-    QApplication::setApplicationDisplayName(QString::fromLatin1(kRecorderCaption));
-    setWindowTitle(QString::fromLatin1(kRecorderCaption));
+    // The program's name is in the caption; an application display name would make the platform
+    // append it to every caption again.
+    showCaption(QString());
     setAcceptDrops(true);
 
     createMenus();
@@ -204,6 +206,7 @@ TLiveOvedubbingForm::TLiveOvedubbingForm(const RecordingWindowServices& services
     createHelpMenu();
     RestoreWindowPlacement();
     SetControlState(ControlState::NoTrack);
+    ShowPosition(0, kPositionFrames);
 }
 
 TLiveOvedubbingForm::~TLiveOvedubbingForm()
@@ -614,12 +617,24 @@ void TLiveOvedubbingForm::layOut()
     m_fullRuler->setGeometry(out.fullRuler);
     m_statusBar->setGeometry(out.statusBar);
     m_padPanel->setGeometry(out.padPanel);
-    // The displays draw again at their zoom and the view ruler follows the voice display.
+    // The displays draw again at their zoom; the rulers and the slider's selection follow at once.
     for (TQzv32WaveDisplay* display : {m_voiceDisplay, m_musicDisplay})
         display->DrawView(display->ZoomLevel(), display->LeftSamplePos());
-    if (trackDisplay())
-        SyncRuler(*m_viewRuler, m_voiceDisplay->ZoomLevel(), trackDisplay()->format(), m_voiceDisplay->LeftSamplePos());
+    followTrackView();
     placeMixProgress();
+}
+
+void TLiveOvedubbingForm::followTrackView()
+{
+    // The voice display leads; the music display alone when there is no voice track.
+    const TQzv32WaveDisplay* lead = trackDisplay();
+    if (!lead)
+        return;
+    const TrackLayout layout = trackLayout(lead->TotalSamples(), m_viewRuler->width(), m_fullRuler->width());
+    SyncRuler(*m_viewRuler, lead->ZoomLevel(), lead->format(), lead->LeftSamplePos());
+    SyncRuler(*m_fullRuler, clampedZoom(layout.fullRulerZoom), lead->format(), 0);
+    m_positionSlider->setSelection(int(layout.scale.stepAt(lead->LeftSamplePos())),
+                                   int(layout.scale.stepAt(lead->RightSamplePos())));
 }
 
 void TLiveOvedubbingForm::resizeEvent(QResizeEvent* event)
@@ -736,7 +751,7 @@ int TLiveOvedubbingForm::openVoiceDisplay(const QString& workingWav, const QStri
 void TLiveOvedubbingForm::showOpenedFile(const QString& fileName)
 {
     ApplyTrackLayout(2);
-    setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(kRecorderCaption), fileName));
+    showCaption(fileName);
     ControlStateRow row;
     ControlChange fader;
     fader.value = 0;
@@ -876,6 +891,12 @@ void TLiveOvedubbingForm::ShowPosition(uint32_t position, int unit)
         edit->setText(text);
 }
 
+void TLiveOvedubbingForm::showCaption(const QString& fileName)
+{
+    const QString title = QString::fromLatin1(kRecorderCaption);
+    setWindowTitle(fileName.isEmpty() ? title : QStringLiteral("%1 : %2").arg(title, fileName));
+}
+
 void TLiveOvedubbingForm::setPositionUnit(int unit)
 {
     m_positionUnit = unit;
@@ -903,6 +924,13 @@ void TLiveOvedubbingForm::SyncRuler(TQzv32Scale& ruler, uint32_t zoom, const Wav
     ruler.setIsDataAvailable(true);
 }
 
+QMargins TLiveOvedubbingForm::frameMargins() const
+{
+    // Known once the window is shown (and its frame made); none before.
+    const QWindow* shown = windowHandle();
+    return shown ? shown->frameMargins() : QMargins();
+}
+
 int TLiveOvedubbingForm::SaveWindowPlacement()
 {
     WindowPlacement placement;
@@ -910,8 +938,10 @@ int TLiveOvedubbingForm::SaveWindowPlacement()
                       : isMaximized() ? PlacementState::Maximized
                                       : PlacementState::Normal;
     const QRect normal = isMinimized() || isMaximized() ? normalGeometry() : geometry();
-    placement.left = normal.left();
-    placement.top = normal.top();
+    // Left and top are where the frame begins, so the title bar comes back where it was.
+    const QMargins frame = frameMargins();
+    placement.left = normal.left() - frame.left();
+    placement.top = normal.top() - frame.top();
     placement.width = normal.width();
     placement.height = normal.height();
     return recorder::SaveWindowPlacement(m_services.settings, placement);
@@ -928,20 +958,31 @@ int TLiveOvedubbingForm::RestoreWindowPlacement()
         return result;
     }
     setWindowState(Qt::WindowNoState);
-    QRect rect = geometry();
+    QPoint at = pos();
+    QSize size = this->size();
     if (restored.left)
-        rect.moveLeft(*restored.left);
+        at.setX(*restored.left);
     if (restored.top)
-        rect.moveTop(*restored.top);
+        at.setY(*restored.top);
     if (restored.width)
-        rect.setWidth(std::max(*restored.width, minimumWidth()));
+        size.setWidth(std::max(*restored.width, minimumWidth()));
     if (restored.height)
-        rect.setHeight(std::max(*restored.height, minimumHeight()));
+        size.setHeight(std::max(*restored.height, minimumHeight()));
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens << screen->availableGeometry();
-    setGeometry(placeOnScreens(rect, screens));
+    placeFrame(QRect(at, size), screens);
     return result;
+}
+
+void TLiveOvedubbingForm::placeFrame(const QRect& frameAt, const QList<QRect>& screens)
+{
+    // The frame with its title bar lies on a screen; a window taller or wider than the screen keeps
+    // its title bar and left edge there.
+    const QMargins frame = frameMargins();
+    const QRect placed = placeOnScreens(QRect(frameAt.topLeft(), frameAt.size().grownBy(frame)), screens);
+    resize(placed.size().shrunkBy(frame).expandedTo(minimumSize()));
+    move(placed.topLeft());
 }
 
 void TLiveOvedubbingForm::showEvent(QShowEvent* event)
@@ -1023,8 +1064,7 @@ bool TLiveOvedubbingForm::saveTrackOf(TrackSide side)
         return false;
     if (!SaveTrack(trackSaveServices(), side, *track, m_lastSaveName))
         return false;
-    setWindowTitle(
-        QStringLiteral("%1 : %2").arg(QString::fromLatin1(kRecorderCaption), QFileInfo(track->savedPath).fileName()));
+    showCaption(QFileInfo(track->savedPath).fileName());
     return true;
 }
 
@@ -1081,13 +1121,8 @@ int TLiveOvedubbingForm::UnloadWaveFile()
     m_roads.unloadTrack(TrackSide::Music);
     m_faderControl.reset();
 
-    auto* box = static_cast<QLineEdit*>(m_controls[std::size_t(Control::PositionMaskEdit)]);
-    {
-        const QSignalBlocker quiet(box);
-        box->setInputMask(QString());
-        m_positionMask.clear();
-        box->setText(QStringLiteral("00000000"));
-    }
+    // The zero position in the box's unit, as the empty window shows it.
+    ShowPosition(0, kPositionFrames);
     m_positionSlider->setSelection(0, 0);
     ControlStateRow row;
     ControlChange off;
@@ -1095,7 +1130,7 @@ int TLiveOvedubbingForm::UnloadWaveFile()
     row.changes.emplace_back(Control::CurrentPositionTrackBar, off);
     applyRow(row);
     ShowStatusFormat(0, 0, true, 0, 0);
-    setWindowTitle(QString::fromLatin1(kRecorderCaption));
+    showCaption(QString());
     return 0;
 }
 

@@ -37,6 +37,8 @@
 
 #include <QColor>
 
+#include <QList>
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 
@@ -341,10 +343,20 @@ private:
     // What a save of a track or the mix works with: the runner, the messages, the kept MP3 rate
     // and the windows of saveWindows.
     TrackSaveServices trackSaveServices();
+    // The caption: the product's title, and " : " and the file's name when one is shown.
+    void showCaption(const QString& fileName);
     // View > Position Displays: the position box, both rulers and the status bar in the new unit.
     void setPositionUnit(int unit);
     // The position slider's steps and selection and both rulers for the display's track.
     void layOutSliderAndRulers(const controls::TQzv32WaveDisplay& display);
+    // After a resize: the view ruler shows what the leading display shows, the full-track ruler the
+    // whole track across its new width, and the slider's selection the visible part.
+    void followTrackView();
+    // The frame around the client area: its margins once the window has been shown.
+    QMargins frameMargins() const;
+    // Puts the window with its frame at frameAt's position and its client area at frameAt's size,
+    // moved and shrunk (not below the minimum size) until the frame lies on one of the screens.
+    void placeFrame(const QRect& frameAt, const QList<QRect>& screens);
     // Applies changes to the named controls through the panel.
     void applyRow(const ControlStateRow& row);
     // The fader, the trims and the record device button (LiveOverdubbingFader.cpp).
