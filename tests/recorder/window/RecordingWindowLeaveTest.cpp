@@ -421,6 +421,18 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseBoxCase{"OneTrackOfTwo", true, "SaveVoiceTrackButton", "Save Voice Track As", false}),
     [](const ::testing::TestParamInfo<CloseBoxCase>& info) { return std::string(info.param.name); });
 
+// A close box that has nothing to ask (the mix is saved and current) leaves the welcome window
+// nothing to do.
+TEST_F(RecordingWindowLeaveTest, TheCloseBoxAfterASavedMixAsksNothingAndLeavesNoNextAction)
+{
+    importBoth();
+    mixDown("show");
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closed(); }, 5000));
+    EXPECT_EQ(saveQuestions, 0);
+    EXPECT_EQ(nextAction(), QString());
+}
+
 // File > Close keeps the window: what the save question saved is not on the way out any more.
 TEST_F(RecordingWindowLeaveTest, FileCloseLeavesNoNextActionBehind)
 {
