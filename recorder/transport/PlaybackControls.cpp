@@ -1,5 +1,6 @@
 #include "recorder/transport/PlaybackControls.h"
 
+#include "recorder/pads/MusicPadPanel.h"
 #include "recorder/window/ApplyTrackLayout.h"
 #include "recorder/window/LiveOverdubbing.h"
 
@@ -185,6 +186,7 @@ void PlaybackControls::command(TransportCommand command)
     }
     if (command == TransportCommand::PlayVoice || command == TransportCommand::PlayMusic
         || command == TransportCommand::PlayMix) {
+        stopPads();
         if (m_form.levelTestRunning())
             m_form.StopLevelTest();
         // The first buffers already play at this playback's gains, on displays without a tint.
@@ -219,6 +221,7 @@ void PlaybackControls::remix()
     // since become shorter than that.
     PlaySource from = source();
     from.voiceCaret = m_transport.playStart() < from.voiceTotal ? m_transport.playStart() : 0;
+    stopPads();
     if (m_form.levelTestRunning())
         m_form.StopLevelTest();
     FaderController& fader = m_form.faderController();
@@ -236,6 +239,12 @@ void PlaybackControls::remix()
     ControlChange up;
     up.down = false;
     m_form.ApplyControlChanges({{Control::MixedPlayBtn, up}});
+}
+
+void PlaybackControls::stopPads()
+{
+    // A pad fired before the playback would sound under the tracks, its temporary take running on.
+    m_form.pads().pads().StopAllPads();
 }
 
 void PlaybackControls::popUp(TransportCommand command)

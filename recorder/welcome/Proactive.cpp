@@ -94,8 +94,9 @@ TProactiveForm::TProactiveForm(ProactiveServices services, QWidget* parent)
     , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("ProactiveForm"));
+    // The captions carry the program's name: an application display name would make the platform
+    // append it to each of them again.
     setWindowTitle(QString::fromLatin1(kWelcomeCaption));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(kRecorderCaption));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
 

@@ -167,7 +167,8 @@ TEST_F(WelcomeWindowTest, ItIsTheNamedWelcomeWindowCentredOnTheScreen)
 {
     make();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Welcome to Wexo Ravadur"));
-    EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Wexo Ravadur"));
+    // The caption is the whole title: nothing is appended to it by the platform.
+    EXPECT_EQ(QApplication::applicationDisplayName(), QCoreApplication::applicationName());
     const std::pair<const char*, const char*> labels[] = {
         {"RecordNewLabel", "&Record A New Podcast"},
         {"ExistingPodcastLabel", "&Open An Existing Podcast or Podcast Series"},
