@@ -116,6 +116,11 @@ TEST_F(FtpServers, ListAndPutOnEveryKindOfServer)
         }
         EXPECT_EQ(list(folder).value(QStringLiteral("episode.mp3")),
                   std::make_pair(FtpEntryType::File, int64_t(8)));
+        // The file was sent under a name of its own and renamed over the old one: no other name is
+        // left behind.
+        EXPECT_EQ(server->filesIn(folder), (QStringList{QStringLiteral("empty.txt"), QStringLiteral("episode.mp3"),
+                                                        QStringLiteral("two  words.mp3"),
+                                                        QStringLiteral("\u011bpisod\u00e9 1.mp3")}));
     }
 }
 
