@@ -390,6 +390,7 @@ TYPED_TEST(FtpContract, FailedPutsAreFailuresAndLeaveTheLocalFileAlone)
         SCOPED_TRACE(c.what);
         if (c.older)
             this->server.makeFile(c.remote, older);
+        const QStringList leftBefore = this->leftBeside(c.remote);
         ASSERT_TRUE(this->connect().ok());
         const QString localPath = this->writeLocal("kept.bin", pattern(c.size, 9));
         const QByteArray before = sha(localPath);
@@ -400,7 +401,9 @@ TYPED_TEST(FtpContract, FailedPutsAreFailuresAndLeaveTheLocalFileAlone)
         // What the server had under the name is still there, whole; what was sent is removed while
         // the connection lasts, else the reply names it.
         EXPECT_EQ(this->server.fileAt(c.remote), c.older ? std::optional<QByteArray>(older) : std::nullopt);
-        const QStringList left = this->leftBeside(c.remote);
+        QStringList left = this->leftBeside(c.remote);
+        for (const QString& name : leftBefore)
+            left.removeAll(name);
         if (c.stillConnected) {
             EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
         } else {
