@@ -6,13 +6,15 @@
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define VA_ALLOCATION_HOOKS 1
+#define VA_SANITIZED 1
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VA_ALLOCATION_HOOKS 1
+#define VA_SANITIZED 1
 #endif
-#ifdef VA_ALLOCATION_HOOKS
+// The hooks' header comes with clang's runtimes; gcc ships none.
+#if defined(VA_SANITIZED) && __has_include(<sanitizer/allocator_interface.h>)
+#define VA_ALLOCATION_HOOKS 1
 #include <sanitizer/allocator_interface.h>
 #endif
 

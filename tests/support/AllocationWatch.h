@@ -1,7 +1,8 @@
 #pragma once
 // What the heap does while a piece of work runs, seen through the sanitizers' allocation hooks
-// (AddressSanitizer and ThreadSanitizer builds, the trees tests run in): the largest single
-// allocation and the most bytes held at once beyond what was held when the work began.
+// (builds with clang's AddressSanitizer or ThreadSanitizer, such as the tests' AddressSanitizer
+// tree): the largest single allocation and the most bytes held at once beyond what was held when
+// the work began.
 
 #include <cstddef>
 #include <functional>
