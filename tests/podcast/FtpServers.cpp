@@ -223,6 +223,19 @@ QStringList RealServer::filesIn(const QString& folder) const
     return names;
 }
 
+bool RealServer::transferEnded(const QString& path) const
+{
+    // pyftpdlib: "STOR <file> completed=0 bytes=..."; vsftpd: "OK UPLOAD: Client "...", "<path>", ..."
+    // or "FAIL UPLOAD: ...".
+    const QByteArray pyftpdlib = "STOR " + localPath(path).toUtf8() + " completed=";
+    const QByteArray vsftpd = "\", \"" + path.toUtf8() + "\", ";
+    for (const QByteArray& line : testsupport::readFile(m_log).split('\n')) {
+        if (m_kind == Vsftpd ? line.contains(" UPLOAD: Client ") && line.contains(vsftpd) : line.contains(pyftpdlib))
+            return true;
+    }
+    return false;
+}
+
 int RealServer::logins() const
 {
     QFile file(m_log);

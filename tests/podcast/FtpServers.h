@@ -35,6 +35,9 @@ public:
     virtual void makeFile(const QString& path, const QByteArray& bytes) = 0;
     // The names of the files in the folder at the absolute remote path, sorted.
     virtual QStringList filesIn(const QString& folder) const = 0;
+    // Whether the server has ended a transfer into the file at the absolute remote path, whole or
+    // not, so that it holds no more of it than it has.
+    virtual bool transferEnded(const QString& path) const = 0;
     // Logins the server has accepted so far.
     virtual int logins() const = 0;
     // A host name that does not resolve and a port where nothing listens.
@@ -55,6 +58,8 @@ public:
     void makeFolder(const QString& path) override;
     void makeFile(const QString& path, const QByteArray& bytes) override;
     QStringList filesIn(const QString& folder) const override;
+    // A put to the server in memory ends within the engine's call.
+    bool transferEnded(const QString&) const override { return true; }
     int logins() const override;
     QString unknownHost() const override { return QStringLiteral("no-such-host.invalid"); }
     int closedPort() const override { return 1; }
@@ -81,6 +86,8 @@ public:
     void makeFolder(const QString& path) override;
     void makeFile(const QString& path, const QByteArray& bytes) override;
     QStringList filesIn(const QString& folder) const override;
+    // From the server's log.
+    bool transferEnded(const QString& path) const override;
     int logins() const override;
     QString unknownHost() const override { return QStringLiteral("no-such-host.invalid"); }
     int closedPort() const override;
