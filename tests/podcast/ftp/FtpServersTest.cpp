@@ -88,7 +88,9 @@ TEST_F(FtpServers, ListAndPutOnEveryKindOfServer)
         if (!open(kind)) {
             GTEST_SKIP() << server->why().toStdString();
         }
-        const QString folder = server->writableFolder() + QStringLiteral("/listing");
+        // A folder of this run's own: a run before it on the same server left its file behind.
+        const QString folder =
+            server->writableFolder() + QStringLiteral("/listing-%1").arg(QCoreApplication::applicationPid());
         server->makeFolder(folder + QStringLiteral("/a folder"));
         server->makeFile(folder + QStringLiteral("/empty.txt"), QByteArray());
         server->makeFile(folder + QStringLiteral("/two  words.mp3"), QByteArray(12345, 'a'));
