@@ -108,12 +108,10 @@ FtpResult FakeFtpEngine::list(const QString& folder, QList<FtpEntry>& entries)
     return FtpResult{FtpError::Ok, QStringLiteral("226 Transfer complete.")};
 }
 
-FtpResult FakeFtpEngine::putFile(const QString& localPath, const QString& remotePath)
+FtpResult FakeFtpEngine::store(const QString& localPath, const QString& remotePath)
 {
     if (!m_connected)
         return fail(FtpError::NotConnected, QString());
-    if (remotePath.contains(u'\r') || remotePath.contains(u'\n') || remotePath.contains(QChar(0)))
-        return fail(FtpError::ExtendedError, QStringLiteral("501 Line breaks are not allowed in a remote name."));
     QFile local(localPath);
     if (!QFileInfo(localPath).isFile() || !local.open(QIODevice::ReadOnly))
         return fail(FtpError::LocalFileNotFound, local.errorString());
@@ -180,6 +178,46 @@ FtpResult FakeFtpEngine::putFile(const QString& localPath, const QString& remote
                                                      .arg(target));
     }
     return FtpResult{FtpError::Ok, QStringLiteral("226 Transfer complete.")};
+}
+
+FtpResult FakeFtpEngine::rename(const QString& from, const QString& to)
+{
+    if (!m_connected)
+        return fail(FtpError::NotConnected, QString());
+    const QString source = absolute(from);
+    const QString target = absolute(to);
+    const QString folder = QFileInfo(target).path();
+    auto lock = m_server->lock();
+    if (!m_server->files.contains(source))
+        return fail(FtpError::ExtendedError, QStringLiteral("550 No such file or directory."));
+    if (!m_server->folders.contains(folder) || m_server->readOnlyFolders.contains(folder)
+        || m_server->readOnlyFolders.contains(QFileInfo(source).path()))
+        return fail(FtpError::ExtendedError, QStringLiteral("550 Not enough privileges."));
+    if (m_server->folders.contains(target))
+        return fail(FtpError::ExtendedError, QStringLiteral("550 Is a directory."));
+    if (m_server->files.contains(target) && m_server->noReplaceFolders.contains(folder))
+        return fail(FtpError::ExtendedError, QStringLiteral("550 File exists."));
+    m_server->files.insert(target, m_server->files.take(source));
+    return FtpResult{FtpError::Ok, QStringLiteral("250 Renaming ok.")};
+}
+
+FtpResult FakeFtpEngine::remove(const QString& path)
+{
+    if (!m_connected)
+        return fail(FtpError::NotConnected, QString());
+    const QString target = absolute(path);
+    auto lock = m_server->lock();
+    if (m_server->readOnlyFolders.contains(QFileInfo(target).path()))
+        return fail(FtpError::ExtendedError, QStringLiteral("550 Not enough privileges."));
+    if (m_server->files.remove(target) == 0)
+        return fail(FtpError::ExtendedError, QStringLiteral("550 No such file or directory."));
+    return FtpResult{FtpError::Ok, QStringLiteral("250 File removed.")};
+}
+
+bool FakeFtpEngine::isFile(const QString& path)
+{
+    auto lock = m_server->lock();
+    return m_connected && m_server->files.contains(absolute(path));
 }
 
 void FakeFtpEngine::disconnect()

@@ -79,6 +79,14 @@ struct FtpResult {
     bool ok() const { return error == FtpError::Ok; }
 };
 
+// Line breaks or NULs in a remote name would end the command early and start another one.
+bool isSafeRemoteName(const QString& path);
+FtpResult unsafeRemoteName();
+
+// The name a file is sent under before it takes remotePath's: in the same folder, the file's name,
+// a random part and ".tmp" ("/pod/ep1.mp3" gives "/pod/ep1.mp3.3f9a0c1e.tmp").
+QString remoteTemporaryPath(const QString& remotePath);
+
 // How the session reaches the network; the numbers are the open types the settings store.
 enum class ResolveNames : int {
     rnPreConfig = 0, // the system's proxy settings (the proxy environment variables)
@@ -140,14 +148,28 @@ public:
     virtual FtpResult printDir(QString& dir) = 0;
     // The entries of folder (empty: the current one), without "." and "..".
     virtual FtpResult list(const QString& folder, QList<FtpEntry>& entries) = 0;
-    // Puts the local file to remote, replacing it. Ok only when the server holds as many bytes as
-    // the local file had.
-    virtual FtpResult putFile(const QString& localPath, const QString& remotePath) = 0;
+    // Puts the local file to remote, replacing what is there, so that the server holds the old
+    // file or the new one whole at every moment: the file is sent under a temporary name in the
+    // same folder (remoteTemporaryPath) and renamed into place once the server holds all of it.
+    // Ok only then. A failed put leaves the old file as it was and removes the temporary file
+    // while the connection is there to do it; otherwise the reply names the file left behind.
+    FtpResult putFile(const QString& localPath, const QString& remotePath);
     // Closes the connection (QUIT when it is alive); always ends in wsNone.
     virtual void disconnect() = 0;
     virtual bool connected() const = 0;
 
 protected:
+    // The steps of putFile, each one command or one transfer on the connection.
+    // Sends the local file to remote as it is (a file there is overwritten): Ok only when the
+    // server holds as many bytes as the local file had.
+    virtual FtpResult store(const QString& localPath, const QString& remotePath) = 0;
+    // RNFR and RNTO.
+    virtual FtpResult rename(const QString& from, const QString& to) = 0;
+    // DELE.
+    virtual FtpResult remove(const QString& path) = 0;
+    // Whether path is a file the server can size (SIZE): a folder is none.
+    virtual bool isFile(const QString& path) = 0;
+
     void reportState(WinInetState state) const
     {
         if (m_stateSink)
@@ -161,6 +183,10 @@ protected:
     bool abortRequested() const { return m_abort && m_abort->load(); }
 
 private:
+    // What a failed put returns: the temporary file is removed while the connection allows it,
+    // else the reply names it.
+    FtpResult discard(const QString& temporary, FtpResult failure);
+
     StateSink m_stateSink;
     ProgressSink m_progressSink;
     const std::atomic<bool>* m_abort = nullptr;

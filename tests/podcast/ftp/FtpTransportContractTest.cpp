@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -117,6 +118,13 @@ protected:
     FtpResult put(const QString& localPath, const QString& remote)
     {
         return wait([&](auto done) { transport->putFile(localPath, remote, done); });
+    }
+    // The files of the folder holding remote that a put to remote left beside it.
+    QStringList leftBeside(const QString& remote) const
+    {
+        const QString name = remote.section(u'/', -1);
+        return this->server.filesIn(remote.section(u'/', 0, -2)).filter(QRegularExpression(
+            QStringLiteral("^%1\\.[0-9a-f]{8}\\.tmp$").arg(QRegularExpression::escape(name))));
     }
     QString writeLocal(const QString& name, const QByteArray& bytes)
     {
@@ -292,6 +300,7 @@ TYPED_TEST(FtpContract, PutsStoreTheBytesUnderTheRemoteNameWithProgress)
         {QStringLiteral("plain.bin"), 0},
         {QStringLiteral("with blanks in it.mp3"), 200 * 1024 + 17},
         {QStringLiteral("Ünïcödé épisode.mp3"), 1000},
+        {QStringLiteral("100%1 of %2.mp3"), 500},
         {QStringLiteral("plain.bin"), 3 * 1024 * 1024 + 5}, // replaces the empty one
         {QStringLiteral("plain.bin"), 10},                  // and a shorter one replaces it
     };
@@ -322,6 +331,35 @@ TYPED_TEST(FtpContract, PutsStoreTheBytesUnderTheRemoteNameWithProgress)
     const QString localPath = this->writeLocal("b.bin", "absolute");
     ASSERT_TRUE(this->put(localPath, this->folder + "/abs.bin").ok());
     EXPECT_EQ(this->server.fileAt(this->folder + "/abs.bin"), std::optional<QByteArray>("absolute"));
+    // Nothing but the files put is left in the folder.
+    EXPECT_EQ(this->server.filesIn(this->folder),
+              (QStringList{"100%1 of %2.mp3", "abs.bin", "plain.bin", "with blanks in it.mp3", "Ünïcödé épisode.mp3"}));
+}
+
+// Where the server will not rename onto a file's name, the old file is set aside until the new one
+// has its name; a folder of that name is never moved, and nothing else is left behind.
+TYPED_TEST(FtpContract, PutsReplaceWholeWhereTheServerWillNotRenameOntoAName)
+{
+    const QString unique = this->folder.mid(1);
+    const QString remote = "/noreplace/" + unique + ".mp3";
+    ASSERT_TRUE(this->connect().ok());
+    for (const QByteArray& bytes : {pattern(70000, 5), pattern(1000, 6), pattern(300000, 7)}) {
+        const FtpResult result = this->put(this->writeLocal("ep.mp3", bytes), remote);
+        ASSERT_TRUE(result.ok()) << result.reply.toStdString();
+        EXPECT_EQ(this->server.fileAt(remote), std::optional<QByteArray>(bytes));
+    }
+    EXPECT_EQ(this->server.filesIn("/noreplace").filter(unique), QStringList{unique + ".mp3"});
+
+    const QString folderNamed = this->folder + "/taken.mp3";
+    this->server.makeFolder(folderNamed);
+    const FtpResult refused = this->put(this->writeLocal("ep.mp3", "new"), folderNamed);
+    EXPECT_EQ(refused.error, FtpError::ExtendedError);
+    EXPECT_TRUE(refused.reply.startsWith(QLatin1String("550"))) << refused.reply.toStdString();
+    QList<FtpEntry> entries;
+    ASSERT_TRUE(this->list(this->folder, entries).ok());
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().name, QStringLiteral("taken.mp3"));
+    EXPECT_EQ(entries.first().type, FtpEntryType::Folder);
 }
 
 TYPED_TEST(FtpContract, FailedPutsAreFailuresAndLeaveTheLocalFileAlone)
@@ -333,20 +371,26 @@ TYPED_TEST(FtpContract, FailedPutsAreFailuresAndLeaveTheLocalFileAlone)
         FtpError error;
         const char* replyHas;
         bool stillConnected;
+        bool older; // a file of that name is on the server before
     };
     const QString unique = this->folder.mid(1);
     const Case cases[] = {
-        {"read-only folder", "/readonly/" + unique, 1000, FtpError::ExtendedError, "550", true},
-        {"missing folder", this->folder + "/nowhere/a.bin", 1000, FtpError::ExtendedError, "550", true},
-        {"disk full", "/full/" + unique, qsizetype(this->server.fullBytes) * 2, FtpError::ExtendedError, "426", true},
+        {"read-only folder", "/readonly/" + unique, 1000, FtpError::ExtendedError, "550", true, true},
+        {"missing folder", this->folder + "/nowhere/a.bin", 1000, FtpError::ExtendedError, "550", true, false},
+        {"disk full", "/full/" + unique, qsizetype(this->server.fullBytes) * 2, FtpError::ExtendedError, "426", true,
+         true},
         {"server keeps less", "/short/" + unique, qsizetype(this->server.shortBytes) * 5,
-         FtpError::ConnectionAborted, "holds", true},
-        {"line break in the name", this->folder + "/a\r\nDELE x", 10, FtpError::ExtendedError, "501", true},
+         FtpError::ConnectionAborted, "holds", true, true},
+        {"line break in the name", this->folder + "/a\r\nDELE x", 10, FtpError::ExtendedError, "501", true, false},
         {"connection dropped", "/drop/" + unique, qsizetype(this->server.dropBytes) * 8,
-         FtpError::ConnectionAborted, "", false},
+         FtpError::ConnectionAborted, "may remain on the server", false, true},
     };
+    const QByteArray older = "the file the server had";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.older)
+            this->server.makeFile(c.remote, older);
+        const QStringList leftBefore = this->leftBeside(c.remote);
         ASSERT_TRUE(this->connect().ok());
         const QString localPath = this->writeLocal("kept.bin", pattern(c.size, 9));
         const QByteArray before = sha(localPath);
@@ -354,8 +398,18 @@ TYPED_TEST(FtpContract, FailedPutsAreFailuresAndLeaveTheLocalFileAlone)
         EXPECT_EQ(result.error, c.error) << result.reply.toStdString();
         EXPECT_TRUE(result.reply.contains(QLatin1String(c.replyHas))) << result.reply.toStdString();
         EXPECT_EQ(sha(localPath), before);
-        const std::optional<QByteArray> onServer = this->server.fileAt(c.remote);
-        EXPECT_TRUE(!onServer || onServer->size() < c.size);
+        // What the server had under the name is still there, whole; what was sent is removed while
+        // the connection lasts, else the reply names it.
+        EXPECT_EQ(this->server.fileAt(c.remote), c.older ? std::optional<QByteArray>(older) : std::nullopt);
+        QStringList left = this->leftBeside(c.remote);
+        for (const QString& name : leftBefore)
+            left.removeAll(name);
+        if (c.stillConnected) {
+            EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+        } else {
+            ASSERT_EQ(left.size(), 1);
+            EXPECT_TRUE(result.reply.contains(left.first())) << result.reply.toStdString();
+        }
         // The connection stays usable after a refusal, and is closed when it dropped.
         EXPECT_EQ(this->changeDir("/").ok(), c.stillConnected);
         if (!c.stillConnected)
@@ -386,6 +440,7 @@ TYPED_TEST(FtpContract, AbortStopsAPutMidFileAndDropsWhatWaits)
     const QString localPath = this->writeLocal("big.bin", pattern(8 * 1024 * 1024, 3));
     const QByteArray before = sha(localPath);
     const QString remote = this->folder + "/big.bin";
+    const QStringList partsBefore = this->leftBeside(remote);
     std::optional<FtpResult> putResult;
     std::optional<FtpResult> queuedResult;
     this->transport->putFile(localPath, remote, [&](const FtpResult& r) { putResult = r; });
@@ -403,12 +458,16 @@ TYPED_TEST(FtpContract, AbortStopsAPutMidFileAndDropsWhatWaits)
     EXPECT_EQ(this->transport->state(), WinInetState::wsNone);
     EXPECT_EQ(sha(localPath), before);
 
-    // The transfer really stopped: what the server holds no longer grows, and is short.
-    const qsizetype held = this->server.fileAt(remote).value_or(QByteArray()).size();
-    QTest::qWait(400);
-    const qsizetype later = this->server.fileAt(remote).value_or(QByteArray()).size();
-    EXPECT_EQ(later, held);
-    EXPECT_LT(later, 8 * 1024 * 1024);
+    // Once the server has ended the transfer, the name itself holds nothing: what was sent stays
+    // under its temporary name. (A server may still read what the system had already sent for the
+    // client, up to the whole file, and wait for it before it ends the transfer.)
+    QStringList parts = this->leftBeside(remote);
+    for (const QString& name : partsBefore)
+        parts.removeAll(name);
+    ASSERT_EQ(parts.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return this->server.transferEnded(this->folder + "/" + parts.first()); }, 60000));
+    EXPECT_FALSE(this->server.fileAt(remote));
+    EXPECT_EQ(this->leftBeside(remote).size(), partsBefore.size() + 1);
 
     // The transport connects and works again after an abort.
     ASSERT_TRUE(this->connect().ok());
