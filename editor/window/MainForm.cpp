@@ -788,6 +788,11 @@ void TMainForm::enterTrackMode(TrackRole role)
 
 void TMainForm::addRecentFile(const QString& path)
 {
+    // A track the recorder handed over is its working file, not a file of the user's to offer
+    // again.
+    const RememberedTracks& tracks = m_workspace.tracks();
+    if (path == tracks.musicTrackFile || path == tracks.voiceTrackFile)
+        return;
     m_recentFiles->add(path);
 }
 

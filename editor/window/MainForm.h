@@ -225,7 +225,7 @@ private:
     bool recording() const override { return m_transport->state() == TransportState::Recording; }
     void stopPlayback() override { m_transport->stopPlayback(); }
     void enterTrackMode(TrackRole role) override;
-    int importWmaPlaylist(const QString& path) override { return m_export->importWmaPlaylist(path); }
+    int importWma(const QString& path) override { return m_export->importWma(path); }
     void openAsUnsaved(const QString& path) override
     {
         m_open.report(m_workspace.openWaveAsUnsaved(path));

@@ -11,6 +11,7 @@
 #include "editor/documents/SourceImport.h"
 
 #include "common/EditorMessages.h"
+#include "common/EditorPreferences.h"
 #include "common/JobRecord.h"
 #include "common/JobRunner.h"
 #include "common/Util.h"
@@ -686,22 +687,29 @@ TEST_F(MainWindowTest, TheStartCommandLineOpensItsFilesAsItsSwitchesSay)
         QString displayName;
         SourceKind kind;
         bool formatChangeShown;
+        bool recentFile; // the file heads the recent files: a user's file, not the recorder's track
         const char* message; // what the window says, or null
     };
+    // A WMA is imported into an untitled WAV whatever the switches say, so that Save asks for a
+    // name rather than encoding over the user's WMA.
     const SwitchCase cases[] = {
-        {"a voice track", {wav, "/NoSplash", "/VoiceTrack"}, wav, "Voice Track", SourceKind::Wave, false, nullptr},
-        {"a music track", {wav, "/NoSplash", "/MusicTrack"}, wav, "Music Track", SourceKind::Wave, false, nullptr},
-        {"a normal track", {wav, "/NormalTrack"}, wav, "take.wav", SourceKind::Wave, true, nullptr},
-        {"no splash alone", {"/NoSplash", wav}, wav, "take.wav", SourceKind::Wave, true, nullptr},
-        {"a wma", {wma}, wma, "talk.wma", SourceKind::Wma, true, nullptr},
-        {"a wma as the music track", {wma, "/NoSplash", "/MusicTrack"}, wma, "Music Track", SourceKind::Wma, false,
+        {"a voice track", {wav, "/NoSplash", "/VoiceTrack"}, wav, "Voice Track", SourceKind::Wave, false, false,
          nullptr},
-        {"unsaved", {wav, "/Unsaved"}, "Untitled1.wav", "Untitled1.wav", SourceKind::Wave, true, nullptr},
-        {"a wma playlist", {playlist}, "Untitled1.wav", "Untitled1.wav", SourceKind::Wave, true, nullptr},
-        {"burn first", {"/Burn", wav}, {}, {}, SourceKind::None, true, nullptr},
+        {"a music track", {wav, "/NoSplash", "/MusicTrack"}, wav, "Music Track", SourceKind::Wave, false, false,
+         nullptr},
+        {"a normal track", {wav, "/NormalTrack"}, wav, "take.wav", SourceKind::Wave, true, true, nullptr},
+        {"no splash alone", {"/NoSplash", wav}, wav, "take.wav", SourceKind::Wave, true, true, nullptr},
+        {"a wma", {wma}, "Untitled1.wav", "Untitled1.wav", SourceKind::Wave, true, false, nullptr},
+        {"a wma with the music track switch", {wma, "/NoSplash", "/MusicTrack"}, "Untitled1.wav", "Untitled1.wav",
+         SourceKind::Wave, false, false, nullptr},
+        {"unsaved", {wav, "/Unsaved"}, "Untitled1.wav", "Untitled1.wav", SourceKind::Wave, true, false, nullptr},
+        {"a wma playlist", {playlist}, "Untitled1.wav", "Untitled1.wav", SourceKind::Wave, true, false, nullptr},
+        {"burn first", {"/Burn", wav}, {}, {}, SourceKind::None, true, false, nullptr},
     };
+    const QString settingsKey = QString::fromLatin1(kEditorSettingsKey);
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.name);
+        settings.deleteKey(settingsKey);
         if (c.message)
             interaction.expectMessageBox(platform::IDOK, QString::fromLatin1(c.message));
         auto window = makeWindow(c.arguments);
@@ -730,6 +738,9 @@ TEST_F(MainWindowTest, TheStartCommandLineOpensItsFilesAsItsSwitchesSay)
         }
         EXPECT_EQ(window->findChild<QAction*>("EditChangeFormatMenu")->isVisible(), c.formatChangeShown);
         EXPECT_TRUE(window->findChild<QAction*>("EditMuteMenu")->isVisible());
+        EXPECT_EQ(settings.valueExists(settingsKey, "MRU 0"), c.recentFile);
+        if (c.recentFile)
+            EXPECT_EQ(settings.readString(settingsKey, "MRU 0").value, c.documentFile);
         EXPECT_TRUE(interaction.allConsumed());
     }
 }
