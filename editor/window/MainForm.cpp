@@ -4,6 +4,7 @@
 #include "editor/help/HelpMenus.h"
 #include "editor/help/WebLinks.h"
 #include "editor/mixer/MixerControls.h"
+#include "editor/start/InstanceStart.h"
 #include "editor/preferences/PreferencesForm.h"
 #include "editor/window/LevelMeters.h"
 #include "editor/window/MainFormRules.h"
@@ -624,10 +625,19 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    if (closeDown(*this))
+    if (FormCloseQuery() && closeDown(*this))
         event->accept();
     else
         event->ignore();
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    // A recording, an edit or an export under way is not cut off: the user ends it first.
+    if (!busy())
+        return true;
+    showEditorBusy(m_services.messages);
+    return false;
 }
 
 bool TMainForm::event(QEvent* event)

@@ -172,6 +172,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Whether the window may close: not while it is busy (message 434 says so).
+    bool FormCloseQuery();
     void createMenus();
     void createButtons(QWidget* parent);
     void createTransportControls(QWidget* parent);

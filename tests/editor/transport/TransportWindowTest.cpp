@@ -228,6 +228,31 @@ TEST_F(TransportWindowTest, PlaybackAndRecordingLeaveThePositionFieldsEditMode)
     EXPECT_EQ(display()->SelectionEndPos(), 1000u);
 }
 
+// Closing the window while a recording runs is refused with message 434: the take goes on, and
+// nothing is asked. Once the recording is stopped, the window closes through its questions.
+TEST_F(TransportWindowTest, ClosingTheWindowWhileRecordingIsRefused)
+{
+    makeWindow();
+    open(tone("song.wav", 1.0));
+    interaction.expectMessageBox(platform::IDYES, "record in the currently open file");
+    click("StartStopRecordingButton");
+    ASSERT_EQ(window->transportState(), TransportState::Recording);
+    backend.advance(500);
+    interaction.expectMessageBox(platform::IDOK, "ZuqEditor is busy performing some task. Please make sure that "
+                                                 "ZuqEditor is idle");
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->transportState(), TransportState::Recording);
+    EXPECT_TRUE(inputOpen());
+    EXPECT_EQ(interaction.prompts().back().caption, QStringLiteral("Vexal Audio Zuq Editor"));
+
+    click("StopButton");
+    ASSERT_TRUE(eventually([&] { return display()->TotalSamples() == 8500; }));
+    interaction.expectMessageBox(platform::IDNO, "has changed");
+    EXPECT_TRUE(window->close());
+}
+
 // Closing the document stops its playback: nothing plays a file that is gone, and no transport
 // button is left on without a document.
 TEST_F(TransportWindowTest, ClosingTheDocumentStopsItsPlayback)

@@ -968,6 +968,35 @@ TEST_F(MainWindowTest, ClosingTheWindowAsksForAChangedDocument)
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
 }
 
+// Closing the window while an edit runs (here a cut waiting for the working copy under the progress
+// window) is refused with message 434; the edit goes on and ends, and the window then closes
+// through its question about the changed document.
+TEST_F(MainWindowTest, ClosingTheWindowWhileAnEditRunsIsRefused)
+{
+    copy = heldCopy(released);
+    auto window = makeWindow();
+    open(*window, tone("song.wav", 0.5));
+    const TDocumentRecord* document = window->workspace().documents().current();
+    ASSERT_NE(document, nullptr);
+    clickMenuItem(*window, "EditSelectAllMenu");
+    bool closed = true;
+    whenProgressShown(progressWindow, [&] {
+        interaction.expectMessageBox(platform::IDOK, "ZuqEditor is busy performing some task");
+        closed = window->close();
+        released = true;
+    });
+    clickMenuItem(*window, "EditCutMenu");
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(eventually([&] { return document->saveState == SaveState::Modified; }));
+    EXPECT_EQ(window->currentDisplay()->TotalSamples(), 0u);
+    EXPECT_FALSE(window->busy());
+
+    interaction.expectMessageBox(platform::IDNO, "has changed");
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(window->workspace().documents().isEmpty());
+}
+
 // The edit commands driven as a user drives them, once through the Edit menu and once through the
 // keyboard (Ctrl+C, Ctrl+V, Ctrl+Z, Ctrl+Y, Ctrl+X on the window; Clear and Crop have no key), with
 // the selection and the caret typed into the position fields: after each step the display shows the
