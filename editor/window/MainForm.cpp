@@ -145,7 +145,8 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
     createButtons(central);
     m_positionFields =
         std::make_unique<PositionFields>(*central, *static_cast<QVBoxLayout*>(central->layout()), m_view,
-                                         m_services.settings, m_services.messages, [this] { return currentDisplay(); });
+                                         m_services.settings, m_services.messages, [this] { return currentDisplay(); },
+                                         [this] { return m_transport->playingOrPaused() || recording(); });
     createTransportControls(central);
     createStatusBar();
     if (m_colorScheme.LoadColorScheme() == ColorSchemeCode::Ok)

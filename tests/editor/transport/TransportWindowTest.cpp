@@ -228,6 +228,48 @@ TEST_F(TransportWindowTest, PlaybackAndRecordingLeaveThePositionFieldsEditMode)
     EXPECT_EQ(display()->SelectionEndPos(), 1000u);
 }
 
+// The position and selection fields open for typing only while nothing plays (paused counts as
+// playing) or records: the position timer would move the caret under what is typed. Stopped, a
+// click opens them again.
+TEST_F(TransportWindowTest, ThePositionFieldsOpenOnlyWhileTheTransportIsStill)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> buttons;
+        TransportState running;
+    } cases[] = {
+        {"playing", {"PlayButton"}, TransportState::Playing},
+        {"paused", {"PlayButton", "PauseButton"}, TransportState::Paused},
+        {"recording", {"StartStopRecordingButton"}, TransportState::Recording},
+    };
+    const std::pair<const char*, const char*> fields[] = {{"PositionBox", "PositionMaskEdit"},
+                                                          {"StartSelectionBox", "StartSelectionMaskEdit"},
+                                                          {"EndSelectionBox", "EndSelectionMaskEdit"}};
+    makeWindow();
+    open(tone("song.wav", 1.0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.running == TransportState::Recording)
+            interaction.expectMessageBox(platform::IDYES, "record in the currently open file");
+        for (const char* button : c.buttons)
+            click(button);
+        ASSERT_EQ(window->transportState(), c.running);
+        for (const auto& [label, edit] : fields) {
+            QTest::mouseClick(named(label), Qt::LeftButton);
+            EXPECT_FALSE(named(edit)->isVisible()) << edit;
+            EXPECT_TRUE(named(label)->isVisible()) << label;
+        }
+        click("StopButton");
+        ASSERT_TRUE(eventually([&] { return window->transportState() == TransportState::Stopped; }));
+        for (const auto& [label, edit] : fields) {
+            QTest::mouseClick(named(label), Qt::LeftButton);
+            EXPECT_TRUE(named(edit)->isVisible()) << edit;
+            QTest::keyClick(named(edit), Qt::Key_Escape);
+            EXPECT_FALSE(named(edit)->isVisible()) << edit;
+        }
+    }
+}
+
 // Closing the window while a recording runs is refused with message 434: the take goes on, and
 // nothing is asked. Once the recording is stopped, the window closes through its questions.
 TEST_F(TransportWindowTest, ClosingTheWindowWhileRecordingIsRefused)
