@@ -300,7 +300,7 @@ void TMainForm::createMenus()
     command(view, "ViewZoomToSelectionMenu", QStringLiteral("Zoom To &Selection"),
             [this] { m_view.zoomToSelection(); });
     view->addSeparator();
-    m_minSecItem = command(view, "ViewPositionDisplayMinSecMenu", QStringLiteral("&Minutes / Seconds"),
+    m_minSecItem = command(view, "ViewPositionDisplayMinSecMenu", QStringLiteral("Min&utes / Seconds"),
                            [this] { setPositionForm(false); });
     m_samplesItem = command(view, "ViewPositionDisplaySamplesMenu", QStringLiteral("Sample &Number"),
                             [this] { setPositionForm(true); });

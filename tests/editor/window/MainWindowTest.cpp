@@ -46,6 +46,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -995,6 +996,32 @@ TEST_F(MainWindowTest, ClosingTheWindowWhileAnEditRunsIsRefused)
     interaction.expectMessageBox(platform::IDNO, "has changed");
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(window->workspace().documents().isEmpty());
+}
+
+// Each menu's items (the menu bar's menus among themselves too) have accelerators of their own: a
+// letter two items share selects neither at once. The Edit menu's "C&lear" and "Cut Se&lection To
+// File..." are the program's own captions, which keep the letter they share.
+TEST_F(MainWindowTest, NoTwoItemsOfAMenuShareAnAccelerator)
+{
+    const QStringList ownCaptions{QStringLiteral("C&lear"), QStringLiteral("Cut Se&lection To File...")};
+    auto window = makeWindow();
+    std::function<void(const QString&, const QList<QAction*>&)> check = [&](const QString& menu,
+                                                                            const QList<QAction*>& items) {
+        std::map<QString, QString> taken;
+        for (QAction* item : items) {
+            if (item->isSeparator() || !item->isVisible())
+                continue;
+            const QString key = QKeySequence::mnemonic(item->text()).toString();
+            if (!key.isEmpty() && !ownCaptions.contains(item->text())) {
+                const auto [at, added] = taken.emplace(key, item->text());
+                EXPECT_TRUE(added) << menu.toStdString() << ": \"" << item->text().toStdString() << "\" and \""
+                                   << at->second.toStdString() << "\" share " << key.toStdString();
+            }
+            if (QMenu* sub = item->menu())
+                check(item->text(), sub->actions());
+        }
+    };
+    check(QStringLiteral("the menu bar"), window->menuBar()->actions());
 }
 
 // The edit commands driven as a user drives them, once through the Edit menu and once through the
