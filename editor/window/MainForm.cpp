@@ -22,6 +22,7 @@
 #include "platform/ui/UrlOpener.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -164,6 +165,8 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
 
     if (m_services.messaging)
         m_registration = m_services.messaging->registerWindow(platform::kEditorMainWindowClass, *this);
+    // The modal windows of the program are watched as they come and go (modalWindowShownOrHidden).
+    qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm()
@@ -447,6 +450,8 @@ void TMainForm::scrollHeld()
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType())
+        modalWindowShownOrHidden(*static_cast<QWidget*>(watched), event->type() == QEvent::Show);
     for (size_t i = 0; i < m_scrollButtons.size(); ++i) {
         if (watched != m_scrollButtons[i] || !m_scrollButtons[i]->isEnabled())
             continue;

@@ -187,8 +187,9 @@ TEST_F(TransportWindowTest, PlaybackToTheEnd)
     EXPECT_EQ(display()->SelectionEndPos(), 4000u);
 }
 
-// A position field being edited when a playback or a recording starts goes back to its label
-// without taking what was typed: the playback starts at the caret, the take goes in at the caret.
+// A position typed into its field and left by a click on Play or Record (in the active window, the
+// button takes the focus) is taken as leaving the field takes it: the playback starts there and the
+// take goes in there, while the field is back to its label.
 TEST_F(TransportWindowTest, PlaybackAndRecordingLeaveThePositionFieldsEditMode)
 {
     const struct {
@@ -201,6 +202,8 @@ TEST_F(TransportWindowTest, PlaybackAndRecordingLeaveThePositionFieldsEditMode)
     };
     makeWindow();
     open(tone("song.wav", 1.0));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         display()->setCaretPositionBySamples(0);
@@ -215,17 +218,17 @@ TEST_F(TransportWindowTest, PlaybackAndRecordingLeaveThePositionFieldsEditMode)
         EXPECT_FALSE(edit->isVisible());
         EXPECT_TRUE(named("PositionBox")->isVisible());
         ASSERT_EQ(window->transportState(), c.running);
-        EXPECT_EQ(display()->CaretPositionBySamples(), 0u);
+        EXPECT_EQ(display()->CaretPositionBySamples(), 4000u);
         backend.advance(1000);
         if (c.running == TransportState::Playing)
-            ASSERT_TRUE(eventually([&] { return display()->CaretPositionBySamples() == 1000; }));
+            ASSERT_TRUE(eventually([&] { return display()->CaretPositionBySamples() == 5000; }));
         click("StopButton");
         ASSERT_TRUE(eventually([&] { return window->transportState() == TransportState::Stopped; }));
     }
-    // The take went in where the caret was, not at the time typed.
+    // The take went in at the time typed.
     ASSERT_TRUE(eventually([&] { return display()->TotalSamples() == 9000; }));
-    EXPECT_EQ(display()->SelectionStartPos(), 0u);
-    EXPECT_EQ(display()->SelectionEndPos(), 1000u);
+    EXPECT_EQ(display()->SelectionStartPos(), 4000u);
+    EXPECT_EQ(display()->SelectionEndPos(), 5000u);
 }
 
 // The position and selection fields open for typing only while nothing plays (paused counts as

@@ -40,6 +40,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -149,10 +150,12 @@ protected:
     // The window, shown after it took the command line it starts with.
     std::unique_ptr<TMainForm> makeWindow(const QStringList& commandLine = {})
     {
-        auto window = std::make_unique<TMainForm>(EditorWindowServices{
+        EditorWindowServices services{
             messages, settings, runner, library,
             decoderFactory(),
-            [this] { return temp; }, [this](QWidget*) { return newFormat; }, messaging, copy});
+            [this] { return temp; }, [this](QWidget*) { return newFormat; }, messaging, copy};
+        services.effectFolder = effectFolder;
+        auto window = std::make_unique<TMainForm>(services);
         progressWindow.setMainWindow(window.get());
         window->setStartCommandLine(readCommandLine(commandLine));
         window->show();
@@ -229,6 +232,8 @@ protected:
 
     std::atomic<bool> released{false};
     CopyFunction copy = CopyFileWithProgress;
+    // Where the effect modules are loaded from: by default a folder without any.
+    QString effectFolder = testsupport::testFolder();
     std::optional<WaveFormatEx> newFormat = makePcmFormat(8000, 16, 1);
     platform::Messaging* messaging = nullptr;
 };
@@ -1022,6 +1027,66 @@ TEST_F(MainWindowTest, NoTwoItemsOfAMenuShareAnAccelerator)
         }
     };
     check(QStringLiteral("the menu bar"), window->menuBar()->actions());
+}
+
+// Ctrl+Z and Ctrl+Y pressed as a user presses them (through the window system), right after an
+// effect chosen from the Effects menu, whose dialog and progress windows come and go: the window has
+// the keyboard again, each key undoes or redoes at once, and the keys stay with the waveform display
+// (the display's file is replaced by each step).
+TEST_F(MainWindowTest, UndoAndRedoKeysActRightAfterAnEffect)
+{
+    effectFolder = QStringLiteral(VA_PROGRAM_FOLDER);
+    auto window = makeWindow();
+    open(*window, tone("song.wav", 0.5));
+    const TDocumentRecord* document = window->workspace().documents().current();
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(eventually([&] { return document->isWorkspaceReady(); }));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    clickMenuItem(*window, "EditSelectAllMenu");
+    QAction* amplify = nullptr;
+    for (QAction* item : window->findChild<QMenu*>("EffectsMenu")->actions())
+        if (item->text() == QStringLiteral("&Amplify..."))
+            amplify = item;
+    ASSERT_NE(amplify, nullptr);
+
+    const auto press = [&](Qt::Key key) {
+        // The user's next key comes once the window is active again.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window->windowHandle(), key, Qt::ControlModifier);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray before = testsupport::hashOf(document->workingFile);
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != "EffectDialog")
+                return;
+            timer->stop();
+            timer->deleteLater();
+            dialog->findChild<QDoubleSpinBox*>("GainEdit")->setValue(-6.0);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+        });
+        timer->start();
+        auto* menu = qobject_cast<QMenu*>(amplify->parent());
+        menu->popup(window->mapToGlobal(QPoint(10, 24)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(amplify).center());
+        const QByteArray after = testsupport::hashOf(document->workingFile);
+        ASSERT_NE(after, before) << "the effect changed nothing";
+        ASSERT_TRUE(window->findChild<QAction*>("EditUndoMenu")->isEnabled());
+
+        press(Qt::Key_Z);
+        EXPECT_TRUE(eventually([&] { return testsupport::hashOf(document->workingFile) == before; })) << "Ctrl+Z";
+        EXPECT_EQ(QApplication::focusWidget(), window->currentDisplay());
+        press(Qt::Key_Y);
+        EXPECT_TRUE(eventually([&] { return testsupport::hashOf(document->workingFile) == after; })) << "Ctrl+Y";
+        EXPECT_EQ(QApplication::focusWidget(), window->currentDisplay());
+    }
+    interaction.expectMessageBox(platform::IDNO, "has changed");
+    EXPECT_TRUE(window->close());
 }
 
 // The edit commands driven as a user drives them, once through the Edit menu and once through the
