@@ -1027,6 +1027,16 @@ TEST_F(MainWindowTest, NoTwoItemsOfAMenuShareAnAccelerator)
         }
     };
     check(QStringLiteral("the menu bar"), window->menuBar()->actions());
+
+    // The View menu as a user opens it, for a person to look at.
+    auto* view = window->findChild<QMenu*>("ViewMenu");
+    view->popup(window->mapToGlobal(QPoint(60, 24)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    const QImage image = view->grab().toImage();
+    view->hide();
+    ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
+    EXPECT_TRUE(image.save(QDir::current().filePath(QStringLiteral("screenshots/editor-view-menu.png"))));
+    EXPECT_EQ(image.size(), view->size() * image.devicePixelRatio());
 }
 
 // Ctrl+Z and Ctrl+Y pressed as a user presses them (through the window system), right after an
