@@ -52,7 +52,7 @@ int main(int argc, char* argv[])
     case StartOutcome::HandedOver:
         return 0;
     case StartOutcome::Refused:
-        showHandOverRefused(messages);
+        showEditorBusy(messages);
         return 1;
     case StartOutcome::RunAsFirst:
         break;

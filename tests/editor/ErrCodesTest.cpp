@@ -216,6 +216,18 @@ TEST_F(EditorMessagesTest, CancelOfAConversionShowsNothing)
     EXPECT_TRUE(ui.prompts().empty());
 }
 
+// The messages that tell the user their own cancel was taken are warnings, not errors.
+TEST_F(EditorMessagesTest, TheUsersCancelIsToldAsAWarning)
+{
+    for (const int id : {129, 242, 490}) {
+        ui.expectMessageBox(IDOK);
+        messages.ShowErrorMessage(id);
+        ASSERT_FALSE(ui.prompts().empty());
+        EXPECT_EQ(ui.prompts().back().flags, MB_OK | MB_ICONWARNING) << id;
+        EXPECT_TRUE(ui.prompts().back().text.contains(QStringLiteral("bort"))) << id;
+    }
+}
+
 TEST_F(EditorMessagesTest, ArgumentsAreShownLiterallyWithTheCallersFlags)
 {
     ui.expectMessageBox(IDOK);

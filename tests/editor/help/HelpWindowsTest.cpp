@@ -185,7 +185,14 @@ TEST_F(HelpWindowsTest, TheAboutWindowShowsTheVersionAndTheFileVersions)
                 if (item->text(0) == "ZuqEditor")
                     editorVersion = item->text(1);
             }
-            EXPECT_TRUE(names.contains("liblame_enc.so")) << names.join(", ").toStdString();
+            // Every program file the build puts beside the editor carries the build's version.
+            for (const char* name : {"ZuqEditor", "WexoRavadur", "liblame_enc.so", "VXAmplifyUI.so", "VXAmplifyFx.so",
+                                     "VXRecordCleanerUI.so", "skin_art", "recording_window_preview"})
+                EXPECT_TRUE(names.contains(name)) << name << " in " << names.join(", ").toStdString();
+            for (int i = 0; i < versions.VersionInfoListView->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* item = versions.VersionInfoListView->topLevelItem(i);
+                EXPECT_EQ(item->text(1), editorVersion) << item->text(0).toStdString();
+            }
             EXPECT_TRUE(GetProductVersion().startsWith(editorVersion.section('.', 0, 1)));
             EXPECT_EQ(editorVersion.count('.'), 2);
             saveScreenshot(versions, "editor-file-versions");
