@@ -271,7 +271,8 @@ TEST_F(FeedProjectTest, ImportWriteImportWriteGivesTheSameFeed)
 }
 
 // Feeds of other writers name each episode's audio in the enclosure, or in Media RSS content; the
-// link, where there is one, may name a web page, an enclosure may give no type, an item no title.
+// link, where there is one, may name a web page, an enclosure may give no type, an item no title;
+// the channel may link to itself in Atom beside its own link, and give its picture in RSS's form.
 // Opened and written again, the feed still gives every podcast client each episode with its audio's
 // address and size, and the project finds the audio beside the feed.
 TEST_F(FeedProjectTest, ForeignFeedsKeepTheirEpisodesAudio)
@@ -281,6 +282,7 @@ TEST_F(FeedProjectTest, ForeignFeedsKeepTheirEpisodesAudio)
                             "xmlns:atom=\"http://www.w3.org/2005/Atom\">\n<channel>\n"
                             "<title>Foreign</title>\n<link>http://e.org/</link>\n"
                             "<atom:link href=\"http://e.org/feed.rss\" rel=\"self\" type=\"application/rss+xml\"/>\n"
+                            "<image><url>http://e.org/art.jpg</url><title>Foreign</title><link>http://e.org/</link></image>\n"
                             "<item>\n<pubDate>Tue, 05 Sep 2006 14:03:09 GMT</pubDate>\n";
     const QByteArray tail = "</item>\n</channel>\n</rss>\n";
     const QByteArray title = "<title>One</title>\n";
@@ -342,6 +344,7 @@ TEST_F(FeedProjectTest, ForeignFeedsKeepTheirEpisodesAudio)
         ASSERT_EQ(ReadPDISettings(project, episode), PdiOk);
         // The channel's own link, not the Atom link to the feed beside it.
         EXPECT_EQ(episode.FeedURL, QStringLiteral("http://e.org/"));
+        EXPECT_EQ(episode.FeedImageLink, QStringLiteral("http://e.org/art.jpg"));
         ASSERT_EQ(episode.TotalItems, 1);
         ASSERT_EQ(ReadPDIItem(project, 1, episode), PdiOk);
         EXPECT_EQ(episode.ItemURL, QString::fromLatin1(c.audio));
