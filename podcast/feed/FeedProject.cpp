@@ -219,6 +219,8 @@ void ReadFeedItem(const Feed& feed, const QString& feedPath, qsizetype index, Po
     // The audio's address is the enclosure's: a podcast's <link> is often missing or names a web
     // page. Our own feeds write the same address in both.
     r.ItemURL = item.enclosureUrl.isEmpty() ? item.link : item.enclosureUrl;
+    // A feed lists what is published: an episode with an address has its audio on the server.
+    r.ItemUploaded = !r.ItemURL.isEmpty();
     const QString name = audioFileName(r.ItemURL);
     r.AudioFilePath = IsPlainFileName(name) ? QFileInfo(feedPath).absoluteDir().filePath(name) : QString();
     r.ItemGuid = item.guid;

@@ -69,7 +69,7 @@ std::optional<bool> YesNoValue(const QString& text)
 
 bool IsPublishedWithoutAudio(const PodcastRecord& record)
 {
-    return !record.ItemURL.trimmed().isEmpty() && !QFileInfo(record.AudioFilePath).isFile();
+    return record.ItemUploaded && !record.ItemURL.trimmed().isEmpty() && !QFileInfo(record.AudioFilePath).isFile();
 }
 
 std::optional<AudioFileKind> audioKindOfPath(const QString& path)

@@ -107,9 +107,10 @@ void ClearItemFields(PodcastRecord& record);
 // nothing for any other text.
 std::optional<bool> YesNoValue(const QString& text);
 
-// Whether the episode in the record is published with audio this computer does not hold: it has its
-// address, and its audio path names no file here. Such an episode is edited and published without
-// its audio, which stays on the server.
+// Whether the episode in the record is published with audio this computer does not hold: it was
+// uploaded (or came from a feed), has its address, and its audio path names no file here. Such an
+// episode is edited and published without its audio, which stays on the server. An episode never
+// uploaded whose file has gone is not: its audio is missing, not published.
 bool IsPublishedWithoutAudio(const PodcastRecord& record);
 
 // The audio kind of a path's extension (any case); other extensions give nothing.
