@@ -181,6 +181,8 @@ void ReadFeedChannel(const Feed& feed, const QString& feedPath, PodcastRecord& r
     r.FeedName = info.fileName();
     r.HTMLFileName = info.completeBaseName() + QStringLiteral(".html");
     r.FeedFilePath = feedPath;
+    // A feed names no FTP host; the project has none yet.
+    r.HostType = FtpHostType::None;
     r.FeedTitle = c.title;
     r.FeedDescription = c.description;
     r.FeedURL = c.link;
@@ -223,7 +225,9 @@ void ReadFeedItem(const Feed& feed, const QString& feedPath, qsizetype index, Po
     r.ItemUploaded = !r.ItemURL.isEmpty();
     const QString name = audioFileName(r.ItemURL);
     r.AudioFilePath = IsPlainFileName(name) ? QFileInfo(feedPath).absoluteDir().filePath(name) : QString();
-    r.ItemGuid = item.guid;
+    // The name podcast clients know the episode by: its guid, else its link, else its audio's
+    // address, as they take it.
+    r.ItemGuid = !item.guid.isEmpty() ? item.guid : !item.link.isEmpty() ? item.link : r.ItemURL;
     // The size the feed gives, kept for an episode whose audio is not on this computer.
     r.FileSize = item.enclosureLength;
     r.ItemAuthor = item.author;
