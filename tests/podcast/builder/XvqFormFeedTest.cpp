@@ -1,7 +1,7 @@
-// Feeds published with other tools, opened in the builder on its real pages, walked page by page with
-// Next, edited and saved: the project keeps every value the feed gave, and the feed written from it
-// reads in feedparser and podcastparser as the original does. Their episodes' audio is on the server
-// only.
+// Feeds published with other tools, and a project of ours, opened in the builder on its real pages,
+// walked page by page with Next, edited and saved: the project keeps every value it had, and the feed
+// written from it reads in feedparser and podcastparser as the one published before does. Their
+// episodes' audio is on the server only.
 #include "tests/podcast/XvqFormSupport.h"
 
 #include "podcast/feed/FeedProject.h"
@@ -39,6 +39,9 @@ struct FeedCase {
     QByteArray channel; // the channel's elements before its items
     QByteArray items;
     int podcastType; // the type the feed opens as
+    // Instead of a feed, a project of ours whose episodes were uploaded from another computer; the
+    // feed it published is the one to compare with.
+    bool ownProject = false;
 };
 
 const FeedCase kFeeds[] = {
@@ -96,7 +99,48 @@ const FeedCase kFeeds[] = {
      "<enclosure url=\"https://else.example/first.opus\" length=\"77\"/>\n"
      "<itunes:explicit>true</itunes:explicit>\n</item>\n",
      1},
+    {"our own project holding a language line and \"Yes\" for explicit", {}, {}, 1, true},
 };
+
+// A project of ours with the iTunes values, stored as the check boxes and the language box give
+// them, whose two episodes were uploaded and whose audio is not on this computer.
+void writeOwnProject(const QString& path, const QString& folder)
+{
+    PodcastRecord settings;
+    settings.PodcastType = 1;
+    settings.FeedName = QStringLiteral("published.xml");
+    settings.HTMLFileName = QStringLiteral("published.html");
+    settings.FeedFilePath = folder + QStringLiteral("/published.xml");
+    settings.HostType = FtpHostType::None;
+    settings.FeedTitle = QStringLiteral("Own Show");
+    settings.FeedDescription = QStringLiteral("Made here");
+    settings.FeedURL = QStringLiteral("https://own.example/published.xml");
+    settings.SeriesLanguage = QStringLiteral("English (United Kingdom): en-gb");
+    settings.FeedKeywords = QStringLiteral("own, show");
+    settings.FeedOwner = QStringLiteral("Own");
+    settings.FeedOwnerEmail = QStringLiteral("own@own.example");
+    settings.FeedExplicit = QStringLiteral("Yes");
+    settings.FeedBlock = QStringLiteral("No");
+    settings.Categories = QStringList{QStringLiteral("Technology")};
+    settings.SubCategories = QStringList{QStringLiteral("Podcasting")};
+    settings.FeedImageLink = QStringLiteral("https://own.example/art.jpg");
+    QList<PodcastRecord> episodes;
+    for (int n = 1; n <= 2; ++n) {
+        PodcastRecord episode = settings;
+        episode.AudioFilePath = folder + QStringLiteral("/own%1.mp3").arg(n);
+        episode.ItemURL = QStringLiteral("https://own.example/own%1.mp3").arg(n);
+        episode.ItemTitle = QStringLiteral("Own %1").arg(n);
+        episode.ItemDescription = QStringLiteral("Episode %1").arg(n);
+        episode.ItemDateTime = QStringLiteral("09/0%1/2006 14:03:09").arg(n);
+        episode.ItemUploaded = true;
+        episode.FileSize = 1000 * n;
+        episode.ItemDuration = QStringLiteral("00:1%1:00").arg(n);
+        episode.ItemExplicit = n == 1 ? QStringLiteral("Yes") : QStringLiteral("No");
+        episode.ItemBlock = QStringLiteral("No");
+        episodes << episode;
+    }
+    ASSERT_EQ(CreatePDIProject(path, settings, episodes), PdiOk);
+}
 
 // The Next button of each page the walk passes.
 const std::map<XvqPage, const char*> kNextButtons = {
@@ -133,12 +177,19 @@ TEST_F(XvqFormFeedTest, OpenedFeedsKeepEveryFieldThroughAnEditAndASave)
     for (const FeedCase& c : kFeeds) {
         SCOPED_TRACE(c.name);
         const QString feedPath = path(QStringLiteral("published.xml"));
-        testsupport::writeFile(feedPath, kHead + c.channel + c.items + kTail);
+        QString opening = feedPath;
+        if (c.ownProject) {
+            opening = path(QStringLiteral("published.pdi"));
+            writeOwnProject(opening, folder);
+            ASSERT_EQ(GenerateFeed(opening, feedPath).message, PdiOk);
+        } else {
+            testsupport::writeFile(feedPath, kHead + c.channel + c.items + kTail);
+        }
         const QJsonObject original = feedtest::pythonReading(feedPath);
         ASSERT_EQ(original.value(QStringLiteral("bozo")).toInt(), 0) << "the fixture is a well-formed feed";
 
         auto window = makeWindow(createXvqPage);
-        window->prepareForExistingPodcast(feedPath);
+        window->prepareForExistingPodcast(opening);
         window->show();
         const QString project = window->projectPath();
         ASSERT_EQ(project, path(QStringLiteral("published.pdi")));
@@ -265,6 +316,7 @@ TEST_F(XvqFormFeedTest, OpenedFeedsKeepEveryFieldThroughAnEditAndASave)
         }
         window->close();
         QFile::remove(project);
+        QFile::remove(feedPath);
     }
 }
 
