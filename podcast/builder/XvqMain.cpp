@@ -10,6 +10,8 @@
 #include "podcast/builder/XvqHelpColumn.h"
 #include "podcast/builder/XvqPageStyle.h"
 #include "podcast/builder/XvqTypePage.h"
+#include "podcast/pages/FTPInfoTab.h"
+#include "podcast/pages/HostSelectionTab.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -123,6 +125,11 @@ void TXvqForm::buildWindow()
         m_stack->addWidget(widget);
         wirePage(widget);
     }
+    // The FTP page edits values the host keeps in its settings: the port used must be the one stored.
+    auto* ftp = qobject_cast<FTPInfoTab*>(pageWidget(XvqPage::FTPInfo));
+    auto* hosts = qobject_cast<HostSelectionTab*>(pageWidget(XvqPage::HostSelection));
+    if (ftp != nullptr && hosts != nullptr)
+        connect(ftp, &FTPInfoTab::hostSettingsChanged, hosts, &HostSelectionTab::markHostChanged);
 
     m_saveButton = new QPushButton(tr("&Save Podcast"), this);
     m_saveButton->setObjectName(QStringLiteral("SaveButton"));

@@ -309,3 +309,38 @@ TEST_F(XvqUploadTest, AnEpisodeWhoseAudioIsOnlyOnTheServerIsPublishedWithoutIt)
 }
 
 } // namespace
+
+namespace {
+
+// A port typed on the FTP page is a change of the host: the upload asks to save the host, and the
+// host's settings then hold the port the upload used, so that the host chosen again connects.
+TEST_F(XvqUploadTest, ThePortUsedIsThePortTheHostKeeps)
+{
+    const QString project = makeUploadProject(0, [](PodcastRecord& r) { r.PortNo = 21; });
+    auto window = makeUploadWindow();
+    window->prepareForExistingPodcast(project);
+    window->show();
+    window->requestPage(XvqPage::FTPInfo);
+    ASSERT_EQ(shownPage(*window), XvqPage::FTPInfo);
+    auto* port = named<QLineEdit>(*window, QStringLiteral("PortNoEdit"));
+    ASSERT_NE(port, nullptr);
+    ASSERT_EQ(port->text(), QStringLiteral("21"));
+    port->setFocus();
+    port->selectAll();
+    QTest::keyClicks(port, QStringLiteral("2121"));
+    window->requestPage(XvqPage::Upload);
+    ASSERT_EQ(shownPage(*window), XvqPage::Upload);
+    chooser = ChosenEpisodes{{QStringLiteral("01")}, {audio(1)}};
+
+    interaction.expectMessageBox(platform::IDYES, QStringLiteral("Before uploading you need to save changes."));
+    interaction.expectMessageBox(platform::IDYES, QStringLiteral("Save Changes for Host My Host?"));
+    click(*window, QStringLiteral("UploadButton"));
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_EQ(account.port, 2121);
+
+    PodcastRecord host;
+    FtpHosts().UpdateHostInformation(host, QStringLiteral("My Host"));
+    EXPECT_EQ(host.PortNo, 2121) << "the host keeps the port the upload used";
+}
+
+} // namespace
