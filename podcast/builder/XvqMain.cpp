@@ -90,7 +90,7 @@ void TXvqForm::buildWindow()
     m_captionLabel->installEventFilter(this);
     auto* minimizeButton =
         makeTitleButton(controls::ButtonPicture::Minimize, QStringLiteral("MinimizeButton"), tr("Minimize"), m_titleArea);
-    connect(minimizeButton, &TSimpleBmpButton::OnClick, this, [this] { window()->showMinimized(); });
+    connect(minimizeButton, &TSimpleBmpButton::OnClick, this, [this] { showMinimized(); });
     auto* closeButton =
         makeTitleButton(controls::ButtonPicture::Close, QStringLiteral("CloseButton"), tr("Close"), m_titleArea);
     connect(closeButton, &TSimpleBmpButton::OnClick, this, [this] { CancelButtonClick(); });
@@ -434,6 +434,13 @@ int TXvqForm::ShowXvqForExistingPodcast(const QString& path)
 {
     prepareForExistingPodcast(path);
     return exec();
+}
+
+void TXvqForm::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        m_programMinimiser.windowStateChanged(static_cast<const QWindowStateChangeEvent*>(event)->oldState());
 }
 
 bool TXvqForm::eventFilter(QObject* watched, QEvent* event)
