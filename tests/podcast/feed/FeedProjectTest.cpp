@@ -14,9 +14,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <algorithm>
+#include <ctime>
 #include <iterator>
 
 using namespace podcast;
@@ -486,6 +488,90 @@ TEST_F(FeedProjectTest, EpisodesKeepTheirGuid)
         for (qsizetype i = 0; i < guids.size(); ++i) {
             EXPECT_EQ(items[i].toObject().value(QStringLiteral("guid")).toString(), guids[i]) << "feedparser";
             EXPECT_EQ(episodes[i].toObject().value(QStringLiteral("guid")).toString(), guids[i]) << "podcastparser";
+        }
+    }
+}
+
+namespace {
+
+// The process's local zone for the life of the object.
+class LocalZone {
+public:
+    explicit LocalZone(const QByteArray& zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_hadOne)
+            qputenv("TZ", m_before);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+private:
+    const QByteArray m_before = qgetenv("TZ");
+    const bool m_hadOne = qEnvironmentVariableIsSet("TZ");
+};
+
+} // namespace
+
+// Every stored date keeps its moment, in any zone: a project of the first layout (no mark of the
+// current one) stored the local time of the computer it was written on, the current layout stores
+// UTC. The first save of a first-layout project turns every date into UTC, also those of the
+// episodes it did not touch, so that the project reads the same in another zone afterwards.
+TEST_F(FeedProjectTest, StoredDatesKeepTheirMomentInEveryZoneAndLayout)
+{
+    const QByteArray zones[] = {"Asia/Kolkata", "America/New_York"};
+    const struct {
+        const char* name;
+        const char* mark; // the mark of the current layout, in Settings
+    } layouts[] = {{"the first layout: local time", ""}, {"the current layout: UTC", "BackslashEscapes=1\r\n"}};
+    // Two dates on either side of a change of the clocks in New York, the second in a shorter form;
+    // and one that names its zone, which is that moment in either layout.
+    const QDate dates[] = {QDate(2026, 1, 15), QDate(2026, 7, 4), QDate(2026, 7, 5)};
+    const QTime times[] = {QTime(10, 0, 0), QTime(13, 5, 0), QTime(8, 30, 0)};
+    const QString project = path("dates.pdi");
+    const QString feedPath = path("dates.xml");
+    const auto publishedMoments = [&] {
+        EXPECT_EQ(GenerateFeed(project, feedPath).message, PdiOk);
+        QList<qint64> moments;
+        for (const QJsonValue& item : feedtest::pythonReading(feedPath).value(QStringLiteral("items")).toArray())
+            moments.prepend(item.toObject().value(QStringLiteral("published")).toInteger());
+        return moments;
+    };
+    for (const QByteArray& zone : zones) {
+        for (const auto& layout : layouts) {
+            SCOPED_TRACE(zone.toStdString() + ", " + layout.name);
+            const LocalZone local(zone);
+            testsupport::writeFile(project, QByteArray("[Settings]\r\nPodcastType=0\r\nPDIVersion=3\r\n") + layout.mark +
+                                                "[ItemsInformation]\r\nTotalItems=3\r\n"
+                                                "[PodcastItem01]\r\nItemURL=http://e.org/1.mp3\r\n"
+                                                "ItemDateTime=01/15/2026 10:00:00\r\n"
+                                                "[PodcastItem02]\r\nItemURL=http://e.org/2.mp3\r\n"
+                                                "ItemDateTime=7/4/2026 1:05 PM\r\n"
+                                                "[PodcastItem03]\r\nItemURL=http://e.org/3.mp3\r\n"
+                                                "ItemDateTime=Sun, 05 Jul 2026 08:30:00 GMT\r\n");
+            const bool firstLayout = QLatin1String(layout.mark).isEmpty();
+            QList<qint64> expected;
+            for (int n = 0; n < 3; ++n) {
+                const QTimeZone stored = firstLayout && n < 2 ? QTimeZone(zone) : QTimeZone::utc();
+                expected << QDateTime(dates[n], times[n], stored).toSecsSinceEpoch();
+            }
+            EXPECT_EQ(publishedMoments(), expected);
+
+            // A save of episode 1 alone; the others keep their moments too, here and in the other zone.
+            PodcastRecord episode;
+            ASSERT_EQ(ReadPDIItem(project, 1, episode), PdiOk);
+            ASSERT_EQ(WritePDIItem(project, episode, 1), PdiOk);
+            EXPECT_TRUE(testsupport::readFile(project).contains("BackslashEscapes=1"));
+            EXPECT_EQ(publishedMoments(), expected) << "after a save";
+            const LocalZone elsewhere(zone == zones[0] ? zones[1] : zones[0]);
+            EXPECT_EQ(publishedMoments(), expected) << "after a save, in another zone";
         }
     }
 }
