@@ -8,6 +8,7 @@
 #include "podcast/project/ProjectFile.h"
 #include "tests/podcast/FeedFixtures.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -205,6 +206,20 @@ TEST_F(XvqFormFeedTest, OpenedFeedsKeepEveryFieldThroughAnEditAndASave)
             ASSERT_LT(step, 10) << "the walk did not reach the upload page";
             const XvqPage page = shownPage(*window);
             SCOPED_TRACE(xvqPageName(page).toStdString());
+            // What the pages show of the feed and the current episode, as they stand.
+            const PodcastRecord& current = openedEpisodes.first();
+            if (page == XvqPage::FeedInfo)
+                EXPECT_EQ(named<QLineEdit>(*window, QStringLiteral("FeedURLEdit"))->text(), opened.FeedURL);
+            if (page == XvqPage::FeediTunesInfo)
+                EXPECT_EQ(named<QCheckBox>(*window, QStringLiteral("ExplicitCheckBox"))->isChecked(),
+                          opened.FeedExplicit == QStringLiteral("Yes"));
+            if (page == XvqPage::PodcastItemInfo)
+                EXPECT_EQ(named<QLineEdit>(*window, QStringLiteral("ItemURLEdit"))->text(), current.ItemURL);
+            if (page == XvqPage::ItemiTunesInfo) {
+                EXPECT_EQ(named<QLineEdit>(*window, QStringLiteral("DurationEdit"))->text(), current.ItemDuration);
+                EXPECT_EQ(named<QCheckBox>(*window, QStringLiteral("ItemExplicitCheckBox"))->isChecked(),
+                          current.ItemExplicit == QStringLiteral("Yes"));
+            }
             if (page == XvqPage::FeedInfo)
                 type(*window, "FeedTitleEdit", QStringLiteral(" (edited)"));
             if (page == XvqPage::FeediTunesInfo)
