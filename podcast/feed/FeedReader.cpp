@@ -38,10 +38,11 @@ void takeEnclosure(FeedItem& item, const QString& url, const QString& type, cons
     item.enclosureLength = qMax<qint64>(0, length.trimmed().toLongLong());
 }
 
-// RSS 2.0's own elements belong to no namespace.
+// RSS 2.0's own elements have no prefix (they belong to no namespace, or to the one a feed gives the
+// whole document); those of other vocabularies are prefixed.
 bool isRss(const QXmlStreamReader& xml)
 {
-    return xml.namespaceUri().isEmpty();
+    return xml.prefix().isEmpty();
 }
 
 bool isMediaRss(const QXmlStreamReader& xml)
