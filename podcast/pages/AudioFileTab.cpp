@@ -301,6 +301,8 @@ void AudioFileTab::clearFields()
     XvqPageWidget::clearFields();
     m_duration->clear();
     m_readPath.clear();
+    m_filledPath.clear();
+    m_filledPublished = false;
     SetAudioControlEnable(false);
 }
 

@@ -203,6 +203,19 @@ TEST_F(AudioPageTest, AnEpisodeWhoseAudioIsOnlyOnTheServerIsLeftAsItIs)
             EXPECT_EQ(EpisodeDurationText(episode), QStringLiteral("00:31:30"));
         }
     }
+
+    // Emptied for a new podcast, the page holds no published episode: the same path is refused.
+    PodcastRecord published;
+    published.AudioFilePath = gone;
+    published.ItemURL = server;
+    published.ItemUploaded = true;
+    page->UIUpdate(published, context());
+    page->clearFields();
+    PodcastRecord fresh;
+    path->setText(gone);
+    interaction.expectMessageBox(IDOK, QStringLiteral("Selected Audio file not found"));
+    EXPECT_EQ(page->Gather(fresh, context()), StepVerdict::StayOnLeftPage);
+    EXPECT_TRUE(interaction.allConsumed());
 }
 
 TEST_F(AudioPageTest, EnterInThePathShowsTheFileOrSaysItCannotBeRead)
