@@ -16,7 +16,7 @@
 #include "recorder/window/ApplyTrackLayout.h"
 #include "recorder/handover/EditorHandOver.h"
 #include "recorder/window/BusyFlag.h"
-#include "recorder/window/ProgramMinimiser.h"
+#include "platform/ui/ProgramMinimiser.h"
 #include "recorder/fader/FaderController.h"
 #include "recorder/mixdown/MixDown.h"
 #include "recorder/devices/MixerVolumes.h"
@@ -486,7 +486,7 @@ private:
     std::function<void()> m_mixStopRequest;
     std::vector<QPointer<QWidget>> m_disabledWidgets; // what DisableWindowControls turned off
     std::vector<QPointer<QAction>> m_disabledMenus;
-    ProgramMinimiser m_programMinimiser{*this};
+    platform::ProgramMinimiser m_programMinimiser{*this};
     std::unique_ptr<EditorHandOver> m_handOver;
     bool m_controlsLocked = false; // by a track in the editor
     bool m_leaving = false;        // a leaving command has asked its questions already
