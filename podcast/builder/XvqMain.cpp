@@ -102,7 +102,7 @@ void TXvqForm::buildWindow()
     titleLayout->addWidget(closeButton);
 
     auto* tabs = new XvqTabBar(this);
-    tabs->onRequest = [this](int index) { requestPage(XvqPage(index)); };
+    tabs->onRequest = [this](int index) { XvqPageControlChange(XvqPage(index)); };
     m_tabs = tabs;
     m_band = new XvqPageBand(this);
     connect(m_band->logo(), &XvqLogo::clicked, this, [this] { LogoImageClick(); });
@@ -212,11 +212,13 @@ void TXvqForm::buildWindow()
 void TXvqForm::wirePage(XvqPageWidget* page)
 {
     const XvqPage which = page->page();
+    // Every page's Next and Back do the same: the next (previous) visible page, through the page change.
     if (QPushButton* next = page->nextButton())
-        connect(next, &QPushButton::clicked, this, [this, which] { requestPage(nextVisiblePage(which, visibility())); });
+        connect(next, &QPushButton::clicked, this,
+                [this, which] { XvqPageControlChange(nextVisiblePage(which, visibility())); });
     if (QPushButton* back = page->backButton())
         connect(back, &QPushButton::clicked, this,
-                [this, which] { requestPage(previousVisiblePage(which, visibility())); });
+                [this, which] { XvqPageControlChange(previousVisiblePage(which, visibility())); });
     connect(page, &XvqPageWidget::informationChanged, this, [this] { UpdateDirtyFlag(true); });
 }
 
@@ -303,7 +305,7 @@ void TXvqForm::showPage(XvqPage page)
     showHelpQuestions(page);
 }
 
-void TXvqForm::requestPage(XvqPage page)
+void TXvqForm::XvqPageControlChange(XvqPage page)
 {
     // A question box of a gather or an update must not start a second change.
     if (m_changingPage)
@@ -407,7 +409,7 @@ bool TXvqForm::prepareForNewPodcast(const QString& audioPath, int type)
     }
     m_record.AudioFilePath = audioPath;
     UpdateTabsDisplay();
-    requestPage(XvqPage::AudioFile);
+    XvqPageControlChange(XvqPage::AudioFile);
     return m_navigator.current() == XvqPage::AudioFile;
 }
 

@@ -82,8 +82,9 @@ public:
     int episode() const { return m_episode; }
     bool changed() const { return m_changed; }
 
-    // Asks for a page as Next, Back and the tabs do.
-    void requestPage(XvqPage page);
+    // The page change of Next, Back and the tabs: the page left is gathered (it may refuse), the page
+    // entered updated (it may send the window back), and the page the window stands on is shown.
+    void XvqPageControlChange(XvqPage page);
     // "&Save Podcast"; false when nothing was saved.
     bool SavePodcast();
     void UpdateDirtyFlag(bool changed);

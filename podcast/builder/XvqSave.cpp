@@ -124,7 +124,7 @@ void TXvqForm::ShowWelcomeOptionClick(bool show)
     m_welcomeChoiceMade = true;
     setWelcomeShown(show);
     if (show) {
-        requestPage(XvqPage::Welcome);
+        XvqPageControlChange(XvqPage::Welcome);
     } else if (m_navigator.current() == XvqPage::Welcome) {
         m_navigator.reset(XvqPage::PodcastType);
         showPage(XvqPage::PodcastType);

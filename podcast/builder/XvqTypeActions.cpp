@@ -311,14 +311,14 @@ void TXvqForm::AddItemClick()
     updateEveryPage();
     ShowPodcastItemsFromPDI();
     m_typePage->grid->selectRow(episode - 1);
-    requestPage(XvqPage::AudioFile);
+    XvqPageControlChange(XvqPage::AudioFile);
 }
 
 void TXvqForm::EditItemClick()
 {
     if (!readProjectEpisode(selectedEpisode()))
         return;
-    requestPage(XvqPage::AudioFile);
+    XvqPageControlChange(XvqPage::AudioFile);
 }
 
 void TXvqForm::UploadItemClick()
