@@ -194,10 +194,7 @@ void TXvqForm::buildWindow()
     connect(m_welcomePage->doNotShowCheck, &QCheckBox::clicked, this, [this] { m_welcomeChoiceMade = true; });
     connect(m_typePage->newFeedRadio, &QRadioButton::clicked, this, [this] { NewFeedRadioButtonClick(); });
     connect(m_typePage->existingFeedRadio, &QRadioButton::clicked, this, [this] { ExistingFeedRadioButtonClick(); });
-    connect(m_typePage->typeBox, &QComboBox::activated, this, [this](int index) {
-        m_record.PodcastType = quint8(index);
-        UpdateTabsDisplay();
-    });
+    connect(m_typePage->typeBox, &QComboBox::activated, this, &TXvqForm::PodcastTypeComboBoxChange);
     connect(m_typePage->browseButton, &QPushButton::clicked, this, [this] { FeedFileBrowseButtonClick(); });
     connect(m_typePage->feedFileEdit, &QLineEdit::editingFinished, this, [this] { FeedFilePathEditExit(); });
     connect(m_typePage->mruCombo, &QComboBox::activated, this, [this] { MruPdiComboChange(); });
@@ -219,7 +216,7 @@ void TXvqForm::wirePage(XvqPageWidget* page)
     if (QPushButton* back = page->backButton())
         connect(back, &QPushButton::clicked, this,
                 [this, which] { XvqPageControlChange(previousVisiblePage(which, visibility())); });
-    connect(page, &XvqPageWidget::informationChanged, this, [this] { UpdateDirtyFlag(true); });
+    connect(page, &XvqPageWidget::informationChanged, this, &TXvqForm::FormInformationChanged);
 }
 
 void TXvqForm::YqmXvqStandard()
@@ -229,15 +226,34 @@ void TXvqForm::YqmXvqStandard()
     m_record.UseID3Tag = false;
     m_record.FeedGenerated = false;
     UpdateDirtyFlag(false);
-    int doNotShow = 0;
-    RegEntry(m_services.settings).ReadExpressRegBool(QString::fromLatin1(kSettingsSubKey),
-                                                     QString::fromLatin1(kDoNotShowWelcome), doNotShow);
-    setWelcomeShown(doNotShow == 0);
+    const bool welcome = ReadSettingsFromRegistry();
+    setWelcomeShown(welcome);
     UpdateTabsDisplay();
-    const XvqPage start = doNotShow == 0 ? XvqPage::Welcome : XvqPage::PodcastType;
+    const XvqPage start = welcome ? XvqPage::Welcome : XvqPage::PodcastType;
     m_navigator.reset(start);
     showPage(start);
     runUpdate(start);
+}
+
+bool TXvqForm::ReadSettingsFromRegistry()
+{
+    int doNotShow = 0;
+    RegEntry(m_services.settings).ReadExpressRegBool(QString::fromLatin1(kSettingsSubKey),
+                                                     QString::fromLatin1(kDoNotShowWelcome), doNotShow);
+    return doNotShow == 0;
+}
+
+void TXvqForm::WriteSettingsIntoRegistry()
+{
+    // Only the user's own choice is stored: the entry points hide the welcome page for one use.
+    if (!m_welcomeChoiceMade)
+        return;
+    const bool doNotShow = m_welcomePage->doNotShowCheck->isChecked();
+    if (const int result = RegEntry(m_services.settings)
+                               .WriteExpressRegBool(QString::fromLatin1(kSettingsSubKey),
+                                                    QString::fromLatin1(kDoNotShowWelcome), doNotShow);
+        result != 0)
+        qCWarning(lcPodcast) << "the welcome setting cannot be stored:" << result;
 }
 
 void TXvqForm::setWelcomeShown(bool shown)
@@ -293,6 +309,17 @@ void TXvqForm::UpdateDirtyFlag(bool changed)
 {
     m_changed = changed;
     m_saveButton->setEnabled(changed);
+}
+
+void TXvqForm::FormInformationChanged()
+{
+    UpdateDirtyFlag(true);
+}
+
+void TXvqForm::PodcastTypeComboBoxChange(int index)
+{
+    m_record.PodcastType = quint8(index);
+    UpdateTabsDisplay();
 }
 
 void TXvqForm::showPage(XvqPage page)

@@ -105,7 +105,13 @@ protected:
 private:
     void buildWindow();
     void wirePage(XvqPageWidget* page);
+    // A field of a page was edited: the project has changes to save.
+    void FormInformationChanged();
     void YqmXvqStandard();
+    // Whether the welcome page is shown (the user did not ask to skip it).
+    bool ReadSettingsFromRegistry();
+    // Stores the welcome choice when the user made one.
+    void WriteSettingsIntoRegistry();
     void showPage(XvqPage page);
     XvqPageWidget* pageWidget(XvqPage page) const { return m_pages[size_t(page)]; }
     XvqContext context() const;
@@ -133,6 +139,8 @@ private:
     // The podcast-type page (XvqTypeActions.cpp).
     StepVerdict GatherPodcastTypeInfo(XvqPage entering);
     StepVerdict UIUpdatePodcastTypeInfo();
+    // The type chosen in the type box (0 basic, 1 with iTunes tags) and the pages it shows.
+    void PodcastTypeComboBoxChange(int index);
     void NewFeedRadioButtonClick();
     void ExistingFeedRadioButtonClick();
     void FeedFileBrowseButtonClick();
