@@ -200,9 +200,11 @@ void TXvqForm::buildWindow()
     connect(m_typePage->mruCombo, &QComboBox::activated, this, [this] { MruPdiComboChange(); });
     connect(m_typePage->mruCombo->lineEdit(), &QLineEdit::editingFinished, this, [this] { MruPdiComboChange(); });
     connect(m_typePage->addButton, &QPushButton::clicked, this, [this] { AddItemClick(); });
-    connect(m_typePage->editButton, &QPushButton::clicked, this, [this] { EditItemClick(); });
+    connect(m_typePage->editButton, &QPushButton::clicked, this,
+            [this] { EditUploadItemClick(m_typePage->editButton); });
     connect(m_typePage->deleteButton, &QPushButton::clicked, this, [this] { DeleteItemClick(); });
-    connect(m_typePage->uploadButton, &QPushButton::clicked, this, [this] { UploadItemClick(); });
+    connect(m_typePage->uploadButton, &QPushButton::clicked, this,
+            [this] { EditUploadItemClick(m_typePage->uploadButton); });
     wireUploadRoads();
 }
 

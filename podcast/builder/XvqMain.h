@@ -149,8 +149,9 @@ private:
     // Opens a path typed or chosen in the feed-file field or the recent-projects box.
     void openTypedProject(const QString& path);
     void AddItemClick();
-    void EditItemClick();
-    void UploadItemClick();
+    // "&Edit Podcast" and "&Upload Podcast" (the button clicked): the selected episode is read, then
+    // its audio page opened or the episode uploaded.
+    void EditUploadItemClick(const QPushButton* button);
     void DeleteItemClick();
     bool openProject(const QString& path);
     bool readProjectEpisode(int episode);

@@ -314,17 +314,14 @@ void TXvqForm::AddItemClick()
     XvqPageControlChange(XvqPage::AudioFile);
 }
 
-void TXvqForm::EditItemClick()
+void TXvqForm::EditUploadItemClick(const QPushButton* button)
 {
     if (!readProjectEpisode(selectedEpisode()))
         return;
-    XvqPageControlChange(XvqPage::AudioFile);
-}
-
-void TXvqForm::UploadItemClick()
-{
-    if (!readProjectEpisode(selectedEpisode()))
+    if (button != m_typePage->uploadButton) {
+        XvqPageControlChange(XvqPage::AudioFile);
         return;
+    }
     // The pages load the host's account (its password lives in the host files, not the project).
     updateEveryPage();
     UploadPodcast();

@@ -317,6 +317,37 @@ TEST_F(XvqFormProjectTest, AddingAnEpisodeExtendsTheGrid)
     EXPECT_TRUE(window->record().ItemTitle.isEmpty());
 }
 
+struct EditCase {
+    const char* name;
+    int row; // -1: none chosen
+    int episode;
+};
+
+// "&Edit Podcast" makes the chosen episode (the first when none is chosen) the current one and opens
+// its audio page.
+TEST_F(XvqFormProjectTest, EditingAnEpisodeOpensItsAudioPage)
+{
+    const QString project = makeProject("edit.pdi", 3);
+    const EditCase cases[] = {
+        {"none chosen", -1, 1},
+        {"third row", 2, 3},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = makeWindow();
+        window->prepareForExistingPodcast(project);
+        window->show();
+        if (c.row >= 0)
+            selectRow(*window, c.row);
+        click(*window, QStringLiteral("EditItem"));
+
+        EXPECT_EQ(window->episode(), c.episode);
+        EXPECT_EQ(window->record().ItemTitle, QStringLiteral("Episode %1").arg(c.episode));
+        EXPECT_EQ(shownPage(*window), XvqPage::AudioFile);
+        EXPECT_TRUE(interaction.allConsumed());
+    }
+}
+
 struct DeleteCase {
     const char* name;
     int row;
