@@ -518,6 +518,10 @@ TEST_F(MixDownTest, AnMp3MadeWithoutAskingIsEncodedAsItIsMixed)
     EXPECT_EQ(info.value("streams.stream.0.codec_name"), "mp3");
     EXPECT_EQ(info.value("streams.stream.0.bit_rate"), "32000");
     EXPECT_EQ(info.value("format.tags.title"), "Episode One");
+    // The encoder's information frame (behind the tag) gives players the mix's length exactly (a
+    // copy is decoded, so nothing is added beside the mix).
+    ASSERT_TRUE(QFile::copy(target, folder + "/decoded.mp3"));
+    EXPECT_EQ(encodetest::decodeWithFfmpeg(folder + "/decoded.mp3"), 2 * kBlockFrames + 50);
     EXPECT_EQ(filesIn(out), (QStringList{"_Mshow.wav", "_Vshow.wav", "show.mp3"}));
     EXPECT_TRUE(filesIn(temp).isEmpty());
     const QByteArray first = readFile(target);
