@@ -151,8 +151,11 @@ TEST(ErrCodes, RecorderTextsAreExact)
     EXPECT_TRUE(table.text(508).contains(QStringLiteral("Callorix")));
     EXPECT_EQ(table.text(552), QStringLiteral("Lame Encoder file copied successfully."));
     EXPECT_EQ(table.text(554), QStringLiteral("Error: Dropped zip archive does not contain Lame Encoder file."));
+    // An MP3's tag that finds the disk full (common/AudioFileTag.h).
+    EXPECT_EQ(table.text(910), QStringLiteral("Error : The disk is full: the song information could not be written "
+                                              "into %s. The file itself is whole, without the song information."));
     EXPECT_EQ(table.ids().constLast(), 1043);
-    EXPECT_EQ(table.size(), 181);
+    EXPECT_EQ(table.size(), 182);
 }
 
 class RecorderMessagesTest : public testing::Test {
