@@ -507,7 +507,7 @@ void PlaybackControls::tick()
     // Every playback plays the fader as the take recorded it, but the Mix button's records it.
     if (!m_form.remixPlayback() && holdsTrack(*control<TQzv32WaveDisplay>(Control::RecordingWaveDisplay))
         && m_form.faderController().automation())
-        m_form.replayFader(poll.position);
+        m_form.faderController().replayAt(poll.position);
     showFrame(poll.position);
 }
 

@@ -282,8 +282,6 @@ public:
     const TrackRoads& trackRoads() const { return m_roads; }
     // The fader and trims: the recording and playback roads drive its take and replay.
     FaderController& faderController() { return m_faderControl; }
-    // Playback reached frame: the fader slider goes where the automation had it, the gains follow.
-    void replayFader(int64_t frame);
     TrackRoads& trackRoads() { return m_roads; }
     // What a take records, for the control states. A take that starts ends the level test (the
     // engine has given the input to the take); one that ends starts it again when asked for.
@@ -361,6 +359,8 @@ private:
     void applyRow(const ControlStateRow& row);
     // The fader, the trims and the record device button (LiveOverdubbingFader.cpp).
     void connectFader();
+    // The fader automation's replay put the fader to faderValue: the fader slider goes there.
+    void MixFaderCallback(int faderValue);
     void connectRecordDevice();
     void createVolumeControls();
     void showVolumes();

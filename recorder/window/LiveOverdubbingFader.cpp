@@ -68,6 +68,7 @@ void TLiveOvedubbingForm::connectFader()
 {
     m_fader->setRange(kFaderMin, kFaderMax);
     m_fader->setPosition(0);
+    m_faderControl.OnFaderValueChange = [this](int faderValue) { MixFaderCallback(faderValue); };
     connect(m_fader, &controls::CoolSliderBase::OnScroll, this,
             [this](int, int position) { m_faderControl.onFaderMoved(audioClockFrame(), position); });
     const std::pair<Control, TrackSide> trims[] = {{Control::VoiceVolumeSlider, TrackSide::Voice},
@@ -277,10 +278,10 @@ void TLiveOvedubbingForm::setRecordingFlags(bool voice, bool music)
     }
 }
 
-void TLiveOvedubbingForm::replayFader(int64_t frame)
+void TLiveOvedubbingForm::MixFaderCallback(int faderValue)
 {
     // Set from code, the slider raises no scroll, so the replayed value is not recorded again.
-    m_fader->setPosition(m_faderControl.replayAt(frame));
+    m_fader->setPosition(faderValue);
 }
 
 void TLiveOvedubbingForm::trimMoved(TrackSide side, int position)
