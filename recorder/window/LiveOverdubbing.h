@@ -198,6 +198,9 @@ public:
     // plays. After OK the level test follows its switch, and a newly chosen input or output device
     // is taken by the level test and the volume sliders; the preferences chose it in the engine.
     void FilePreferencesMenuClick(bool devicesPage = false);
+    // "Rec Device": every input device is its own single source, so the button opens the
+    // preferences on their Devices page.
+    void RecSourceButtonClick();
     // Opens the page of the maker's web site at address, with the installation's codes; without a
     // browser the log says so.
     void openWebPage(const QString& address);

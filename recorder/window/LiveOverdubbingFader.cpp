@@ -84,9 +84,13 @@ void TLiveOvedubbingForm::connectFader()
 
 void TLiveOvedubbingForm::connectRecordDevice()
 {
-    // Every input device is its own single source, so the button opens the choice of device.
     auto* button = static_cast<controls::TCoolButton*>(m_controls[std::size_t(Control::RecSourceButton)]);
-    connect(button, &controls::TCoolButton::OnClick, this, [this] { FilePreferencesMenuClick(true); });
+    connect(button, &controls::TCoolButton::OnClick, this, &TLiveOvedubbingForm::RecSourceButtonClick);
+}
+
+void TLiveOvedubbingForm::RecSourceButtonClick()
+{
+    FilePreferencesMenuClick(true);
 }
 
 void TLiveOvedubbingForm::FilePreferencesMenuClick(bool devicesPage)
