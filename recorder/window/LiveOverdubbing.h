@@ -339,7 +339,7 @@ private:
     controls::TQzv32WaveDisplay& display(TrackSide side) const;
     // Opens the display on a working WAV (peaks from the cache or built under the progress window)
     // and draws it at its highest zoom level, the whole track in view.
-    int openDisplay(TrackSide side, const QString& workingWav, const QString& caption, uint32_t left = 0);
+    int OpenTrackDisplay(TrackSide side, const QString& workingWav, const QString& caption, uint32_t left = 0);
     bool saveTrackOf(TrackSide side);
     // What a save of a track or the mix works with: the runner, the messages, the kept MP3 rate
     // and the windows of saveWindows.
