@@ -253,8 +253,12 @@ void TLiveOvedubbingForm::createMenus()
     QAction* inMusic = calls->addAction(QStringLiteral("Import Music Track ..."));
     inMusic->setObjectName(QStringLiteral("InMusicTrack"));
     connect(inMusic, &QAction::triggered, this, &TLiveOvedubbingForm::InMusicTrackClick);
-    connect(add(file, Control::RecordVoIPConversation, QStringLiteral("Launch Callorix")), &QAction::triggered, this,
-            &TLiveOvedubbingForm::RecordVoIPConversationClick);
+    // The call recorder is started from the call log window: File does not offer it, though the
+    // control states still switch its command.
+    auto* launchCallRecorder = new QAction(QStringLiteral("Launch Callorix"), this);
+    launchCallRecorder->setObjectName(QString::fromLatin1(controlName(Control::RecordVoIPConversation)));
+    m_controls[std::size_t(Control::RecordVoIPConversation)] = launchCallRecorder;
+    connect(launchCallRecorder, &QAction::triggered, this, &TLiveOvedubbingForm::RecordVoIPConversationClick);
     file->addSeparator();
     connect(add(file, Control::FileSaveVoiceTrackMenu, QStringLiteral("Save &Voice Track ...")), &QAction::triggered,
             this, [this] { SaveVoiceTrack(); });
