@@ -62,13 +62,13 @@ TSimpleFTP::TSimpleFTP(std::unique_ptr<FtpEngine> engine, QObject* parent)
 
 void TSimpleFTP::setFileSystemType(TFTPFileSystemType type)
 {
-    if (State() != WinInetState::wsConnected)
+    if (State() != TWinInetState::wsConnected)
         m_fileSystemType = type;
 }
 
 bool TSimpleFTP::Connect()
 {
-    if (State() == WinInetState::wsConnected) {
+    if (State() == TWinInetState::wsConnected) {
         if (!m_remoteDir.isEmpty())
             ChangeDir(m_remoteDir);
         emit OnConnected();
@@ -92,7 +92,7 @@ bool TSimpleFTP::Connect()
         return false;
     }
     // The state arrives before the result; a connection that dropped meanwhile is not connected.
-    if (State() != WinInetState::wsConnected)
+    if (State() != TWinInetState::wsConnected)
         return false;
     m_greeting = result.reply;
     if (!m_remoteDir.isEmpty())
@@ -108,7 +108,7 @@ bool TSimpleFTP::Disconnect()
 
 QString TSimpleFTP::RemoteDir()
 {
-    if (State() != WinInetState::wsConnected)
+    if (State() != TWinInetState::wsConnected)
         return m_remoteDir;
     bool alive = true;
     auto dir = std::make_shared<QString>();
@@ -125,7 +125,7 @@ QString TSimpleFTP::RemoteDir()
 
 bool TSimpleFTP::ChangeDir(const QString& dir)
 {
-    if (State() != WinInetState::wsConnected) {
+    if (State() != TWinInetState::wsConnected) {
         m_remoteDir = dir;
         return true;
     }
@@ -153,7 +153,7 @@ bool TSimpleFTP::PutFile(const QString& name)
 
 bool TSimpleFTP::PutFile(const QString& localFile, const QString& remoteFile)
 {
-    if (State() != WinInetState::wsConnected) {
+    if (State() != TWinInetState::wsConnected) {
         noteFailure(FtpResult{FtpError::NotConnected, QString()});
         return false;
     }

@@ -117,7 +117,7 @@ void TUploadingForm::showEvent(QShowEvent* event)
     m_log->clear();
     m_transport = m_transports();
     connect(m_transport.get(), &FtpTransport::stateChanged, this,
-            [this](WinInetState state) { feed(UploadEvent(UploadEvent::StateChanged, int(state))); });
+            [this](TWinInetState state) { feed(UploadEvent(UploadEvent::StateChanged, int(state))); });
     connect(m_transport.get(), &FtpTransport::progress, this,
             [this](const FtpProgress& progress) { m_progress->setValue(QuickProgressPercent(progress)); });
     m_sequence = std::make_unique<UploadSequence>(m_files, [](const QString& path) {

@@ -86,7 +86,7 @@ TEST(WinInetTexts, StatesAndErrorsHaveTheirTexts)
         {6, "Unknown state!  Contact support ..."}, {-1, "Unknown state!  Contact support ..."},
     };
     for (const auto& [state, text] : states)
-        EXPECT_EQ(winInetStateText(WinInetState(state), host), QString::fromUtf8(text)) << state;
+        EXPECT_EQ(winInetStateText(TWinInetState(state), host), QString::fromUtf8(text)) << state;
 
     const std::pair<FtpError, const char*> errors[] = {
         {FtpError::Timeout, "Connection to ftp.example.test timed out"},
@@ -117,7 +117,7 @@ protected:
         ftp->setHostName(s.host);
         ftp->setUserName(s.user);
         ftp->setPassword(s.password);
-        QObject::connect(ftp.get(), &TWinInetControl::OnStateChange, [this](WinInetState st) { states.append(st); });
+        QObject::connect(ftp.get(), &TWinInetControl::OnStateChange, [this](TWinInetState st) { states.append(st); });
         QObject::connect(ftp.get(), &TWinInetControl::OnDisconnected, [this] { ++disconnected; });
         QObject::connect(ftp.get(), &TWinInetControl::OnConnected, [this] { ++connected; });
         QObject::connect(ftp.get(), &TSimpleFTP::OnDirectoryChange, [this] { ++directoryChanges; });
@@ -133,7 +133,7 @@ protected:
     FakeServer server;
     QTemporaryDir local;
     std::unique_ptr<TSimpleFTP> ftp;
-    QList<WinInetState> states;
+    QList<TWinInetState> states;
     int disconnected = 0;
     int connected = 0;
     int directoryChanges = 0;
@@ -144,9 +144,9 @@ TEST_F(SimpleFtp, DefaultsAndSettings)
     EXPECT_EQ(ftp->Port(), 21);
     EXPECT_EQ(ftp->ConnectRetries(), 3u);
     EXPECT_EQ(ftp->ConnectTimeout(), 300000u);
-    EXPECT_EQ(ftp->resolveNames(), ResolveNames::rnLocal);
+    EXPECT_EQ(ftp->ResolveNames(), TResolveNames::rnLocal);
     EXPECT_TRUE(ftp->SilentExceptions());
-    EXPECT_EQ(ftp->State(), WinInetState::wsNone);
+    EXPECT_EQ(ftp->State(), TWinInetState::wsNone);
     EXPECT_EQ(ftp->TransferType(), TFTPTransferType::ttBinary);
     EXPECT_EQ(ftp->FileSystemType(), TFTPFileSystemType::ftUnix);
     ftp->setConnectTimeout(0);
@@ -162,8 +162,8 @@ TEST_F(SimpleFtp, ConnectAppliesTheRemoteDirAndDisconnectAnnouncesOnce)
     EXPECT_EQ(ftp->RemoteDir(), QStringLiteral("/pub/"));
     EXPECT_EQ(directoryChanges, 0);
     ASSERT_TRUE(ftp->Connect());
-    EXPECT_EQ(states, (QList<WinInetState>{WinInetState::wsResolving, WinInetState::wsResolved,
-                                           WinInetState::wsConnecting, WinInetState::wsConnected}));
+    EXPECT_EQ(states, (QList<TWinInetState>{TWinInetState::wsResolving, TWinInetState::wsResolved,
+                                           TWinInetState::wsConnecting, TWinInetState::wsConnected}));
     EXPECT_EQ(ftp->StateText(), QStringLiteral("Connected to ftp.example.test"));
     EXPECT_EQ(ftp->RemoteDir(), QStringLiteral("/pub"));
     EXPECT_EQ(directoryChanges, 1);
@@ -178,7 +178,7 @@ TEST_F(SimpleFtp, ConnectAppliesTheRemoteDirAndDisconnectAnnouncesOnce)
     EXPECT_EQ(ftp->FileSystemType(), TFTPFileSystemType::ftUnix);
 
     EXPECT_TRUE(ftp->Disconnect());
-    EXPECT_EQ(ftp->State(), WinInetState::wsNone);
+    EXPECT_EQ(ftp->State(), TWinInetState::wsNone);
     EXPECT_EQ(disconnected, 1);
     EXPECT_TRUE(ftp->Disconnect());
     EXPECT_EQ(disconnected, 1);
@@ -222,7 +222,7 @@ TEST_F(SimpleFtp, FailedConnectsKeepTheirErrorAndText)
         int disconnects = 0;
         QObject::connect(&client, &TWinInetControl::OnDisconnected, [&] { ++disconnects; });
         EXPECT_FALSE(client.Connect());
-        EXPECT_EQ(client.State(), WinInetState::wsNone);
+        EXPECT_EQ(client.State(), TWinInetState::wsNone);
         EXPECT_EQ(client.LastError().error, c.error);
         EXPECT_EQ(client.LastErrorText(), QString::fromUtf8(c.text));
         EXPECT_EQ(disconnects, 0);
@@ -354,7 +354,7 @@ TEST_F(SimpleFtp, AbortFromAHandlerStopsThePutInTheMiddle)
     });
     EXPECT_FALSE(ftp->PutFile(path, "/pub/big.mp3"));
     EXPECT_EQ(ftp->LastError().error, FtpError::OperationCancelled);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ftp->State() == WinInetState::wsNone; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ftp->State() == TWinInetState::wsNone; }, 5000));
     EXPECT_EQ(disconnected, 1);
     EXPECT_LT(server.fileAt("/pub/big.mp3").value_or(QByteArray()).size(), 4 * 1024 * 1024);
     QFile file(path);
