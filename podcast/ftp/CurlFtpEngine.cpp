@@ -512,7 +512,7 @@ FtpResult CurlFtpEngine::store(const QString& localPath, const QString& remotePa
         return FtpResult{FtpError::LocalFileNotFound, source.errorString()};
     const QString target = absolute(remotePath);
     const QByteArray url = urlFor(target, false);
-    m_progress = FtpProgress{0, source.size(), QFileInfo(localPath).fileName()};
+    m_progress = TFTPProgressInfo{0, source.size(), QFileInfo(localPath).fileName()};
     m_lastReport = std::chrono::steady_clock::now();
     reportProgress(m_progress);
 

@@ -117,7 +117,7 @@ FtpResult FakeFtpEngine::store(const QString& localPath, const QString& remotePa
         return fail(FtpError::LocalFileNotFound, local.errorString());
     const QString target = absolute(remotePath);
     const QString folder = QFileInfo(target).path();
-    FtpProgress progress{0, local.size(), QFileInfo(localPath).fileName()};
+    TFTPProgressInfo progress{0, local.size(), QFileInfo(localPath).fileName()};
     int chunk = 0;
     const auto noLimit = int64_t(-1);
     int64_t full = noLimit;

@@ -178,7 +178,7 @@ FtpTransport::FtpTransport(std::unique_ptr<FtpEngine> engine, QObject* parent)
 {
     m_poster.setReceiver(this);
     qRegisterMetaType<podcast::TWinInetState>();
-    qRegisterMetaType<podcast::FtpProgress>();
+    qRegisterMetaType<podcast::TFTPProgressInfo>();
     m_worker->engine->setSinks(
         [this](TWinInetState state) {
             deliver([this, state] {
@@ -188,7 +188,7 @@ FtpTransport::FtpTransport(std::unique_ptr<FtpEngine> engine, QObject* parent)
                 emit stateChanged(state);
             });
         },
-        [this](const FtpProgress& value) { deliver([this, value] { emit progress(value); }); });
+        [this](const TFTPProgressInfo& value) { deliver([this, value] { emit progress(value); }); });
 }
 
 FtpTransport::~FtpTransport()

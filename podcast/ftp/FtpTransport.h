@@ -115,7 +115,8 @@ struct FtpEntry {
     int64_t size = -1; // bytes; -1 when the server did not tell (always for a folder)
 };
 
-struct FtpProgress {
+// The byte progress of the put of one file.
+struct TFTPProgressInfo {
     int64_t bytesDone = 0; // bytes of the current file the server has accepted so far
     int64_t fileSize = 0;  // size of the local file
     QString fileName;      // name part of the local file
@@ -128,7 +129,7 @@ public:
     virtual ~FtpEngine() = default;
 
     using StateSink = std::function<void(TWinInetState)>;
-    using ProgressSink = std::function<void(const FtpProgress&)>;
+    using ProgressSink = std::function<void(const TFTPProgressInfo&)>;
 
     // Set once by the transport before the first call; the engine reports through them on the
     // worker thread.
@@ -175,7 +176,7 @@ protected:
         if (m_stateSink)
             m_stateSink(state);
     }
-    void reportProgress(const FtpProgress& progress) const
+    void reportProgress(const TFTPProgressInfo& progress) const
     {
         if (m_progressSink)
             m_progressSink(progress);
@@ -226,7 +227,7 @@ public:
 
 signals:
     void stateChanged(podcast::TWinInetState state);
-    void progress(const podcast::FtpProgress& progress);
+    void progress(const podcast::TFTPProgressInfo& progress);
 
 protected:
     bool event(QEvent* event) override;
@@ -258,4 +259,4 @@ inline std::unique_ptr<FtpTransport> makeCurlFtpTransport(QObject* parent = null
 } // namespace podcast
 
 Q_DECLARE_METATYPE(podcast::TWinInetState)
-Q_DECLARE_METATYPE(podcast::FtpProgress)
+Q_DECLARE_METATYPE(podcast::TFTPProgressInfo)

@@ -15,7 +15,7 @@ QString AddRemoteSlash(const QString& s, TFTPFileSystemType type)
     return s + u'/';
 }
 
-QString AddLocalSlash(const QString& s)
+QString AddBackslash(const QString& s)
 {
     return s.endsWith(u'/') ? s : s + u'/';
 }
@@ -41,7 +41,7 @@ qint64 GetLocalFileSize(const QString& name)
     return file.size();
 }
 
-int QuickProgressPercent(const FtpProgress& progress)
+int QuickProgressPercent(const TFTPProgressInfo& progress)
 {
     if (progress.fileSize <= 0)
         return 0;
@@ -53,7 +53,7 @@ TSimpleFTP::TSimpleFTP(std::unique_ptr<FtpEngine> engine, QObject* parent)
     : TWinInetControl(std::move(engine), parent)
 {
     setPort(21);
-    connect(&transport(), &FtpTransport::progress, this, [this](const FtpProgress& progress) {
+    connect(&transport(), &FtpTransport::progress, this, [this](const TFTPProgressInfo& progress) {
         m_progress = progress;
         if (!m_progress.fileName.isEmpty())
             emit OnTransferProgress(m_progress);
@@ -148,7 +148,7 @@ bool TSimpleFTP::PutFile(const QString& name)
 {
     if (name.contains(u'/'))
         return PutFile(name, AddRemoteSlash(RemoteDir(), m_fileSystemType) + QFileInfo(name).fileName());
-    return PutFile(AddLocalSlash(m_localDir) + name, AddRemoteSlash(RemoteDir(), m_fileSystemType) + name);
+    return PutFile(AddBackslash(m_localDir) + name, AddRemoteSlash(RemoteDir(), m_fileSystemType) + name);
 }
 
 bool TSimpleFTP::PutFile(const QString& localFile, const QString& remoteFile)
@@ -162,7 +162,7 @@ bool TSimpleFTP::PutFile(const QString& localFile, const QString& remoteFile)
         noteFailure(FtpResult{FtpError::LocalFileNotFound, QString()});
         return false;
     }
-    m_progress = FtpProgress{0, size, QFileInfo(localFile).fileName()};
+    m_progress = TFTPProgressInfo{0, size, QFileInfo(localFile).fileName()};
     bool alive = true;
     const FtpResult result = waitFor(
         [this, localFile, remoteFile](FtpTransport::Done done) {

@@ -119,7 +119,7 @@ void TUploadingForm::showEvent(QShowEvent* event)
     connect(m_transport.get(), &FtpTransport::stateChanged, this,
             [this](TWinInetState state) { feed(UploadEvent(UploadEvent::StateChanged, int(state))); });
     connect(m_transport.get(), &FtpTransport::progress, this,
-            [this](const FtpProgress& progress) { m_progress->setValue(QuickProgressPercent(progress)); });
+            [this](const TFTPProgressInfo& progress) { m_progress->setValue(QuickProgressPercent(progress)); });
     m_sequence = std::make_unique<UploadSequence>(m_files, [](const QString& path) {
         return QFileInfo(path).isFile();
     });

@@ -45,13 +45,13 @@ struct Recorder {
             states.append(state);
             offGuiThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
         });
-        QObject::connect(&transport, &FtpTransport::progress, [this](const FtpProgress& p) {
+        QObject::connect(&transport, &FtpTransport::progress, [this](const TFTPProgressInfo& p) {
             progress.append(p);
             offGuiThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
         });
     }
     QList<TWinInetState> states;
-    QList<FtpProgress> progress;
+    QList<TFTPProgressInfo> progress;
     bool offGuiThread = false;
 };
 
@@ -317,7 +317,7 @@ TYPED_TEST(FtpContract, PutsStoreTheBytesUnderTheRemoteNameWithProgress)
         EXPECT_EQ(this->server.fileAt(this->folder + "/" + c.remote), std::optional<QByteArray>(bytes));
         ASSERT_FALSE(this->recorder->progress.isEmpty());
         int64_t last = -1;
-        for (const FtpProgress& p : this->recorder->progress) {
+        for (const TFTPProgressInfo& p : this->recorder->progress) {
             EXPECT_GE(p.bytesDone, last);
             EXPECT_LE(p.bytesDone, p.fileSize);
             EXPECT_EQ(p.fileSize, c.size);

@@ -23,7 +23,7 @@ TEST(FtpPaths, RoutinesFollowTheirRules)
         QString in;
         QString addRemoteSlash;
         QString addRemoteSlashUnknown;
-        QString addLocalSlash;
+        QString addBackslash;
         QString stripTrailingSlash;
         QString urlDirPart;
     };
@@ -42,7 +42,7 @@ TEST(FtpPaths, RoutinesFollowTheirRules)
         SCOPED_TRACE(c.in.toStdString());
         EXPECT_EQ(AddRemoteSlash(c.in), c.addRemoteSlash);
         EXPECT_EQ(AddRemoteSlash(c.in, TFTPFileSystemType::ftUnknown), c.addRemoteSlashUnknown);
-        EXPECT_EQ(AddLocalSlash(c.in), c.addLocalSlash);
+        EXPECT_EQ(AddBackslash(c.in), c.addBackslash);
         EXPECT_EQ(StripTrailingSlash(c.in), c.stripTrailingSlash);
         EXPECT_EQ(UrlDirPart(c.in), c.urlDirPart);
     }
@@ -61,7 +61,7 @@ TEST(FtpPaths, ProgressPercentIsRoundedAndBounded)
         {int64_t(3) << 32, int64_t(6) << 32, 50},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(QuickProgressPercent(FtpProgress{c.done, c.size, "a"}), c.percent) << c.done << " of " << c.size;
+        EXPECT_EQ(QuickProgressPercent(TFTPProgressInfo{c.done, c.size, "a"}), c.percent) << c.done << " of " << c.size;
 }
 
 TEST(FtpPaths, LocalFileSize)
@@ -291,8 +291,8 @@ TEST_F(SimpleFtp, PutFileReportsProgressAndFailsWithoutAConnection)
     EXPECT_FALSE(ftp->PutFile(path, "/pub/e.mp3"));
     EXPECT_EQ(ftp->LastError().error, FtpError::NotConnected);
     ASSERT_TRUE(ftp->Connect());
-    QList<FtpProgress> seen;
-    QObject::connect(ftp.get(), &TSimpleFTP::OnTransferProgress, [&](const FtpProgress& p) { seen.append(p); });
+    QList<TFTPProgressInfo> seen;
+    QObject::connect(ftp.get(), &TSimpleFTP::OnTransferProgress, [&](const TFTPProgressInfo& p) { seen.append(p); });
     ASSERT_TRUE(ftp->PutFile(path, "/pub/e.mp3"));
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.last().bytesDone, 300 * 1024);
@@ -348,7 +348,7 @@ TEST_F(SimpleFtp, AbortFromAHandlerStopsThePutInTheMiddle)
     const QString path = writeLocal("big.mp3", QByteArray(4 * 1024 * 1024, 'b'));
     const QByteArray before = QByteArray(4 * 1024 * 1024, 'b');
     // What a Cancel button does: Abort from an event handler while PutFile waits.
-    QObject::connect(ftp.get(), &TSimpleFTP::OnTransferProgress, ftp.get(), [this](const FtpProgress& p) {
+    QObject::connect(ftp.get(), &TSimpleFTP::OnTransferProgress, ftp.get(), [this](const TFTPProgressInfo& p) {
         if (p.bytesDone > 0)
             QTimer::singleShot(0, ftp.get(), [this] { ftp->Abort(); });
     });
@@ -368,7 +368,7 @@ TEST_F(SimpleFtp, DestroyedDuringAPutTheCallReturnsFalse)
     ASSERT_TRUE(ftp->Connect());
     const QString path = writeLocal("big.mp3", QByteArray(4 * 1024 * 1024, 'b'));
     TSimpleFTP* raw = ftp.release();
-    QObject::connect(raw, &TSimpleFTP::OnTransferProgress, raw, [raw](const FtpProgress& p) {
+    QObject::connect(raw, &TSimpleFTP::OnTransferProgress, raw, [raw](const TFTPProgressInfo& p) {
         if (p.bytesDone > 0)
             raw->deleteLater();
     });
