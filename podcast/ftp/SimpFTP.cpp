@@ -53,11 +53,14 @@ TSimpleFTP::TSimpleFTP(std::unique_ptr<FtpEngine> engine, QObject* parent)
     : TWinInetControl(std::move(engine), parent)
 {
     setPort(21);
-    connect(&transport(), &FtpTransport::progress, this, [this](const TFTPProgressInfo& progress) {
-        m_progress = progress;
-        if (!m_progress.fileName.isEmpty())
-            emit OnTransferProgress(m_progress);
-    });
+    connect(&transport(), &FtpTransport::progress, this, &TSimpleFTP::StatusCallback);
+}
+
+void TSimpleFTP::StatusCallback(const TFTPProgressInfo& progress)
+{
+    m_progress = progress;
+    if (!m_progress.fileName.isEmpty())
+        emit OnTransferProgress(m_progress);
 }
 
 void TSimpleFTP::setFileSystemType(TFTPFileSystemType type)

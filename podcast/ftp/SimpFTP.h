@@ -80,6 +80,8 @@ signals:
     void OnTransferProgress(const podcast::TFTPProgressInfo& progress);
 
 private:
+    // The transport's report of the bytes of a put so far; the state reports go to the base.
+    void StatusCallback(const TFTPProgressInfo& progress);
     int FindFiles(const QString& mask, bool fillList, bool fullPaths);
 
     TFTPTransferType m_transferType = TFTPTransferType::ttBinary;

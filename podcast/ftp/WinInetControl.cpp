@@ -10,10 +10,7 @@ TWinInetControl::TWinInetControl(std::unique_ptr<FtpEngine> engine, QObject* par
     : QObject(parent)
     , m_transport(std::make_unique<FtpTransport>(std::move(engine)))
 {
-    connect(m_transport.get(), &FtpTransport::stateChanged, this, [this](TWinInetState state) {
-        if (!m_destroying)
-            setState(state);
-    });
+    connect(m_transport.get(), &FtpTransport::stateChanged, this, &TWinInetControl::StatusCallback);
 }
 
 TWinInetControl::~TWinInetControl()
@@ -74,6 +71,12 @@ void TWinInetControl::RaiseWinInetError(const FtpResult& result)
     m_lastError = result;
     setState(TWinInetState::wsNone);
     qCInfo(lcPodcast) << "FTP:" << LastErrorText() << result.reply;
+}
+
+void TWinInetControl::StatusCallback(TWinInetState state)
+{
+    if (!m_destroying)
+        setState(state);
 }
 
 bool TWinInetControl::setState(TWinInetState state)

@@ -81,6 +81,8 @@ protected:
     // Runs one transport call to its end while the GUI thread keeps serving events; false in
     // alive when this object was destroyed meanwhile.
     FtpResult waitFor(const std::function<void(FtpTransport::Done)>& start, bool& alive);
+    // The transport's report of a new state of the control connection.
+    void StatusCallback(TWinInetState state);
     // A failure: the state becomes wsNone, and the failure is kept for LastError().
     void RaiseWinInetError(const FtpResult& result);
     void noteFailure(const FtpResult& result) { m_lastError = result; }
