@@ -174,8 +174,8 @@ TEST_F(Recording, ALostInputKeepsEveryFrameCaptured)
     backend.removeDevice("virtual-in");
     backend.advance(500);
     EXPECT_EQ(engine.AudioGetRecordPosition(1), 1500);
-    EXPECT_EQ(recordingsEnded(true), std::vector<intptr_t>{PlayerCode::RecordDeviceBusy});
-    EXPECT_EQ(engine.AudioStopRecord(), PlayerCode::RecordDeviceBusy);
+    EXPECT_EQ(recordingsEnded(true), std::vector<intptr_t>{PlayerCode::RecordDeviceRemoved});
+    EXPECT_EQ(engine.AudioStopRecord(), PlayerCode::RecordDeviceRemoved);
     EXPECT_EQ(engine.AudioStopRecord(), 0);
     EXPECT_TRUE(log.contains("the recording input stopped"));
     const wavefixtures::WaveInfo sox = soxWaveInfo(take);
@@ -190,7 +190,7 @@ TEST_F(Recording, AnEndPostedBeforeTheStopIsNotDelivered)
     ASSERT_EQ(engine.AudioStartRecord(take, 8000, 16, 2, 0), 0);
     backend.advance(300);
     backend.removeDevice("virtual-in");
-    EXPECT_EQ(engine.AudioStopRecord(), PlayerCode::RecordDeviceBusy);
+    EXPECT_EQ(engine.AudioStopRecord(), PlayerCode::RecordDeviceRemoved);
     EXPECT_TRUE(recordingsEnded(false).empty());
     backend.setInputDevices({{"virtual-in", "Virtual Input"}});
     ASSERT_EQ(engine.AudioStartRecord(take, 8000, 16, 2, 0), 0);
