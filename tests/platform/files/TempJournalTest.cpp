@@ -3,6 +3,7 @@
 // removes exactly those, never a running writer's files, nor a user's, nor any file no note names;
 // takes holding a recording are handed back instead. Every file is noted before it exists.
 #include "platform/files/AtomicFile.h"
+#include "platform/files/LeftoverSweeper.h"
 #include "platform/files/PendingFile.h"
 #include "platform/files/TempJournal.h"
 #include "platform/files/TempName.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -142,6 +145,38 @@ TEST_F(TempJournalTest, AKilledWriterNotYetReapedIsSweptAtOnce)
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_TRUE(entries(journal).isEmpty());
     killed.wait();
+}
+
+// A start while another run is still going (a killed program still ending, or any other that has
+// not ended) leaves that run's files, watches it without waiting, and sweeps it once it has ended.
+TEST_F(TempJournalTest, ARunStillGoingAtTheStartIsSweptOnceItHasEnded)
+{
+    ChildProcess writer;
+    ASSERT_TRUE(writer.start(QStringLiteral(VA_TEMP_WRITER), {journal, docs + "/song.wav", temp}));
+    const QStringList leftovers = writtenBy(writer);
+    ASSERT_EQ(leftovers.size(), 3) << writer.err().toStdString();
+    std::vector<platform::TempSweep> later;
+    platform::LeftoverSweeper sweeper(journal, [&](const platform::TempSweep& sweep) { later.push_back(sweep); });
+
+    const platform::TempSweep atStart = sweeper.sweep();
+    EXPECT_TRUE(atStart.removed.isEmpty());
+    EXPECT_EQ(atStart.running.size(), 1);
+    EXPECT_EQ(sweeper.watching(), 1);
+    EXPECT_TRUE(platform::removedLeftoversLine(atStart).isEmpty());
+
+    writer.kill();
+    const QDeadlineTimer deadline(30000);
+    while (later.empty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].removed.size(), 3);
+    for (const QString& file : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_EQ(platform::removedLeftoversLine(later[0]),
+              "Removed 3 temporary files (3.1 MB) that a run which ended unexpectedly left behind.");
+    EXPECT_EQ(sweeper.watching(), 0);
+    EXPECT_TRUE(entries(journal).isEmpty());
+    writer.wait();
 }
 
 // Takes an ended run left: one holding a recording is handed back with its note, which stays until
