@@ -74,11 +74,11 @@ int main(int argc, char* argv[])
     platform::setTempJournalFolder(platform::defaultTempJournalFolder());
     QPointer<recorder::TProactiveForm> welcomeWindow;
     platform::LeftoverSweeper sweeper(platform::tempJournalFolder(), [&welcomeWindow](const platform::TempSweep& later) {
-        const QString kept = recorder::keptRecordingsLine(recorder::keepLeftTakes(later.takes));
-        if (welcomeWindow) {
-            welcomeWindow->showStartNote(kept);
-            welcomeWindow->showStartNote(platform::removedLeftoversLine(later));
-        }
+        QStringList found{recorder::keptRecordingsLine(recorder::keepLeftTakes(later.takes)),
+                          platform::removedLeftoversLine(later)};
+        found.removeAll(QString());
+        if (welcomeWindow)
+            welcomeWindow->showStartNote(found.join(QLatin1Char(' ')));
     });
     const platform::TempSweep leftAtStart = sweeper.sweep();
 
@@ -141,11 +141,11 @@ int main(int argc, char* argv[])
     recorder::ProactiveServices welcomeServices{messages,          builder,   runRecordingWindow,
                                                 recorder::askPodcastType, &messaging, start.arguments};
     welcomeServices.recovered = recorder::keepLeftTakes(leftAtStart.takes);
+    welcomeServices.removedLeftovers = platform::removedLeftoversLine(leftAtStart);
     welcomeServices.runRecordingWindowWithTracks = runRecordingWindowWithTracks;
     recorder::TProactiveForm welcome(welcomeServices);
     welcomeWindow = &welcome;
     progress.setMainWindow(&welcome);
-    welcome.showStartNote(platform::removedLeftoversLine(leftAtStart));
 
     // One preferences window for the run: each showing starts from the stored state.
     TPreferencesForm preferencesForm(preferences, nullptr);

@@ -267,6 +267,10 @@ void TProactiveForm::showEvent(QShowEvent* event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    // What the start found of a run that ended unexpectedly, whatever the answer to the offer.
+    QStringList found{keptRecordingsLine(m_services.recovered), m_services.removedLeftovers};
+    found.removeAll(QString());
+    showStartNote(found.join(QLatin1Char(' ')));
     if (m_services.recovered.isEmpty()) {
         if (!m_services.arguments.isEmpty())
             postOwnCommandLine();
@@ -293,7 +297,6 @@ void TProactiveForm::offerRecoveredRecordings()
     const int answer =
         m_services.messages.ShowMessageBox(recoveredRecordingQuestion(newest), QString::fromLatin1(kRecorderCaption),
                                            platform::MB_YESNO | platform::MB_ICONQUESTION);
-    showStartNote(keptRecordingsLine(recordings));
     if (answer == platform::IDYES && m_services.runRecordingWindowWithTracks)
         record(newest.voice, newest.music);
 }

@@ -62,6 +62,9 @@ struct ProactiveServices {
     // The recordings of runs that ended unexpectedly, kept already: the newest is offered as the
     // tracks of the recording window when the window is first shown, before the command line.
     QList<RecoveredRecording> recovered = {};
+    // What the start-up sweep removed, in words; told with where the recordings are kept, in one
+    // line at the foot of the window when it is first shown.
+    QString removedLeftovers = {};
     RecordingWindowRunWithTracks runRecordingWindowWithTracks = {};
 };
 
@@ -136,8 +139,7 @@ private:
     // The recording window (with files as its tracks, when given), then what it left in the next
     // action.
     void record(const QString& voice = {}, const QString& music = {});
-    // Offers the newest recovered recording as the tracks of the recording window; every one is
-    // named in a start note, whatever the answer.
+    // Offers the newest recovered recording as the tracks of the recording window.
     void offerRecoveredRecordings();
     // The window's height for its width, once a note at its foot has changed.
     void fitHeight();

@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -110,15 +112,16 @@ TEST_F(TakeRecoveryProgramTest, ATakeKilledMidwayReadsInFullAndIsOfferedBackAtTh
     ASSERT_TRUE(modal("PodcastWizardForm"));
     ASSERT_EQ(recorder->ask("button Finish"), "ok");
     ASSERT_TRUE(answer("Do you want to start recording now?", "Yes"));
-    // Two seconds of the voice take on the disk, then the recorder is killed mid-take.
-    const auto voiceHeld = [&] {
+    // Two seconds of both takes on the disk (the music take begins once its output is open), then
+    // the recorder is killed mid-take.
+    const auto heldByBoth = [&] {
         const QStringList wavs = takes("LOD*.wav");
-        int64_t most = 0;
+        int64_t least = wavs.size() == 2 ? INT64_MAX : 0;
         for (const QString& wav : wavs)
-            most = std::max(most, statedAndHeld(temp.filePath(wav)).second);
-        return wavs.size() == 2 ? most : 0;
+            least = std::min(least, statedAndHeld(temp.filePath(wav)).second);
+        return least;
     };
-    ASSERT_TRUE(messagingtest::waitUntil([&] { return voiceHeld() >= 2 * 44100; }, 60000))
+    ASSERT_TRUE(messagingtest::waitUntil([&] { return heldByBoth() >= 2 * 44100; }, 60000))
         << takes("LOD*").join(", ").toStdString() << killed.err().toStdString();
     killed.kill();
     EXPECT_EQ(killed.wait(), -1);

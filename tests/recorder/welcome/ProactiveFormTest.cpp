@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -89,6 +90,7 @@ protected:
             &messaging,
             arguments};
         services.recovered = recovered;
+        services.removedLeftovers = removedLeftovers;
         services.runRecordingWindowWithTracks = [this](QWidget* welcome, const QString& voice, const QString& music) {
             recordingShown.push_back(welcome->isVisible());
             recordedWith.push_back({voice, music});
@@ -166,6 +168,7 @@ protected:
     std::vector<bool> recordingShown;
     std::vector<bool> typeAskedShown;
     QList<RecoveredRecording> recovered;
+    QString removedLeftovers;
     std::vector<std::pair<QString, QString>> recordedWith;
     QString folder = testsupport::testFolder();
     std::unique_ptr<TProactiveForm> form;
@@ -175,6 +178,7 @@ TEST_F(WelcomeWindowTest, ItIsTheNamedWelcomeWindowCentredOnTheScreen)
 {
     make();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Welcome to Wexo Ravadur"));
+    EXPECT_TRUE(form->StartNoteLabel->isHidden()) << "a start that found nothing says nothing";
     EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Wexo Ravadur"));
     const std::pair<const char*, const char*> labels[] = {
         {"RecordNewLabel", "&Record A New Podcast"},
@@ -564,8 +568,8 @@ TEST(ModalRun, MinimisingAndRestoringDoNotEndTheRun)
 
 // The recording of a run that ended unexpectedly (kept in files already) is offered when the window
 // first shows, before its own command line: Yes opens the recording window with those files as its
-// tracks, No leaves it; either way a line at the foot names the files, and the offer is not made
-// again.
+// tracks, No leaves it; either way one line at the foot names the files and what else the start
+// removed, and the offer is not made again.
 TEST_F(WelcomeWindowTest, TheRecordingOfAnEndedRunIsOfferedBeforeTheCommandLine)
 {
     const QString take = existingFile("take.mp3");
@@ -577,6 +581,7 @@ TEST_F(WelcomeWindowTest, TheRecordingOfAnEndedRunIsOfferedBeforeTheCommandLine)
     newest.voice = existingFile("Recording 2026-05-02 14.05.00 Voice.wav");
     newest.music = existingFile("Recording 2026-05-02 14.05.00 Music.wav");
     recovered = {older, newest};
+    removedLeftovers = QStringLiteral("Removed 15 temporary files (16.3 MB) that a run which ended unexpectedly left behind.");
     for (const int answer : {IDYES, IDNO}) {
         SCOPED_TRACE(answer == IDYES ? "loaded" : "left");
         recordedWith.clear();
@@ -597,6 +602,8 @@ TEST_F(WelcomeWindowTest, TheRecordingOfAnEndedRunIsOfferedBeforeTheCommandLine)
             EXPECT_TRUE(recordedWith.empty());
         EXPECT_TRUE(form->StartNoteLabel->isVisible());
         const QString note = form->StartNoteLabel->text();
+        EXPECT_FALSE(note.contains(QLatin1Char('\n'))) << "one line";
+        EXPECT_TRUE(note.endsWith(removedLeftovers)) << note.toStdString();
         EXPECT_TRUE(note.contains(QDir::toNativeSeparators(folder))) << note.toStdString();
         for (const QString& file : {older.voice, newest.voice, newest.music})
             EXPECT_TRUE(note.contains(QFileInfo(file).fileName())) << note.toStdString();
