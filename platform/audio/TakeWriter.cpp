@@ -146,9 +146,10 @@ void TakeWriter::run()
             writeOut(part.data(), n);
             m_wakePusher.notify_one();
         }
-        // The take is a user's recording: it reaches the disk once a second, and whole at its end.
+        // The take is a user's recording: it reaches the disk once a second while it runs. Its end
+        // is not waited for: the stop, which joins this thread, comes from the GUI thread.
         const auto now = std::chrono::steady_clock::now();
-        if (finishing || now - flushed >= kFlushInterval) {
+        if (!finishing && now - flushed >= kFlushInterval) {
             flushed = now;
             flush();
         }
