@@ -205,20 +205,137 @@ void TXvqForm::buildWindow()
     connect(m_typePage->deleteButton, &QPushButton::clicked, this, [this] { DeleteItemClick(); });
     connect(m_typePage->uploadButton, &QPushButton::clicked, this,
             [this] { EditUploadItemClick(m_typePage->uploadButton); });
+    wireNavigation();
     wireUploadRoads();
 }
 
 void TXvqForm::wirePage(XvqPageWidget* page)
 {
-    const XvqPage which = page->page();
-    // Every page's Next and Back do the same: the next (previous) visible page, through the page change.
-    if (QPushButton* next = page->nextButton())
-        connect(next, &QPushButton::clicked, this,
-                [this, which] { XvqPageControlChange(nextVisiblePage(which, visibility())); });
-    if (QPushButton* back = page->backButton())
-        connect(back, &QPushButton::clicked, this,
-                [this, which] { XvqPageControlChange(previousVisiblePage(which, visibility())); });
     connect(page, &XvqPageWidget::informationChanged, this, &TXvqForm::FormInformationChanged);
+}
+
+void TXvqForm::wireNavigation()
+{
+    using Handler = void (TXvqForm::*)();
+    const struct {
+        XvqPage page;
+        Handler back;
+        Handler next;
+    } buttons[] = {
+        {XvqPage::Welcome, nullptr, &TXvqForm::WelcomeNextButtonClick},
+        {XvqPage::PodcastType, &TXvqForm::TypeBackButtonClick, &TXvqForm::TypeNextButtonClick},
+        {XvqPage::AudioFile, &TXvqForm::AudioBackButtonClick, &TXvqForm::AudioNextButtonClick},
+        {XvqPage::HostSelection, &TXvqForm::HostBackButtonClick, &TXvqForm::HostNextButtonClick},
+        {XvqPage::FeedInfo, &TXvqForm::FeedBackButtonClick, &TXvqForm::FeedNextButtonClick},
+        {XvqPage::FeediTunesInfo, &TXvqForm::iTunesFeedBackButtonClick, &TXvqForm::iTunesFeedNextButtonClick},
+        {XvqPage::PodcastItemInfo, &TXvqForm::ItemBackButtonClick, &TXvqForm::ItemNextButtonClick},
+        {XvqPage::ItemiTunesInfo, &TXvqForm::iTunesItemBackButtonClick, &TXvqForm::iTunesItemNextButtonClick},
+        {XvqPage::FTPInfo, &TXvqForm::FTPBackButtonClick, &TXvqForm::FTPNextButtonClick},
+        {XvqPage::Upload, &TXvqForm::UpLoadBackButtonClick, nullptr},
+    };
+    for (const auto& row : buttons) {
+        const XvqPageWidget* page = pageWidget(row.page);
+        if (row.back != nullptr && page->backButton() != nullptr)
+            connect(page->backButton(), &QPushButton::clicked, this, row.back);
+        if (row.next != nullptr && page->nextButton() != nullptr)
+            connect(page->nextButton(), &QPushButton::clicked, this, row.next);
+    }
+}
+
+XvqPage TXvqForm::iTunesPageOr(XvqPage iTunesPage, XvqPage otherwise) const
+{
+    return isPageVisible(iTunesPage, visibility()) ? iTunesPage : otherwise;
+}
+
+void TXvqForm::WelcomeNextButtonClick()
+{
+    XvqPageControlChange(XvqPage::PodcastType);
+}
+
+// Enabled only while the welcome page is shown.
+void TXvqForm::TypeBackButtonClick()
+{
+    XvqPageControlChange(XvqPage::Welcome);
+}
+
+void TXvqForm::TypeNextButtonClick()
+{
+    XvqPageControlChange(XvqPage::AudioFile);
+}
+
+void TXvqForm::AudioBackButtonClick()
+{
+    XvqPageControlChange(XvqPage::PodcastType);
+}
+
+void TXvqForm::AudioNextButtonClick()
+{
+    XvqPageControlChange(XvqPage::HostSelection);
+}
+
+void TXvqForm::HostBackButtonClick()
+{
+    XvqPageControlChange(XvqPage::AudioFile);
+}
+
+void TXvqForm::HostNextButtonClick()
+{
+    XvqPageControlChange(XvqPage::FeedInfo);
+}
+
+void TXvqForm::FeedBackButtonClick()
+{
+    XvqPageControlChange(XvqPage::HostSelection);
+}
+
+void TXvqForm::FeedNextButtonClick()
+{
+    XvqPageControlChange(iTunesPageOr(XvqPage::FeediTunesInfo, XvqPage::PodcastItemInfo));
+}
+
+void TXvqForm::iTunesFeedBackButtonClick()
+{
+    XvqPageControlChange(XvqPage::FeedInfo);
+}
+
+void TXvqForm::iTunesFeedNextButtonClick()
+{
+    XvqPageControlChange(XvqPage::PodcastItemInfo);
+}
+
+void TXvqForm::ItemBackButtonClick()
+{
+    XvqPageControlChange(iTunesPageOr(XvqPage::FeediTunesInfo, XvqPage::FeedInfo));
+}
+
+void TXvqForm::ItemNextButtonClick()
+{
+    XvqPageControlChange(iTunesPageOr(XvqPage::ItemiTunesInfo, XvqPage::FTPInfo));
+}
+
+void TXvqForm::iTunesItemBackButtonClick()
+{
+    XvqPageControlChange(XvqPage::PodcastItemInfo);
+}
+
+void TXvqForm::iTunesItemNextButtonClick()
+{
+    XvqPageControlChange(XvqPage::FTPInfo);
+}
+
+void TXvqForm::FTPBackButtonClick()
+{
+    XvqPageControlChange(iTunesPageOr(XvqPage::ItemiTunesInfo, XvqPage::PodcastItemInfo));
+}
+
+void TXvqForm::FTPNextButtonClick()
+{
+    XvqPageControlChange(XvqPage::Upload);
+}
+
+void TXvqForm::UpLoadBackButtonClick()
+{
+    XvqPageControlChange(XvqPage::FTPInfo);
 }
 
 void TXvqForm::YqmXvqStandard()

@@ -105,6 +105,30 @@ protected:
 private:
     void buildWindow();
     void wirePage(XvqPageWidget* page);
+    // Connects every page's Back and Next to its own handler.
+    void wireNavigation();
+
+    // Each page's Back and Next: the page the button leads to, entered through the page change.
+    void WelcomeNextButtonClick();
+    void TypeBackButtonClick();
+    void TypeNextButtonClick();
+    void AudioBackButtonClick();
+    void AudioNextButtonClick();
+    void HostBackButtonClick();
+    void HostNextButtonClick();
+    void FeedBackButtonClick();
+    void FeedNextButtonClick();
+    void iTunesFeedBackButtonClick();
+    void iTunesFeedNextButtonClick();
+    void ItemBackButtonClick();
+    void ItemNextButtonClick();
+    void iTunesItemBackButtonClick();
+    void iTunesItemNextButtonClick();
+    void FTPBackButtonClick();
+    void FTPNextButtonClick();
+    void UpLoadBackButtonClick();
+    // iTunesPage where the podcast's type shows it, else the page past it.
+    XvqPage iTunesPageOr(XvqPage iTunesPage, XvqPage otherwise) const;
     // A field of a page was edited: the project has changes to save.
     void FormInformationChanged();
     void YqmXvqStandard();
