@@ -197,8 +197,8 @@ void TXvqForm::buildWindow()
     connect(m_typePage->typeBox, &QComboBox::activated, this, &TXvqForm::PodcastTypeComboBoxChange);
     connect(m_typePage->browseButton, &QPushButton::clicked, this, [this] { FeedFileBrowseButtonClick(); });
     connect(m_typePage->feedFileEdit, &QLineEdit::editingFinished, this, [this] { FeedFilePathEditExit(); });
-    connect(m_typePage->mruCombo, &QComboBox::activated, this, [this] { MruPdiComboChange(); });
-    connect(m_typePage->mruCombo->lineEdit(), &QLineEdit::editingFinished, this, [this] { MruPdiComboChange(); });
+    connect(m_typePage->mruCombo, &QComboBox::textActivated, this, &TXvqForm::MruPdiComboChange);
+    connect(m_typePage->mruCombo->lineEdit(), &QLineEdit::editingFinished, this, &TXvqForm::MruPdiComboExit);
     connect(m_typePage->addButton, &QPushButton::clicked, this, [this] { AddItemClick(); });
     connect(m_typePage->editButton, &QPushButton::clicked, this,
             [this] { EditUploadItemClick(m_typePage->editButton); });

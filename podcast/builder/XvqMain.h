@@ -169,7 +169,10 @@ private:
     void ExistingFeedRadioButtonClick();
     void FeedFileBrowseButtonClick();
     void FeedFilePathEditExit();
-    void MruPdiComboChange();
+    // A recent project chosen in the box.
+    void MruPdiComboChange(const QString& chosen);
+    // Leaving the recent-projects box on a path typed into it.
+    void MruPdiComboExit();
     // Opens a path typed or chosen in the feed-file field or the recent-projects box.
     void openTypedProject(const QString& path);
     void AddItemClick();

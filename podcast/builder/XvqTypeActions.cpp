@@ -175,9 +175,14 @@ void TXvqForm::FeedFilePathEditExit()
     openTypedProject(m_typePage->feedFileEdit->text().trimmed());
 }
 
-void TXvqForm::MruPdiComboChange()
+void TXvqForm::MruPdiComboChange(const QString& chosen)
 {
-    openTypedProject(m_typePage->mruCombo->currentText().trimmed());
+    openTypedProject(chosen.trimmed());
+}
+
+void TXvqForm::MruPdiComboExit()
+{
+    openTypedProject(m_typePage->mruCombo->lineEdit()->text().trimmed());
 }
 
 void TXvqForm::openTypedProject(const QString& path)
