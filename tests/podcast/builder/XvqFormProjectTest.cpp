@@ -184,7 +184,8 @@ TEST_F(XvqFormProjectTest, ProjectsOpenFromTheTypePage)
     const QString kitchen = makeProject("kitchen.pdi", 3);
     const QString garden = makeProject("garden.pdi", 2);
     ASSERT_EQ(RegEntry(settings).WriteExpressRegBool("Settings", "Donot Show Welcome Screen", true), 0);
-    for (const OpenRoad road : {OpenRoad::Browse, OpenRoad::TypedPath, OpenRoad::RecentBox, OpenRoad::TypedInRecentBox}) {
+    for (const OpenRoad road :
+         {OpenRoad::Browse, OpenRoad::TypedPath, OpenRoad::RecentBox, OpenRoad::TypedInRecentBox}) {
         SCOPED_TRACE(int(road));
         ASSERT_EQ(RegEntry(settings).WriteExpressRegString("Settings", "MRU 0", garden), 0);
         // A path typed into the recent box is one it does not list (a listed one is also chosen by

@@ -1,4 +1,5 @@
-// The builder's pages: which are visible, what a change gathers and updates, and where the window stands after a gather refuses or an update sends it back.
+// The builder's pages: which are visible, what a change gathers and updates, and where the window
+// stands after a gather refuses or an update sends it back.
 #include "podcast/builder/XvqPages.h"
 
 #include <gtest/gtest.h>
