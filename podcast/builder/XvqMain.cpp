@@ -102,7 +102,7 @@ void TXvqForm::buildWindow()
     titleLayout->addWidget(closeButton);
 
     auto* tabs = new XvqTabBar(this);
-    tabs->onRequest = [this](int index) { requestPage(XvqPage(index)); };
+    tabs->onRequest = [this](int index) { XvqPageControlChange(XvqPage(index)); };
     m_tabs = tabs;
     m_band = new XvqPageBand(this);
     connect(m_band->logo(), &XvqLogo::clicked, this, [this] { LogoImageClick(); });
@@ -194,30 +194,148 @@ void TXvqForm::buildWindow()
     connect(m_welcomePage->doNotShowCheck, &QCheckBox::clicked, this, [this] { m_welcomeChoiceMade = true; });
     connect(m_typePage->newFeedRadio, &QRadioButton::clicked, this, [this] { NewFeedRadioButtonClick(); });
     connect(m_typePage->existingFeedRadio, &QRadioButton::clicked, this, [this] { ExistingFeedRadioButtonClick(); });
-    connect(m_typePage->typeBox, &QComboBox::activated, this, [this](int index) {
-        m_record.PodcastType = quint8(index);
-        UpdateTabsDisplay();
-    });
+    connect(m_typePage->typeBox, &QComboBox::activated, this, &TXvqForm::PodcastTypeComboBoxChange);
     connect(m_typePage->browseButton, &QPushButton::clicked, this, [this] { FeedFileBrowseButtonClick(); });
     connect(m_typePage->feedFileEdit, &QLineEdit::editingFinished, this, [this] { FeedFilePathEditExit(); });
-    connect(m_typePage->mruCombo, &QComboBox::activated, this, [this] { MruPdiComboChange(); });
-    connect(m_typePage->mruCombo->lineEdit(), &QLineEdit::editingFinished, this, [this] { MruPdiComboChange(); });
+    connect(m_typePage->mruCombo, &QComboBox::textActivated, this, &TXvqForm::MruPdiComboChange);
+    connect(m_typePage->mruCombo->lineEdit(), &QLineEdit::editingFinished, this, &TXvqForm::MruPdiComboExit);
     connect(m_typePage->addButton, &QPushButton::clicked, this, [this] { AddItemClick(); });
-    connect(m_typePage->editButton, &QPushButton::clicked, this, [this] { EditItemClick(); });
+    connect(m_typePage->editButton, &QPushButton::clicked, this,
+            [this] { EditUploadItemClick(m_typePage->editButton); });
     connect(m_typePage->deleteButton, &QPushButton::clicked, this, [this] { DeleteItemClick(); });
-    connect(m_typePage->uploadButton, &QPushButton::clicked, this, [this] { UploadItemClick(); });
+    connect(m_typePage->uploadButton, &QPushButton::clicked, this,
+            [this] { EditUploadItemClick(m_typePage->uploadButton); });
+    wireNavigation();
     wireUploadRoads();
 }
 
 void TXvqForm::wirePage(XvqPageWidget* page)
 {
-    const XvqPage which = page->page();
-    if (QPushButton* next = page->nextButton())
-        connect(next, &QPushButton::clicked, this, [this, which] { requestPage(nextVisiblePage(which, visibility())); });
-    if (QPushButton* back = page->backButton())
-        connect(back, &QPushButton::clicked, this,
-                [this, which] { requestPage(previousVisiblePage(which, visibility())); });
-    connect(page, &XvqPageWidget::informationChanged, this, [this] { UpdateDirtyFlag(true); });
+    connect(page, &XvqPageWidget::informationChanged, this, &TXvqForm::FormInformationChanged);
+}
+
+void TXvqForm::wireNavigation()
+{
+    using Handler = void (TXvqForm::*)();
+    const struct {
+        XvqPage page;
+        Handler back;
+        Handler next;
+    } buttons[] = {
+        {XvqPage::Welcome, nullptr, &TXvqForm::WelcomeNextButtonClick},
+        {XvqPage::PodcastType, &TXvqForm::TypeBackButtonClick, &TXvqForm::TypeNextButtonClick},
+        {XvqPage::AudioFile, &TXvqForm::AudioBackButtonClick, &TXvqForm::AudioNextButtonClick},
+        {XvqPage::HostSelection, &TXvqForm::HostBackButtonClick, &TXvqForm::HostNextButtonClick},
+        {XvqPage::FeedInfo, &TXvqForm::FeedBackButtonClick, &TXvqForm::FeedNextButtonClick},
+        {XvqPage::FeediTunesInfo, &TXvqForm::iTunesFeedBackButtonClick, &TXvqForm::iTunesFeedNextButtonClick},
+        {XvqPage::PodcastItemInfo, &TXvqForm::ItemBackButtonClick, &TXvqForm::ItemNextButtonClick},
+        {XvqPage::ItemiTunesInfo, &TXvqForm::iTunesItemBackButtonClick, &TXvqForm::iTunesItemNextButtonClick},
+        {XvqPage::FTPInfo, &TXvqForm::FTPBackButtonClick, &TXvqForm::FTPNextButtonClick},
+        {XvqPage::Upload, &TXvqForm::UpLoadBackButtonClick, nullptr},
+    };
+    for (const auto& row : buttons) {
+        const XvqPageWidget* page = pageWidget(row.page);
+        if (row.back != nullptr && page->backButton() != nullptr)
+            connect(page->backButton(), &QPushButton::clicked, this, row.back);
+        if (row.next != nullptr && page->nextButton() != nullptr)
+            connect(page->nextButton(), &QPushButton::clicked, this, row.next);
+    }
+}
+
+XvqPage TXvqForm::iTunesPageOr(XvqPage iTunesPage, XvqPage otherwise) const
+{
+    return isPageVisible(iTunesPage, visibility()) ? iTunesPage : otherwise;
+}
+
+void TXvqForm::WelcomeNextButtonClick()
+{
+    XvqPageControlChange(XvqPage::PodcastType);
+}
+
+// Enabled only while the welcome page is shown.
+void TXvqForm::TypeBackButtonClick()
+{
+    XvqPageControlChange(XvqPage::Welcome);
+}
+
+void TXvqForm::TypeNextButtonClick()
+{
+    XvqPageControlChange(XvqPage::AudioFile);
+}
+
+void TXvqForm::AudioBackButtonClick()
+{
+    XvqPageControlChange(XvqPage::PodcastType);
+}
+
+void TXvqForm::AudioNextButtonClick()
+{
+    XvqPageControlChange(XvqPage::HostSelection);
+}
+
+void TXvqForm::HostBackButtonClick()
+{
+    XvqPageControlChange(XvqPage::AudioFile);
+}
+
+void TXvqForm::HostNextButtonClick()
+{
+    XvqPageControlChange(XvqPage::FeedInfo);
+}
+
+void TXvqForm::FeedBackButtonClick()
+{
+    XvqPageControlChange(XvqPage::HostSelection);
+}
+
+void TXvqForm::FeedNextButtonClick()
+{
+    XvqPageControlChange(iTunesPageOr(XvqPage::FeediTunesInfo, XvqPage::PodcastItemInfo));
+}
+
+void TXvqForm::iTunesFeedBackButtonClick()
+{
+    XvqPageControlChange(XvqPage::FeedInfo);
+}
+
+void TXvqForm::iTunesFeedNextButtonClick()
+{
+    XvqPageControlChange(XvqPage::PodcastItemInfo);
+}
+
+void TXvqForm::ItemBackButtonClick()
+{
+    XvqPageControlChange(iTunesPageOr(XvqPage::FeediTunesInfo, XvqPage::FeedInfo));
+}
+
+void TXvqForm::ItemNextButtonClick()
+{
+    XvqPageControlChange(iTunesPageOr(XvqPage::ItemiTunesInfo, XvqPage::FTPInfo));
+}
+
+void TXvqForm::iTunesItemBackButtonClick()
+{
+    XvqPageControlChange(XvqPage::PodcastItemInfo);
+}
+
+void TXvqForm::iTunesItemNextButtonClick()
+{
+    XvqPageControlChange(XvqPage::FTPInfo);
+}
+
+void TXvqForm::FTPBackButtonClick()
+{
+    XvqPageControlChange(iTunesPageOr(XvqPage::ItemiTunesInfo, XvqPage::PodcastItemInfo));
+}
+
+void TXvqForm::FTPNextButtonClick()
+{
+    XvqPageControlChange(XvqPage::Upload);
+}
+
+void TXvqForm::UpLoadBackButtonClick()
+{
+    XvqPageControlChange(XvqPage::FTPInfo);
 }
 
 void TXvqForm::YqmXvqStandard()
@@ -227,15 +345,34 @@ void TXvqForm::YqmXvqStandard()
     m_record.UseID3Tag = false;
     m_record.FeedGenerated = false;
     UpdateDirtyFlag(false);
-    int doNotShow = 0;
-    RegEntry(m_services.settings).ReadExpressRegBool(QString::fromLatin1(kSettingsSubKey),
-                                                     QString::fromLatin1(kDoNotShowWelcome), doNotShow);
-    setWelcomeShown(doNotShow == 0);
+    const bool welcome = ReadSettingsFromRegistry();
+    setWelcomeShown(welcome);
     UpdateTabsDisplay();
-    const XvqPage start = doNotShow == 0 ? XvqPage::Welcome : XvqPage::PodcastType;
+    const XvqPage start = welcome ? XvqPage::Welcome : XvqPage::PodcastType;
     m_navigator.reset(start);
     showPage(start);
     runUpdate(start);
+}
+
+bool TXvqForm::ReadSettingsFromRegistry()
+{
+    int doNotShow = 0;
+    RegEntry(m_services.settings).ReadExpressRegBool(QString::fromLatin1(kSettingsSubKey),
+                                                     QString::fromLatin1(kDoNotShowWelcome), doNotShow);
+    return doNotShow == 0;
+}
+
+void TXvqForm::WriteSettingsIntoRegistry()
+{
+    // Only the user's own choice is stored: the entry points hide the welcome page for one use.
+    if (!m_welcomeChoiceMade)
+        return;
+    const bool doNotShow = m_welcomePage->doNotShowCheck->isChecked();
+    if (const int result = RegEntry(m_services.settings)
+                               .WriteExpressRegBool(QString::fromLatin1(kSettingsSubKey),
+                                                    QString::fromLatin1(kDoNotShowWelcome), doNotShow);
+        result != 0)
+        qCWarning(lcPodcast) << "the welcome setting cannot be stored:" << result;
 }
 
 void TXvqForm::setWelcomeShown(bool shown)
@@ -293,6 +430,17 @@ void TXvqForm::UpdateDirtyFlag(bool changed)
     m_saveButton->setEnabled(changed);
 }
 
+void TXvqForm::FormInformationChanged()
+{
+    UpdateDirtyFlag(true);
+}
+
+void TXvqForm::PodcastTypeComboBoxChange(int index)
+{
+    m_record.PodcastType = quint8(index);
+    UpdateTabsDisplay();
+}
+
 void TXvqForm::showPage(XvqPage page)
 {
     const int index = int(page);
@@ -303,7 +451,7 @@ void TXvqForm::showPage(XvqPage page)
     showHelpQuestions(page);
 }
 
-void TXvqForm::requestPage(XvqPage page)
+void TXvqForm::XvqPageControlChange(XvqPage page)
 {
     // A question box of a gather or an update must not start a second change.
     if (m_changingPage)
@@ -407,7 +555,7 @@ bool TXvqForm::prepareForNewPodcast(const QString& audioPath, int type)
     }
     m_record.AudioFilePath = audioPath;
     UpdateTabsDisplay();
-    requestPage(XvqPage::AudioFile);
+    XvqPageControlChange(XvqPage::AudioFile);
     return m_navigator.current() == XvqPage::AudioFile;
 }
 

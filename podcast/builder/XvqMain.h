@@ -82,8 +82,9 @@ public:
     int episode() const { return m_episode; }
     bool changed() const { return m_changed; }
 
-    // Asks for a page as Next, Back and the tabs do.
-    void requestPage(XvqPage page);
+    // The page change of Next, Back and the tabs: the page left is gathered (it may refuse), the page
+    // entered updated (it may send the window back), and the page the window stands on is shown.
+    void XvqPageControlChange(XvqPage page);
     // "&Save Podcast"; false when nothing was saved.
     bool SavePodcast();
     void UpdateDirtyFlag(bool changed);
@@ -104,7 +105,37 @@ protected:
 private:
     void buildWindow();
     void wirePage(XvqPageWidget* page);
+    // Connects every page's Back and Next to its own handler.
+    void wireNavigation();
+
+    // Each page's Back and Next: the page the button leads to, entered through the page change.
+    void WelcomeNextButtonClick();
+    void TypeBackButtonClick();
+    void TypeNextButtonClick();
+    void AudioBackButtonClick();
+    void AudioNextButtonClick();
+    void HostBackButtonClick();
+    void HostNextButtonClick();
+    void FeedBackButtonClick();
+    void FeedNextButtonClick();
+    void iTunesFeedBackButtonClick();
+    void iTunesFeedNextButtonClick();
+    void ItemBackButtonClick();
+    void ItemNextButtonClick();
+    void iTunesItemBackButtonClick();
+    void iTunesItemNextButtonClick();
+    void FTPBackButtonClick();
+    void FTPNextButtonClick();
+    void UpLoadBackButtonClick();
+    // iTunesPage where the podcast's type shows it, else the page past it.
+    XvqPage iTunesPageOr(XvqPage iTunesPage, XvqPage otherwise) const;
+    // A field of a page was edited: the project has changes to save.
+    void FormInformationChanged();
     void YqmXvqStandard();
+    // Whether the welcome page is shown (the user did not ask to skip it).
+    bool ReadSettingsFromRegistry();
+    // Stores the welcome choice when the user made one.
+    void WriteSettingsIntoRegistry();
     void showPage(XvqPage page);
     XvqPageWidget* pageWidget(XvqPage page) const { return m_pages[size_t(page)]; }
     XvqContext context() const;
@@ -132,16 +163,22 @@ private:
     // The podcast-type page (XvqTypeActions.cpp).
     StepVerdict GatherPodcastTypeInfo(XvqPage entering);
     StepVerdict UIUpdatePodcastTypeInfo();
+    // The type chosen in the type box (0 basic, 1 with iTunes tags) and the pages it shows.
+    void PodcastTypeComboBoxChange(int index);
     void NewFeedRadioButtonClick();
     void ExistingFeedRadioButtonClick();
     void FeedFileBrowseButtonClick();
     void FeedFilePathEditExit();
-    void MruPdiComboChange();
+    // A recent project chosen in the box.
+    void MruPdiComboChange(const QString& chosen);
+    // Leaving the recent-projects box on a path typed into it.
+    void MruPdiComboExit();
     // Opens a path typed or chosen in the feed-file field or the recent-projects box.
     void openTypedProject(const QString& path);
     void AddItemClick();
-    void EditItemClick();
-    void UploadItemClick();
+    // "&Edit Podcast" and "&Upload Podcast" (the button clicked): the selected episode is read, then
+    // its audio page opened or the episode uploaded.
+    void EditUploadItemClick(const QPushButton* button);
     void DeleteItemClick();
     bool openProject(const QString& path);
     bool readProjectEpisode(int episode);

@@ -33,22 +33,6 @@ const PageRow& rowOf(XvqPage page)
     return kPages[static_cast<size_t>(page)];
 }
 
-XvqPage pageAt(int index)
-{
-    return static_cast<XvqPage>((index % kXvqPageCount + kXvqPageCount) % kXvqPageCount);
-}
-
-XvqPage stepVisible(XvqPage page, const XvqPageVisibility& visibility, int step)
-{
-    int index = static_cast<int>(page);
-    for (int tried = 0; tried < kXvqPageCount; ++tried) {
-        index += step;
-        if (isPageVisible(pageAt(index), visibility))
-            return pageAt(index);
-    }
-    return page;
-}
-
 } // namespace
 
 QString xvqPageName(XvqPage page)
@@ -72,16 +56,6 @@ bool isPageVisible(XvqPage page, const XvqPageVisibility& visibility)
     default:
         return true;
     }
-}
-
-XvqPage nextVisiblePage(XvqPage page, const XvqPageVisibility& visibility)
-{
-    return stepVisible(page, visibility, 1);
-}
-
-XvqPage previousVisiblePage(XvqPage page, const XvqPageVisibility& visibility)
-{
-    return stepVisible(page, visibility, -1);
 }
 
 GatherOp gatherOpOf(XvqPage leaving)

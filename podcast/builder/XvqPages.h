@@ -38,9 +38,6 @@ struct XvqPageVisibility {
 };
 
 bool isPageVisible(XvqPage page, const XvqPageVisibility& visibility);
-// The next (previous) visible page after (before) page, wrapping around at the ends.
-XvqPage nextVisiblePage(XvqPage page, const XvqPageVisibility& visibility);
-XvqPage previousVisiblePage(XvqPage page, const XvqPageVisibility& visibility);
 
 // What leaving a page gathers and what entering one updates.
 enum class GatherOp {

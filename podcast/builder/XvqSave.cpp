@@ -1,5 +1,4 @@
 // TXvqForm: saving the project, the questions that protect unsaved changes, and closing.
-#include "common/RegEntry.h"
 #include "platform/ui/Messages.h"
 #include "podcast/Log.h"
 #include "podcast/project/ProjectFile.h"
@@ -19,9 +18,6 @@
 namespace podcast {
 
 namespace {
-
-constexpr char kSettingsSubKey[] = "Settings";
-constexpr char kDoNotShowWelcome[] = "Donot Show Welcome Screen";
 
 // The pages whose fields a save takes, in the order they are gathered.
 constexpr XvqPage kSavedPages[] = {XvqPage::AudioFile,      XvqPage::HostSelection,   XvqPage::FeedInfo,
@@ -124,7 +120,7 @@ void TXvqForm::ShowWelcomeOptionClick(bool show)
     m_welcomeChoiceMade = true;
     setWelcomeShown(show);
     if (show) {
-        requestPage(XvqPage::Welcome);
+        XvqPageControlChange(XvqPage::Welcome);
     } else if (m_navigator.current() == XvqPage::Welcome) {
         m_navigator.reset(XvqPage::PodcastType);
         showPage(XvqPage::PodcastType);
@@ -159,15 +155,7 @@ void TXvqForm::closingSteps()
         return;
     m_closed = true;
     stopActivities();
-    // Only the user's own choice is stored: the entry points hide the welcome page for one use.
-    if (m_welcomeChoiceMade) {
-        const bool doNotShow = m_welcomePage->doNotShowCheck->isChecked();
-        if (const int result = RegEntry(m_services.settings)
-                                   .WriteExpressRegBool(QString::fromLatin1(kSettingsSubKey),
-                                                        QString::fromLatin1(kDoNotShowWelcome), doNotShow);
-            result != 0)
-            qCWarning(lcPodcast) << "the welcome setting cannot be stored:" << result;
-    }
+    WriteSettingsIntoRegistry();
     removeTemporaryProject();
 }
 

@@ -175,9 +175,14 @@ void TXvqForm::FeedFilePathEditExit()
     openTypedProject(m_typePage->feedFileEdit->text().trimmed());
 }
 
-void TXvqForm::MruPdiComboChange()
+void TXvqForm::MruPdiComboChange(const QString& chosen)
 {
-    openTypedProject(m_typePage->mruCombo->currentText().trimmed());
+    openTypedProject(chosen.trimmed());
+}
+
+void TXvqForm::MruPdiComboExit()
+{
+    openTypedProject(m_typePage->mruCombo->lineEdit()->text().trimmed());
 }
 
 void TXvqForm::openTypedProject(const QString& path)
@@ -311,20 +316,17 @@ void TXvqForm::AddItemClick()
     updateEveryPage();
     ShowPodcastItemsFromPDI();
     m_typePage->grid->selectRow(episode - 1);
-    requestPage(XvqPage::AudioFile);
+    XvqPageControlChange(XvqPage::AudioFile);
 }
 
-void TXvqForm::EditItemClick()
+void TXvqForm::EditUploadItemClick(const QPushButton* button)
 {
     if (!readProjectEpisode(selectedEpisode()))
         return;
-    requestPage(XvqPage::AudioFile);
-}
-
-void TXvqForm::UploadItemClick()
-{
-    if (!readProjectEpisode(selectedEpisode()))
+    if (button != m_typePage->uploadButton) {
+        XvqPageControlChange(XvqPage::AudioFile);
         return;
+    }
     // The pages load the host's account (its password lives in the host files, not the project).
     updateEveryPage();
     UploadPodcast();

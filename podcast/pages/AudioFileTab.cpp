@@ -105,7 +105,7 @@ AudioFileTab::AudioFileTab(QWidget* parent) : XvqPageWidget(XvqPage::AudioFile, 
 
     reportEdits(m_path, SIGNAL(textChanged(QString)));
     connect(browse, &QPushButton::clicked, this, &AudioFileTab::BrowseAudioFileButtonClick);
-    connect(m_path, &QLineEdit::returnPressed, this, &AudioFileTab::AudioFilePathEditReturn);
+    connect(m_path, &QLineEdit::returnPressed, this, &AudioFileTab::AudioFilePathEditKeyPress);
     connect(m_path, &QLineEdit::editingFinished, this, &AudioFileTab::AudioFilePathEditExit);
     connect(m_songInformation, &QPushButton::clicked, this, &AudioFileTab::SongInformationButtonClick);
     connect(m_play, &QPushButton::clicked, this, &AudioFileTab::PlayButtonClick);
@@ -380,7 +380,7 @@ bool AudioFileTab::showChosenFile(const QString& path)
     return false;
 }
 
-void AudioFileTab::AudioFilePathEditReturn()
+void AudioFileTab::AudioFilePathEditKeyPress()
 {
     if (m_record == nullptr)
         return;

@@ -46,7 +46,7 @@ private:
     void rereadChangedFile();
     void bind(PodcastRecord& record, const XvqContext& context);
     void BrowseAudioFileButtonClick();
-    void AudioFilePathEditReturn();
+    void AudioFilePathEditKeyPress();
     void AudioFilePathEditExit();
     // "&C": the file's song information in the song-information window, written back on OK.
     void SongInformationButtonClick();

@@ -110,8 +110,8 @@ FeedInfoTab::FeedInfoTab(QWidget* parent) : XvqPageWidget(XvqPage::FeedInfo, par
     reportEdits(m_ttl, SIGNAL(valueChanged(int)));
     connect(m_feedName, &QLineEdit::editingFinished, this, &FeedInfoTab::FeedNameEditExit);
     connect(m_feedName, &QLineEdit::textEdited, this, &FeedInfoTab::FeedNameEditKeyUp);
-    connect(m_webmaster, &QLineEdit::editingFinished, this, [this] { checkEmail(m_webmaster); });
-    connect(m_editor, &QLineEdit::editingFinished, this, [this] { checkEmail(m_editor); });
+    connect(m_webmaster, &QLineEdit::editingFinished, this, &FeedInfoTab::WebmasterEditExit);
+    connect(m_editor, &QLineEdit::editingFinished, this, &FeedInfoTab::EditorEditExit);
 }
 
 bool FeedInfoTab::eventFilter(QObject* watched, QEvent* event)
@@ -230,6 +230,16 @@ void FeedInfoTab::refuseFeedName()
 void FeedInfoTab::FeedNameEditKeyUp()
 {
     m_feedUrl->setText(shownFeedAddress(m_feedName->text().trimmed()));
+}
+
+void FeedInfoTab::WebmasterEditExit()
+{
+    checkEmail(m_webmaster);
+}
+
+void FeedInfoTab::EditorEditExit()
+{
+    checkEmail(m_editor);
 }
 
 void FeedInfoTab::checkEmail(QLineEdit* field)

@@ -30,6 +30,9 @@ private:
     void FeedNameEditKeyUp();
     // A feed name with a folder in it: told, and the field focused.
     void refuseFeedName();
+    // Leaving the webmaster's or the editor's address checks it.
+    void WebmasterEditExit();
+    void EditorEditExit();
     // An e-mail field left with a text that is no address is emptied and refocused (1032).
     void checkEmail(QLineEdit* field);
     // Shows the example labels of the field that took the focus (none for the others).

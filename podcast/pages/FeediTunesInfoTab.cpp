@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -77,7 +78,7 @@ FeediTunesInfoTab::FeediTunesInfoTab(QWidget* parent) : XvqPageWidget(XvqPage::F
     grid->addWidget(m_block, row, 2);
     ++row;
 
-    QPushButton* categoryButton = namedButton("SeriesCategoryButton", tr("Series Ca&tegory"), this);
+    m_categoryButton = namedButton("SeriesCategoryButton", tr("Series Ca&tegory"), this);
     m_categoryMenu = new QMenu(this);
     m_categoryMenu->setObjectName(QStringLiteral("CategoryPopup"));
     for (const CategoryMenuEntry& entry : CategoryMenu()) {
@@ -98,7 +99,7 @@ FeediTunesInfoTab::FeediTunesInfoTab(QWidget* parent) : XvqPageWidget(XvqPage::F
     m_categories->setObjectName(QStringLiteral("SeriesCategorySelected"));
     m_categories->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_categories->installEventFilter(this);
-    grid->addWidget(categoryButton, row, 0, Qt::AlignTop);
+    grid->addWidget(m_categoryButton, row, 0, Qt::AlignTop);
     grid->addWidget(m_categories, row, 1, 1, 3);
     ++row;
 
@@ -133,8 +134,7 @@ FeediTunesInfoTab::FeediTunesInfoTab(QWidget* parent) : XvqPageWidget(XvqPage::F
     reportEdits(m_categories->model(), SIGNAL(rowsInserted(QModelIndex, int, int)));
     reportEdits(m_categories->model(), SIGNAL(rowsRemoved(QModelIndex, int, int)));
     reportEdits(m_image, SIGNAL(textChanged(QString)));
-    // The button's own drop-down: under the button, or above it where the screen ends below.
-    categoryButton->setMenu(m_categoryMenu);
+    connect(m_categoryButton, &QPushButton::clicked, this, &FeediTunesInfoTab::SeriesCategoryButtonClick);
     connect(browse, &QPushButton::clicked, this, &FeediTunesInfoTab::FeedImageBrowseClick);
     connect(remove, &QPushButton::clicked, this, &FeediTunesInfoTab::RemoveImageClick);
     connect(m_image, &QLineEdit::editingFinished, this, &FeediTunesInfoTab::FeedImageEditExit);
@@ -219,6 +219,18 @@ bool FeediTunesInfoTab::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return XvqPageWidget::eventFilter(watched, event);
+}
+
+void FeediTunesInfoTab::SeriesCategoryButtonClick()
+{
+    // The menu drops down from the button, or rises from it where the screen ends below; it never
+    // covers the button.
+    const int height = m_categoryMenu->sizeHint().height();
+    const QRect available = m_categoryButton->screen()->availableGeometry();
+    const QPoint below = m_categoryButton->mapToGlobal(QPoint(0, m_categoryButton->height()));
+    const QPoint above = m_categoryButton->mapToGlobal(QPoint(0, -height));
+    const bool roomBelow = below.y() + height - 1 <= available.bottom();
+    m_categoryMenu->popup(roomBelow || above.y() < available.top() ? below : above);
 }
 
 void FeediTunesInfoTab::CategoryPopupClick(const QString& line)

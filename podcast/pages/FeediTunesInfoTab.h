@@ -9,6 +9,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace podcast {
 
@@ -28,6 +29,8 @@ protected:
 private:
     // Leaving the keywords: words separated by ", ".
     void SeriesSearchEditExit();
+    // "Series Ca&tegory": the category menu, at the button.
+    void SeriesCategoryButtonClick();
     void CategoryPopupClick(const QString& line);
     void SeriesCategorySelectedKeyDown();
     void FeedImageBrowseClick();
@@ -47,6 +50,7 @@ private:
     QPlainTextEdit* m_summary = nullptr;
     QCheckBox* m_explicit = nullptr;
     QCheckBox* m_block = nullptr;
+    QPushButton* m_categoryButton = nullptr;
     QMenu* m_categoryMenu = nullptr;
     // The artwork path and link the page was filled with: a picture removed here leaves the feed, a
     // feed's picture that was never on this computer stays.

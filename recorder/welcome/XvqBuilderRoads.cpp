@@ -45,7 +45,7 @@ void XvqBuilderRoads::ShowXvqForUpload(QWidget* parent, const QString& audioFile
     podcast::TXvqForm builder(services(), parent);
     if (!builder.prepareForNewPodcast(audioFile, podcastType))
         return;
-    builder.requestPage(podcast::XvqPage::Upload);
+    builder.XvqPageControlChange(podcast::XvqPage::Upload);
     builder.exec();
 }
 

@@ -174,26 +174,31 @@ TEST_F(XvqFormProjectTest, ExistingPodcastThatCannotBeOpenedIsReported)
     EXPECT_EQ(shownPage(*window), XvqPage::PodcastType);
 }
 
-enum class OpenRoad { Browse, TypedPath, RecentBox };
+enum class OpenRoad { Browse, TypedPath, RecentBox, TypedInRecentBox };
 
 // A project is opened from the type page by "Bro&wse ...", by typing its path, or from the recent
-// projects; each fills the grid and puts the project first among the recent ones.
+// projects, chosen or typed there and left; each fills the grid and puts the project first among the
+// recent ones.
 TEST_F(XvqFormProjectTest, ProjectsOpenFromTheTypePage)
 {
     const QString kitchen = makeProject("kitchen.pdi", 3);
     const QString garden = makeProject("garden.pdi", 2);
     ASSERT_EQ(RegEntry(settings).WriteExpressRegBool("Settings", "Donot Show Welcome Screen", true), 0);
-    for (const OpenRoad road : {OpenRoad::Browse, OpenRoad::TypedPath, OpenRoad::RecentBox}) {
+    for (const OpenRoad road :
+         {OpenRoad::Browse, OpenRoad::TypedPath, OpenRoad::RecentBox, OpenRoad::TypedInRecentBox}) {
         SCOPED_TRACE(int(road));
         ASSERT_EQ(RegEntry(settings).WriteExpressRegString("Settings", "MRU 0", garden), 0);
-        ASSERT_EQ(RegEntry(settings).WriteExpressRegString("Settings", "MRU 1", kitchen), 0);
+        // A path typed into the recent box is one it does not list (a listed one is also chosen by
+        // the box's completion).
+        const bool typedInBox = road == OpenRoad::TypedInRecentBox;
+        ASSERT_EQ(RegEntry(settings).WriteExpressRegString("Settings", "MRU 1", typedInBox ? QString() : kitchen), 0);
         auto window = makeWindow();
         window->show();
         ASSERT_EQ(shownPage(*window), XvqPage::PodcastType);
         EXPECT_FALSE(named<QWidget>(*window, QStringLiteral("FeedFileBrowseButton"))->isEnabled());
         click(*window, QStringLiteral("ExistingFeedRadioButton"));
         auto* recent = named<QComboBox>(*window, QStringLiteral("MruPdiCombo"));
-        ASSERT_EQ(recent->count(), 2);
+        ASSERT_EQ(recent->count(), typedInBox ? 1 : 2);
         switch (road) {
         case OpenRoad::Browse:
             interaction.expectOpenFile({true, {kitchen}, 1}, QStringLiteral("Select Podcast File"));
@@ -212,6 +217,19 @@ TEST_F(XvqFormProjectTest, ProjectsOpenFromTheTypePage)
             recent->setFocus();
             QTest::keyClick(recent, Qt::Key_Down);
             break;
+        case OpenRoad::TypedInRecentBox: {
+            // Only leaving the box opens what was typed: focus must be able to move.
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            QLineEdit* typed = recent->lineEdit();
+            typed->setFocus();
+            typed->clear();
+            QTest::keyClicks(typed, kitchen);
+            EXPECT_TRUE(window->projectPath().isEmpty()) << "opened before the box was left";
+            QTest::keyClick(typed, Qt::Key_Tab);
+            EXPECT_FALSE(typed->hasFocus());
+            break;
+        }
         }
         EXPECT_TRUE(interaction.allConsumed());
         EXPECT_EQ(window->projectPath(), kitchen);
@@ -315,6 +333,37 @@ TEST_F(XvqFormProjectTest, AddingAnEpisodeExtendsTheGrid)
     EXPECT_EQ(window->episode(), 4);
     EXPECT_EQ(shownPage(*window), XvqPage::AudioFile);
     EXPECT_TRUE(window->record().ItemTitle.isEmpty());
+}
+
+struct EditCase {
+    const char* name;
+    int row; // -1: none chosen
+    int episode;
+};
+
+// "&Edit Podcast" makes the chosen episode (the first when none is chosen) the current one and opens
+// its audio page.
+TEST_F(XvqFormProjectTest, EditingAnEpisodeOpensItsAudioPage)
+{
+    const QString project = makeProject("edit.pdi", 3);
+    const EditCase cases[] = {
+        {"none chosen", -1, 1},
+        {"third row", 2, 3},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = makeWindow();
+        window->prepareForExistingPodcast(project);
+        window->show();
+        if (c.row >= 0)
+            selectRow(*window, c.row);
+        click(*window, QStringLiteral("EditItem"));
+
+        EXPECT_EQ(window->episode(), c.episode);
+        EXPECT_EQ(window->record().ItemTitle, QStringLiteral("Episode %1").arg(c.episode));
+        EXPECT_EQ(shownPage(*window), XvqPage::AudioFile);
+        EXPECT_TRUE(interaction.allConsumed());
+    }
 }
 
 struct DeleteCase {

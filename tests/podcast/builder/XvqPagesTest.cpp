@@ -1,5 +1,5 @@
-// The builder's pages: which are visible, the order Next and Back walk them in, what a change gathers
-// and updates, and where the window stands after a gather refuses or an update sends it back.
+// The builder's pages: which are visible, what a change gathers and updates, and where the window
+// stands after a gather refuses or an update sends it back.
 #include "podcast/builder/XvqPages.h"
 
 #include <gtest/gtest.h>
@@ -14,61 +14,44 @@ namespace {
 
 using P = XvqPage;
 
-struct WalkCase {
+struct VisibilityCase {
     const char* name;
     XvqPageVisibility visibility;
-    std::vector<XvqPage> cycle; // the visible pages in Next order; Next on the last gives the first
+    std::vector<XvqPage> shown;
 };
 
-class XvqPageWalk : public testing::TestWithParam<WalkCase> {};
+class XvqPageVisible : public testing::TestWithParam<VisibilityCase> {};
 
-TEST_P(XvqPageWalk, NextAndBackWrapAroundTheVisiblePages)
+TEST_P(XvqPageVisible, WelcomeWhileShownAndTheITunesPagesForTheirType)
 {
-    const WalkCase& c = GetParam();
-    const size_t n = c.cycle.size();
+    const VisibilityCase& c = GetParam();
     for (int index = 0; index < kXvqPageCount; ++index) {
         const auto page = XvqPage(index);
-        const bool listed = std::find(c.cycle.begin(), c.cycle.end(), page) != c.cycle.end();
+        const bool listed = std::find(c.shown.begin(), c.shown.end(), page) != c.shown.end();
         EXPECT_EQ(isPageVisible(page, c.visibility), listed) << xvqPageName(page).toStdString();
-    }
-    for (size_t i = 0; i < n; ++i) {
-        EXPECT_EQ(nextVisiblePage(c.cycle[i], c.visibility), c.cycle[(i + 1) % n])
-            << "Next on " << xvqPageName(c.cycle[i]).toStdString();
-        EXPECT_EQ(previousVisiblePage(c.cycle[i], c.visibility), c.cycle[(i + n - 1) % n])
-            << "Back on " << xvqPageName(c.cycle[i]).toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Visibility, XvqPageWalk,
+    Visibility, XvqPageVisible,
     testing::Values(
-        WalkCase{"BasicWithoutWelcome",
-                 {false, 0},
-                 {P::PodcastType, P::AudioFile, P::HostSelection, P::FeedInfo, P::PodcastItemInfo, P::FTPInfo,
-                  P::Upload}},
-        WalkCase{"BasicWithWelcome",
-                 {true, 0},
-                 {P::Welcome, P::PodcastType, P::AudioFile, P::HostSelection, P::FeedInfo, P::PodcastItemInfo,
-                  P::FTPInfo, P::Upload}},
-        WalkCase{"ITunesWithoutWelcome",
-                 {false, 1},
-                 {P::PodcastType, P::AudioFile, P::HostSelection, P::FeedInfo, P::FeediTunesInfo,
-                  P::PodcastItemInfo, P::ItemiTunesInfo, P::FTPInfo, P::Upload}},
-        WalkCase{"ITunesWithWelcome",
-                 {true, 1},
-                 {P::Welcome, P::PodcastType, P::AudioFile, P::HostSelection, P::FeedInfo, P::FeediTunesInfo,
-                  P::PodcastItemInfo, P::ItemiTunesInfo, P::FTPInfo, P::Upload}}),
-    [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
-
-// The window may stand on a page that the type just hid (the type was changed on the way back).
-TEST(XvqPageWalkFromHiddenPage, StepsToTheNeighbouringVisiblePage)
-{
-    const XvqPageVisibility basic{false, 0};
-    EXPECT_EQ(nextVisiblePage(P::FeediTunesInfo, basic), P::PodcastItemInfo);
-    EXPECT_EQ(previousVisiblePage(P::FeediTunesInfo, basic), P::FeedInfo);
-    EXPECT_EQ(nextVisiblePage(P::Welcome, basic), P::PodcastType);
-    EXPECT_EQ(previousVisiblePage(P::Welcome, basic), P::Upload);
-}
+        VisibilityCase{"BasicWithoutWelcome",
+                       {false, 0},
+                       {P::PodcastType, P::AudioFile, P::HostSelection, P::FeedInfo, P::PodcastItemInfo, P::FTPInfo,
+                        P::Upload}},
+        VisibilityCase{"BasicWithWelcome",
+                       {true, 0},
+                       {P::Welcome, P::PodcastType, P::AudioFile, P::HostSelection, P::FeedInfo, P::PodcastItemInfo,
+                        P::FTPInfo, P::Upload}},
+        VisibilityCase{"ITunesWithoutWelcome",
+                       {false, 1},
+                       {P::PodcastType, P::AudioFile, P::HostSelection, P::FeedInfo, P::FeediTunesInfo,
+                        P::PodcastItemInfo, P::ItemiTunesInfo, P::FTPInfo, P::Upload}},
+        VisibilityCase{"ITunesWithWelcome",
+                       {true, 1},
+                       {P::Welcome, P::PodcastType, P::AudioFile, P::HostSelection, P::FeedInfo, P::FeediTunesInfo,
+                        P::PodcastItemInfo, P::ItemiTunesInfo, P::FTPInfo, P::Upload}}),
+    [](const testing::TestParamInfo<VisibilityCase>& info) { return std::string(info.param.name); });
 
 struct TransitionCase {
     XvqPage from;

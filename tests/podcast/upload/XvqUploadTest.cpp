@@ -126,13 +126,13 @@ TEST_F(XvqUploadTest, UnsavedChangesAreSavedBeforeAnythingIsWritten)
     auto window = makeUploadWindow();
     window->prepareForExistingPodcast(project);
     window->show();
-    window->requestPage(XvqPage::PodcastItemInfo);
+    window->XvqPageControlChange(XvqPage::PodcastItemInfo);
     ASSERT_EQ(shownPage(*window), XvqPage::PodcastItemInfo);
     auto* title = named<QLineEdit>(*window, QStringLiteral("ItemTitleEdit"));
     ASSERT_NE(title, nullptr);
     title->end(false);
     QTest::keyClicks(title, QStringLiteral(" (new)"));
-    window->requestPage(XvqPage::Upload);
+    window->XvqPageControlChange(XvqPage::Upload);
     ASSERT_EQ(shownPage(*window), XvqPage::Upload);
     ASSERT_TRUE(window->changed());
     chooser = ChosenEpisodes{{QStringLiteral("01")}, {audio(1)}};
@@ -320,7 +320,7 @@ TEST_F(XvqUploadTest, ThePortUsedIsThePortTheHostKeeps)
     auto window = makeUploadWindow();
     window->prepareForExistingPodcast(project);
     window->show();
-    window->requestPage(XvqPage::FTPInfo);
+    window->XvqPageControlChange(XvqPage::FTPInfo);
     ASSERT_EQ(shownPage(*window), XvqPage::FTPInfo);
     auto* port = named<QLineEdit>(*window, QStringLiteral("PortNoEdit"));
     ASSERT_NE(port, nullptr);
@@ -328,7 +328,7 @@ TEST_F(XvqUploadTest, ThePortUsedIsThePortTheHostKeeps)
     port->setFocus();
     port->selectAll();
     QTest::keyClicks(port, QStringLiteral("2121"));
-    window->requestPage(XvqPage::Upload);
+    window->XvqPageControlChange(XvqPage::Upload);
     ASSERT_EQ(shownPage(*window), XvqPage::Upload);
     chooser = ChosenEpisodes{{QStringLiteral("01")}, {audio(1)}};
 
