@@ -51,6 +51,7 @@ int PlayerErrorToMessageId(int code)
     case 359: return 432;
     case 360: return kWaveTooLargeMessageId;
     case 208: return kRecordDeviceRemovedMessageId;
+    case 209: return kMusicOutputRemovedMessageId;
     default: return 100;
     }
 }

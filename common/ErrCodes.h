@@ -13,13 +13,16 @@ inline constexpr int kCancelledCode = 129;
 inline constexpr int kWaveTooLargeMessageId = 900;
 // The recording device went away (unplugged, switched off) during a take.
 inline constexpr int kRecordDeviceRemovedMessageId = 901;
+// The output a music take was recorded through went away during the take.
+inline constexpr int kMusicOutputRemovedMessageId = 902;
 
 inline constexpr char kRecorderCaption[] = "Wexo Ravadur";
 inline constexpr char kRecorderStringTablePath[] = ":/strings/recorder.tsv";
 
 // Player (audio engine) codes; any code not listed gives 100. 360, an edit whose result would pass
 // the 4 GiB limit of a WAV, gives kWaveTooLargeMessageId, so the refusal is told in words; 208, a
-// take whose input went away, gives kRecordDeviceRemovedMessageId.
+// take whose input went away, gives kRecordDeviceRemovedMessageId; 209, a music take whose output
+// went away, gives kMusicOutputRemovedMessageId.
 int PlayerErrorToMessageId(int code);
 // Mixer codes; any code not listed gives 385.
 int MixerErrorToMessageId(int code);

@@ -56,6 +56,7 @@
 //   109 not PCM                             206 recording or level test already runs
 //   110 no "data" chunk                     207 no record file name
 //                                           208 input lost while recording
+//                                           209 the music take's output lost
 //   117 nothing to play in the range; a     301 the take could not be written (disk full,
 //       transport call while nothing plays;     4 GiB, disk too slow)
 //       a seek outside the range            322 the temp path is not a writable folder

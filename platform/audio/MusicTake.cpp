@@ -40,7 +40,7 @@ uint16_t MusicTake::start(MusicTakeSetup setup, std::unique_ptr<MusicTake>& take
     if (!file)
         return PlayerCode::CannotOpenRecordFile;
     made->m_writer = std::make_unique<TakeWriter>(std::move(file), s.format, s.backend->realTime(),
-                                                  [self] { self->endedByItself(); });
+                                                  [self] { self->endedByItself(PlayerCode::DiskWriteError); });
     OutputStream::Callbacks callbacks;
     callbacks.fill = [self](void* buffer, int64_t frames) { return self->fillOutput(buffer, frames); };
     callbacks.drained = [] {};
@@ -51,7 +51,8 @@ uint16_t MusicTake::start(MusicTakeSetup setup, std::unique_ptr<MusicTake>& take
             return;
         }
         qCWarning(lcPlatform) << "the pads' output stopped:" << streamErrorName(error) << "- the music take ends";
-        self->endedByItself();
+        self->endedByItself(error == StreamError::DeviceLost ? PlayerCode::MusicOutputRemoved
+                                                             : PlayerCode::CannotOpenOutput);
     };
     StreamError error = StreamError::None;
     made->m_stream = s.backend->openOutput(s.device, s.format, std::move(callbacks), &error);
@@ -65,10 +66,11 @@ uint16_t MusicTake::start(MusicTakeSetup setup, std::unique_ptr<MusicTake>& take
     return PlayerCode::Ok;
 }
 
-void MusicTake::endedByItself()
+void MusicTake::endedByItself(uint16_t code)
 {
-    if (!m_ended.exchange(true))
-        m_setup.takeEnded();
+    uint16_t none = PlayerCode::Ok;
+    if (m_endCode.compare_exchange_strong(none, code, std::memory_order_acq_rel))
+        m_setup.takeEnded(code);
 }
 
 void MusicTake::setPaused(bool paused)
@@ -286,7 +288,9 @@ uint16_t MusicTake::stop()
         m_stream->close();
         m_stream.reset();
     }
-    const uint16_t code = m_writer ? m_writer->finish() : PlayerCode::Ok;
+    const uint16_t written = m_writer ? m_writer->finish() : PlayerCode::Ok;
+    const uint16_t ended = m_endCode.load(std::memory_order_acquire);
+    const uint16_t code = ended != PlayerCode::Ok ? ended : written;
     std::vector<std::unique_ptr<Pad>> pads;
     {
         const std::lock_guard lock(m_padMutex);

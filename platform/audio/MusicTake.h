@@ -41,7 +41,7 @@ struct MusicTakeSetup {
     // On the output's clock, lined up with a playback: see MusicTrackLibrary::PrepareMusicTrackOverdub.
     bool overdub = false;
     std::function<void(int index, uint32_t generation)> padEnded; // a pad played to its end; any thread
-    std::function<void()> takeEnded;                                // the take ended by itself; any thread
+    std::function<void(uint16_t code)> takeEnded;                   // the take ended by itself; any thread
 };
 
 class MusicTake : public CaptureFollower {
@@ -73,7 +73,8 @@ public:
     void reclaimEndedPads();
 
     // Closes the output and finishes the file (the caller detaches a following take first).
-    // 0, or 301 when the take could not be written.
+    // 0, or the code of what ended the take by itself: 301 the take could not be written, 209 its
+    // output went away, 105 its output failed otherwise; 301 too when the file cannot be finished.
     uint16_t stop();
 
     void follow(int64_t framesSoFar) override;
@@ -95,12 +96,13 @@ private:
     void attenuate(uint8_t* data, int64_t frames);
     int64_t fillOutput(void* buffer, int64_t frames);
     std::vector<StoppedPad> takePads(bool onlyCurrent);
-    void endedByItself();
+    // The first end wins; its code is the stop's.
+    void endedByItself(uint16_t code);
 
     MusicTakeSetup m_setup;
     std::unique_ptr<TakeWriter> m_writer;
     std::atomic<float> m_attenuation{1.0f};
-    std::atomic<bool> m_ended{false};
+    std::atomic<uint16_t> m_endCode{0};
 
     // An overdub writes nothing until its first pad (or its stop): the frames rendered until then
     // are silence, and as many of them as the output's latency are dropped, because a pad fired

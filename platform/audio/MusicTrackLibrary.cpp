@@ -71,7 +71,7 @@ uint16_t MusicTrackLibrary::prepare(const QString& path, const WaveFormatEx& for
     setup.followsCapture = voice != nullptr;
     setup.overdub = overdub;
     setup.padEnded = [this](int index, uint32_t generation) { m_poster.post(kMsgPadEnded, index, generation); };
-    setup.takeEnded = [this, number] { m_poster.post(kMsgMusicRecordingEnded, 0, number); };
+    setup.takeEnded = [this, number](uint16_t code) { m_poster.post(kMsgMusicRecordingEnded, code, number); };
     if (const uint16_t code = MusicTake::start(std::move(setup), m_take))
         return code;
     m_take->setAttenuation(m_attenuation);

@@ -2,7 +2,8 @@
 // The music-track library of the recorder: the music take into which the pads are mixed (see
 // MusicTake.h for its clocks), the pads themselves, and the two messages it posts to its callback
 // window: 0x52D when a pad has played to its end (wParam = the pad index) and 0x52E when the take
-// ended by itself (it could not be written, or the output it runs on went away).
+// ended by itself (wParam = its code: 301 it could not be written, 209 the output it runs on went
+// away, 105 that output failed otherwise).
 //
 // Contract
 // - Calls from the GUI thread; results are player codes (see AudioEngine.h), 0 = success.
@@ -18,12 +19,13 @@
 // - Pausing a take that follows the voice capture is the voice recording's pause (both are paused
 //   together); a take on the output's clock pauses its output.
 // - StopMusicTrackRecording returns when the file is complete; after the take ended by itself it
-//   returns that take's code (301) once.
+//   returns that take's code (the wParam of its 0x52E) once.
 // - The library must be destroyed before its engine.
 //
 // Codes besides the file codes: 104, 105, 117 (an empty pad file, or a pad index outside 0..35),
 // 152 invalid output index, 201 take format not supported, 203 take file not created, 206 a take
-// already runs, 207 no take file name, or no take prepared for a pad.
+// already runs, 207 no take file name, or no take prepared for a pad, 209 the take's output went
+// away during the take.
 
 #include "platform/wave/WaveFormat.h"
 #include "platform/audio/MusicTake.h"

@@ -4,7 +4,8 @@
 // the message the user sees; the engine returns no code outside that map but 323, a caller's fault,
 // which the map shows as its unknown error. 360 (an edit past 4 GiB) maps to the message that says
 // the file would pass the largest size a WAV can have, 208 (the input gone during a take) to the
-// one that says the device was removed.
+// one that says the recording device was removed, 209 (the output of a music take gone) to the one
+// that says the output device was removed.
 
 #include <cstdint>
 
@@ -33,6 +34,7 @@ inline constexpr uint16_t CannotStartRecording = 205;
 inline constexpr uint16_t AlreadyRecording = 206;    // a recording, level test or music take already runs
 inline constexpr uint16_t NoRecordFileName = 207;
 inline constexpr uint16_t RecordDeviceRemoved = 208; // the input went away (unplugged, switched off) while recording
+inline constexpr uint16_t MusicOutputRemoved = 209;  // the output a music take runs on went away during the take
 inline constexpr uint16_t DiskWriteError = 301;      // the take or an edit's output could not be written
 inline constexpr uint16_t NoCutSelection = 302;
 inline constexpr uint16_t NoTempSpace = 303;         // the disk of an edit's output is full
@@ -61,7 +63,9 @@ inline constexpr uint32_t kMsgPlaybackEnded = 0x465;
 inline constexpr uint32_t kMsgRecordingEnded = 0x467;
 // Posted to the music-track library's callback window: wParam = the pad index (0..35).
 inline constexpr uint32_t kMsgPadEnded = 0x52D;
-// Posted to the music-track library's callback window: the music take ended by itself.
+// Posted to the music-track library's callback window: the music take ended by itself. wParam: the
+// code StopMusicTrackRecording will return (301, 209 or 105). lParam: the library's number of that
+// take. Not delivered once the take was stopped.
 inline constexpr uint32_t kMsgMusicRecordingEnded = 0x52E;
 
 } // namespace platform::audio

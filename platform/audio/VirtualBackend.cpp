@@ -227,22 +227,30 @@ void VirtualBackend::setDefaultInputDevice(const QString& name)
 
 void VirtualBackend::removeDevice(const QString& name)
 {
+    {
+        const std::lock_guard lock(m_mutex);
+        auto named = [&](const AudioDevice& device) { return device.name == name; };
+        std::erase_if(m_outputs, named);
+        std::erase_if(m_inputs, named);
+    }
+    failStreams(name, StreamError::DeviceLost);
+}
+
+void VirtualBackend::failStreams(const QString& name, StreamError error)
+{
     const std::lock_guard lock(m_mutex);
-    auto named = [&](const AudioDevice& device) { return device.name == name; };
-    std::erase_if(m_outputs, named);
-    std::erase_if(m_inputs, named);
     for (const auto& output : m_outputStreams) {
         if (output->open && !output->failed && output->device == name) {
             output->failed = true;
             if (output->callbacks.failed)
-                output->callbacks.failed(StreamError::DeviceLost);
+                output->callbacks.failed(error);
         }
     }
     for (const auto& input : m_inputStreams) {
         if (input->open && !input->failed && input->device == name) {
             input->failed = true;
             if (input->callbacks.failed)
-                input->callbacks.failed(StreamError::DeviceLost);
+                input->callbacks.failed(error);
         }
     }
 }

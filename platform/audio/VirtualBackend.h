@@ -45,6 +45,8 @@ public:
     void setDefaultInputDevice(const QString& name);
     // The device leaves the lists; its open streams fail with DeviceLost, on the calling thread.
     void removeDevice(const QString& name);
+    // The device's open streams fail with error, on the calling thread; the device stays.
+    void failStreams(const QString& name, StreamError error);
 
     // Frames per callback.
     void setPeriod(int64_t frames);

@@ -81,6 +81,21 @@ int64_t RiffFile::fileSize() const
     return st.st_size;
 }
 
+bool RiffFile::resize(int64_t size)
+{
+    if (m_fd < 0 || size < 0)
+        return false;
+    int rc;
+    do {
+        rc = ::ftruncate(m_fd, off_t(size));
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        qCWarning(lcPlatform) << "cannot bring" << m_path << "to" << size << "bytes:" << errno;
+        return false;
+    }
+    return true;
+}
+
 int64_t RiffFile::read(void* buffer, int64_t count)
 {
     if (m_fd < 0 || count < 0)

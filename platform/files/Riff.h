@@ -104,6 +104,8 @@ public:
     int64_t position() const { return m_position; }
     // Current size of the file, or -1 when it cannot be read.
     int64_t fileSize() const;
+    // Cuts the file to size bytes, or lengthens it with zeros; the position stays. False on an error.
+    bool resize(int64_t size);
 
     // Flushes what was written (the data and the sizes needed to read it) to the disk.
     int sync();

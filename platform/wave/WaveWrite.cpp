@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 
+#include <algorithm>
 
 using platform::RiffChunk;
 using platform::RiffFile;
@@ -55,10 +56,43 @@ bool finish(WaveWriter& writer)
     return ok;
 }
 
-// Ends a write that failed: keeps what was written before, closes and resets the handle.
+// Finishes a file whose last write failed. A write that a full disk cut short leaves some of its
+// bytes past the data counted so far, often ending inside a frame: the whole frames the file holds
+// stay, the rest is cut off, and both sizes state exactly that, so every reader reads the same
+// samples and the file ends where its RIFF chunk says.
+bool finishWholeFrames(WaveWriter& writer)
+{
+    RiffFile& file = *writer.file;
+    const int64_t dataOffset = writer.dataChunk.dataOffset;
+    const int64_t size = file.fileSize();
+    int64_t data = std::max<int64_t>(0, (size < 0 ? file.position() : size) - dataOffset);
+    data -= data % writer.frameBytes;
+    // An odd chunk's pad byte is made by lengthening the file, which takes no room on a full disk;
+    // where even that is refused the last frame goes instead, which leaves the data even.
+    int64_t end = dataOffset + data + (data & 1);
+    bool ok = end == size || file.resize(end);
+    if (!ok && (data & 1) && data >= writer.frameBytes) {
+        data -= writer.frameBytes;
+        end = dataOffset + data + (data & 1);
+        ok = file.resize(end);
+    }
+    if (!ok)
+        data = std::max<int64_t>(0, file.position() - dataOffset);
+    end = dataOffset + data + (data & 1);
+    ok = file.writeChunkSize(writer.dataChunk, uint32_t(data))
+      && file.writeChunkSize(writer.riffChunk, uint32_t(end - writer.riffChunk.dataOffset)) && ok;
+    ok = file.close() == RiffCode::Ok && ok;
+    if (!ok)
+        qCWarning(lcPlatform) << "could not finish the WAV file" << file.path() << "after a failed write";
+    writer.file.reset();
+    return ok;
+}
+
+// Ends a write that failed: keeps the whole frames that reached the file, closes and resets the
+// handle.
 bool failWrite(WaveWriterHandle& handle, WaveWriteError failure, WaveWriteError* error)
 {
-    if (handle && handle->file && !finish(*handle))
+    if (handle && handle->file && !finishWholeFrames(*handle))
         failure = WaveWriteError::WriteFailed;
     handle.reset();
     if (error)
@@ -79,6 +113,7 @@ int startWaveFile(const QString& fileName, const WaveFormatEx& format, WaveWrite
     writer.file = RiffFile::open(fileName, RiffFile::Mode::Create);
     if (!writer.file)
         return kMsgCannotCreateWave;
+    writer.frameBytes = std::max<uint16_t>(format.blockAlign, 1);
     const int failed = writeHeader(*writer.file, format, writer);
     if (failed != 0) {
         writer.file->close();

@@ -25,6 +25,7 @@ struct WaveWriter {
     std::unique_ptr<platform::RiffFile> file;
     platform::RiffChunk riffChunk;
     platform::RiffChunk dataChunk;
+    uint16_t frameBytes = 1; // the format's block align
 };
 using WaveWriterHandle = std::unique_ptr<WaveWriter>;
 
@@ -45,9 +46,10 @@ int startWaveFile(const QString& fileName, const WaveFormatEx& format, WaveWrite
 WaveWriterHandle CreateWaveFile(const QString& fileName, uint32_t samplesPerSec, uint16_t bitsPerSample,
                                 uint16_t channels);
 
-// Appends count bytes of samples. On failure the file is finished with the sizes of what was
-// written before, the handle is closed and reset (so it must not be closed again), false is
-// returned and *error (when given) says why. A null handle returns false.
+// Appends count bytes of samples. On failure the file keeps the whole frames that reached it (a
+// write cut short by a full disk leaves part of its bytes, perhaps part of a frame: that part is
+// cut off) and its sizes state exactly those, the handle is closed and reset (so it must not be
+// closed again), false is returned and *error (when given) says why. A null handle returns false.
 bool WriteWaveData(WaveWriterHandle& handle, const void* buffer, int64_t count, WaveWriteError* error = nullptr);
 
 // Writes the sizes of what was written so far into the header of a file still being written (the

@@ -37,6 +37,18 @@ const char kVendorCaption[] = "Vexal Audio";
 // "The drive used to store temporary work files has inadequate free space ...": the music take
 // could not go on.
 constexpr int kMusicTakeEndedMessageId = 123;
+
+// What the user is told when the music take ended by itself: its output that went away or failed
+// is named as such; a take that could not be written is told as the disk it filled.
+int musicTakeEndedMessageId(uint16_t code)
+{
+    switch (code) {
+    case platform::audio::PlayerCode::MusicOutputRemoved:
+    case platform::audio::PlayerCode::CannotOpenOutput: return PlayerErrorToMessageId(code);
+    default: return kMusicTakeEndedMessageId;
+    }
+}
+
 // The recording label's own background, seen while it is opaque.
 const QColor kLabelBackground = platform::colorFromRef(0x0000C0);
 
@@ -88,7 +100,8 @@ bool RecordingControls::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != &m_form || event->type() != platform::PostedMessage::eventType())
         return false;
-    switch (static_cast<const platform::PostedMessage*>(event)->message()) {
+    const auto* posted = static_cast<const platform::PostedMessage*>(event);
+    switch (posted->message()) {
     case platform::audio::kMsgRecordingEnded:
         // The input went away or the take could not be written: the take ends as its button would
         // end it, keeping what was recorded, and the stop shows why.
@@ -100,7 +113,7 @@ bool RecordingControls::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     case platform::audio::kMsgMusicRecordingEnded:
-        musicTakeEnded();
+        musicTakeEnded(uint16_t(posted->wParam()));
         return true;
     default:
         return false;
@@ -262,8 +275,8 @@ void RecordingControls::stopTake(bool musicEnded)
     m_positionTimer.stop();
     m_spaceTimer.stop();
     if (const uint16_t code = m_take.stop(musicEnded)) {
-        // After the music take ended by itself one message tells the user (123); the voice's
-        // failure, on the same disk as a rule, goes to the log.
+        // After the music take ended by itself one message tells the user what ended it; the
+        // voice's failure goes to the log.
         if (musicEnded)
             qCWarning(lcRecorder) << "the voice take stopped with the music take, with code" << code;
         else
@@ -307,7 +320,7 @@ void RecordingControls::equalizeTracks()
                               << music->workingPath << "could not be padded";
 }
 
-void RecordingControls::musicTakeEnded()
+void RecordingControls::musicTakeEnded(uint16_t code)
 {
     // With the Voice & Music button up nothing would stop the voice, so it stops with the music.
     const bool musicTakeRan = m_take.running() || (m_overdub.running() && m_overdub.side() == OverdubSide::Music);
@@ -319,7 +332,7 @@ void RecordingControls::musicTakeEnded()
         return;
     if (musicTakeRan)
         expectLateEndNews();
-    m_services.messages.ShowErrorMessage(kMusicTakeEndedMessageId);
+    m_services.messages.ShowErrorMessage(musicTakeEndedMessageId(code));
 }
 
 void RecordingControls::expectLateEndNews()

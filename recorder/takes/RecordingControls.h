@@ -58,8 +58,9 @@ private:
     // takeEnded: the take ended by itself, which the caller reports.
     void stopOverdub(bool takeEnded = false);
     // The music take could not go on (its file or its output failed): the take it belongs to stops
-    // as its button would, keeping what was recorded, and message 123 says why.
-    void musicTakeEnded();
+    // as its button would, keeping what was recorded, and a message says why. code: what ended the
+    // music take (the wParam of the library's message).
+    void musicTakeEnded(uint16_t code);
     // What every stopped take undoes: the fader's recording, the meters, captions and label, the
     // recording flags and the busy flag.
     void takeStopped();

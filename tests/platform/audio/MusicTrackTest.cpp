@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 
 #include <cmath>
@@ -295,12 +296,28 @@ TEST_F(MusicTrack, WrongCallsGiveTheirCodes)
     EXPECT_EQ(pythonWaveInfo(music, false).frames, 0);
 }
 
-// A take that cannot be written ends by itself: 0x52E, and the next stop reports the take's code
-// once. The file keeps what was written.
+namespace {
+
+// The codes of the music take's ended messages delivered so far.
+std::vector<intptr_t> takesEnded(const testsupport::MessageRecorder& window)
+{
+    std::vector<intptr_t> codes;
+    for (const auto& m : window.messages) {
+        if (m.id == kMsgMusicRecordingEnded)
+            codes.push_back(m.wParam);
+    }
+    return codes;
+}
+
+} // namespace
+
+// A take that cannot be written ends by itself: 0x52E with the take's code, which the next stop
+// reports once. The file keeps every whole frame that reached the disk; the half frame the full
+// disk took is cut off, and the header states exactly what is left.
 TEST_F(MusicTrack, ATakeThatCannotBeWrittenEndsAndSaysSo)
 {
     {
-        const wavefixtures::FileSizeLimit diskFull(46 + 2000);
+        const wavefixtures::FileSizeLimit diskFull(46 + 500 * kFrameBytes + 2);
         ASSERT_EQ(library.PrepareMusicTrack(music, kFormat, -1), 0);
         ASSERT_EQ(library.MixFileWithMusicTrack(padB, 0, 1), 0);
         backend.advance(4000);
@@ -311,24 +328,42 @@ TEST_F(MusicTrack, ATakeThatCannotBeWrittenEndsAndSaysSo)
             QThread::msleep(5);
         }
     }
-    EXPECT_EQ(window.count(kMsgMusicRecordingEnded), 1);
+    EXPECT_EQ(takesEnded(window), std::vector<intptr_t>{PlayerCode::DiskWriteError});
     EXPECT_EQ(library.StopMusicTrackRecording(), PlayerCode::DiskWriteError);
     EXPECT_EQ(library.StopMusicTrackRecording(), 0);
+    EXPECT_EQ(QFileInfo(music).size(), 46 + 500 * kFrameBytes);
     const wavefixtures::WaveInfo written = pythonWaveInfo(music);
-    EXPECT_LE(written.frames, 500);
-    EXPECT_EQ(written.samples, padBSamples.repeated(5).left(written.samples.size()));
+    EXPECT_EQ(written.frames, 500);
+    EXPECT_EQ(written.samples, padBSamples.repeated(3).left(written.samples.size()));
+    EXPECT_EQ(soxWaveInfo(music).frames, 500);
 }
 
-// A take on the output's clock whose output goes away ends by itself, with what it holds.
+// A take on the output's clock whose output goes away, or fails otherwise, ends by itself with
+// what it holds; its code names the output, so the window need not blame the disk.
 TEST_F(MusicTrack, ATakeWhoseOutputGoesAwayEndsAndSaysSo)
 {
-    ASSERT_EQ(library.PrepareMusicTrack(music, kFormat, -1), 0);
-    backend.advance(300);
-    backend.removeDevice("virtual-out");
-    runPostedMessages();
-    EXPECT_EQ(window.count(kMsgMusicRecordingEnded), 1);
-    EXPECT_EQ(library.StopMusicTrackRecording(), 0);
-    EXPECT_EQ(soxWaveInfo(music).frames, 300);
+    struct OutputEnd {
+        const char* name;
+        bool removed;
+        uint16_t code;
+    };
+    for (const OutputEnd& end : {OutputEnd{"removed", true, PlayerCode::MusicOutputRemoved},
+                                 OutputEnd{"failed", false, PlayerCode::CannotOpenOutput}}) {
+        SCOPED_TRACE(end.name);
+        window.messages.clear();
+        backend.setOutputDevices({{"virtual-out", "Virtual Output"}});
+        ASSERT_EQ(library.PrepareMusicTrack(music, kFormat, -1), 0);
+        backend.advance(300);
+        if (end.removed)
+            backend.removeDevice("virtual-out");
+        else
+            backend.failStreams("virtual-out", StreamError::Failed);
+        runPostedMessages();
+        EXPECT_EQ(takesEnded(window), std::vector<intptr_t>{end.code});
+        EXPECT_EQ(library.StopMusicTrackRecording(), end.code);
+        EXPECT_EQ(library.StopMusicTrackRecording(), 0);
+        EXPECT_EQ(soxWaveInfo(music).frames, 300);
+    }
 }
 
 // A take whose output cannot be opened starts nothing and leaves the voice recording alone; a

@@ -10,9 +10,11 @@
 #include "tests/platform/audio/EngineTestSupport.h"
 #include "tests/platform/audio/MessageRecorder.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PrivateMount.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -199,22 +201,33 @@ TEST_F(Recording, AnEndPostedBeforeTheStopIsNotDelivered)
     EXPECT_EQ(engine.AudioStopRecord(), 0);
 }
 
-// A disk that fills up ends the take; the file keeps what reached it, with valid sizes.
-TEST_F(Recording, AFullDiskEndsTheTakeWithWhatWasWritten)
+// A disk that fills up ends the take. The file keeps every whole frame that reached the disk: the
+// part of a frame the last write left is cut off, and the sizes state exactly what is left, so
+// every reader reads the same frames and the file ends where its RIFF chunk says.
+TEST_F(Recording, AFullDiskEndsTheTakeWithEveryWholeFrameWritten)
 {
-    uint16_t stopped = 0;
-    {
-        const wavefixtures::FileSizeLimit diskFull(46 + 4000);
-        ASSERT_EQ(engine.AudioStartRecord(take, 8000, 16, 1, 0), 0);
-        backend.advance(8000);
-        EXPECT_EQ(recordingsEnded(true), std::vector<intptr_t>{PlayerCode::DiskWriteError});
-        stopped = engine.AudioStopRecord();
+    const QString small = folder + "/small";
+    ASSERT_TRUE(QDir().mkpath(small));
+    testsupport::PrivateMount disk;
+    // Two pages: after the 46 bytes of header they hold 2036 stereo 16-bit frames and a half.
+    VA_MOUNT_OR_SKIP(disk.tmpfs(small, 8192));
+    constexpr int kFrameBytes = 4;
+    constexpr int kFrames = (8192 - 46) / kFrameBytes;
+    const QString full = small + "/take.wav";
+    ASSERT_EQ(engine.AudioStartRecord(full, 8000, 16, 2, 0), 0);
+    backend.advance(8000);
+    EXPECT_EQ(recordingsEnded(true), std::vector<intptr_t>{PlayerCode::DiskWriteError});
+    EXPECT_EQ(engine.AudioStopRecord(), PlayerCode::DiskWriteError);
+
+    const QByteArray file = readFile(full);
+    ASSERT_EQ(file.size(), 46 + kFrames * kFrameBytes);
+    EXPECT_EQ(file.mid(4, 4), wavefixtures::le32(uint32_t(file.size() - 8)));
+    EXPECT_EQ(file.mid(42, 4), wavefixtures::le32(uint32_t(kFrames * kFrameBytes)));
+    const QByteArray captured = frames(backend.inputAudio(0), kFrameBytes, 0, kFrames);
+    for (const wavefixtures::WaveInfo& info : {pythonWaveInfo(full), soxWaveInfo(full)}) {
+        EXPECT_EQ(info.frames, kFrames);
+        EXPECT_EQ(info.samples, captured);
     }
-    EXPECT_EQ(stopped, PlayerCode::DiskWriteError);
-    const wavefixtures::WaveInfo python = pythonWaveInfo(take);
-    ASSERT_GE(python.frames, 0);
-    EXPECT_LE(python.frames, 2000);
-    EXPECT_EQ(python.samples, frames(backend.inputAudio(0), 2, 0, python.frames));
 }
 
 TEST_F(Recording, WrongCallsAndRefusedInputsGiveTheirCodes)

@@ -154,26 +154,50 @@ TEST(WaveWrite, MissingHandlesAndUncreatableFilesFail)
     EXPECT_FALSE(CreateWaveFile(testFolder() + "/missing/take.wav", 8000, 8, 1));
 }
 
-TEST(WaveWrite, AFailedWriteKeepsWhatWasWrittenAndClosesTheHandle)
+// A write the disk cuts short leaves part of its bytes in the file, often ending inside a frame.
+// The file keeps every whole frame that reached it, no part of one, and its sizes state exactly
+// that (with the pad byte an odd chunk needs, or one frame less where the disk has no room for
+// it), so every reader reads the same samples; the handle is closed.
+TEST(WaveWrite, AFailedWriteKeepsEveryWholeFrameThatReachedTheFile)
 {
-    const QString path = testFolder() + "/take.wav";
+    struct Case {
+        uint16_t bits;
+        uint16_t channels;
+        int64_t room;     // bytes the disk takes
+        int64_t keptData; // bytes of samples the file keeps
+    };
+    const Case cases[] = {
+        {16, 2, 4096, 4048}, // 1012 frames and a half reached the file
+        {16, 1, 4095, 4048}, // 2024 frames and a half
+        {8, 1, 4096, 4050},  // even: no pad byte
+        {8, 1, 4095, 4048},  // 4049 frames, and no room for their pad byte
+        {8, 2, 4095, 4048},
+    };
     const QByteArray before = sampleBytes(1000);
     const QByteArray refused = sampleBytes(8000, 2);
-    WaveWriterHandle writer = CreateWaveFile(path, 8000, 8, 1);
-    ASSERT_TRUE(WriteWaveData(writer, before.constData(), before.size()));
-    WaveWriteError error = WaveWriteError::None;
-    {
-        const FileSizeLimit diskFull(4096);
-        EXPECT_FALSE(WriteWaveData(writer, refused.constData(), refused.size(), &error));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << "/" << c.channels << " room " << c.room);
+        const QString path = testFolder() + "/take.wav";
+        WaveWriterHandle writer = CreateWaveFile(path, 8000, c.bits, c.channels);
+        ASSERT_TRUE(WriteWaveData(writer, before.constData(), before.size()));
+        WaveWriteError error = WaveWriteError::None;
+        {
+            const FileSizeLimit diskFull(c.room);
+            EXPECT_FALSE(WriteWaveData(writer, refused.constData(), refused.size(), &error));
+        }
+        EXPECT_EQ(error, WaveWriteError::WriteFailed);
+        EXPECT_FALSE(writer);
+        EXPECT_FALSE(CloseWaveFile(writer));
+
+        const WaveFormatEx format = makePcmFormat(8000, c.bits, c.channels);
+        const QByteArray kept = (before + refused).left(int(c.keptData));
+        EXPECT_EQ(readFile(path), pcmWave(format, kept));
+        for (const WaveInfo& info : {pythonWaveInfo(path), soxWaveInfo(path)}) {
+            EXPECT_EQ(info.frames, c.keptData / format.blockAlign);
+            EXPECT_EQ(info.samples, kept);
+        }
+        expectOurReaderReads(path, format, kept);
     }
-    EXPECT_EQ(error, WaveWriteError::WriteFailed);
-    EXPECT_FALSE(writer);
-    EXPECT_FALSE(CloseWaveFile(writer));
-    // The bytes the disk took past the end of the data are outside the RIFF chunk.
-    const QByteArray file = readFile(path);
-    const QByteArray expected = pcmWave(makePcmFormat(8000, 8, 1), before);
-    EXPECT_EQ(file.left(expected.size()), expected);
-    EXPECT_EQ(pythonWaveInfo(path).samples, before);
 }
 
 // A writer positioned near the limit through a hole in a sparse file, so no gigabytes are written.

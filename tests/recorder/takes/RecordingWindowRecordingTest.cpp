@@ -1,7 +1,8 @@
 // Recording in the recording window on the virtual sound backend, driven through its named
 // controls: the first take asks for the recording format, Pause Rec leaves no gap, the stop leaves
 // two tracks of one length, the recording label blinks; a nearly full disk refuses or stops a take
-// (the take stays a valid WAV); a music take that ends by itself ends its take with message 123; a
+// (the take stays a valid WAV); a music take that ends by itself ends its take, saying whether the
+// disk filled or its output went away; a
 // take over loaded tracks is inserted at the caret, or the tracks are cleared; an insert that
 // fails, or a take that does not start, leaves the tracks as they were, and a failed insert keeps
 // the take as files of its own; a take whose input goes away ends and keeps what it recorded;
@@ -237,8 +238,8 @@ TEST_F(RecordingWindowTakeTest, MusicTakeThatEndsByItselfEndsTheTake)
     // What the disk holds when it fills up stays in the takes.
     const auto onDisk = [&](TrackSide side) { return QFileInfo(working(side)).size() >= 46 + 1000 * kFrameBytes; };
     ASSERT_TRUE(QTest::qWaitFor([&] { return onDisk(TrackSide::Voice) && onDisk(TrackSide::Music); }, 5000));
+    constexpr int64_t kRoomFrames = 1500;
     {
-        constexpr int64_t kRoomFrames = 1500;
         const wavefixtures::FileSizeLimit diskFull(46 + kRoomFrames * kFrameBytes);
         // Both sides fail to write; whichever tells first stops the take, and the user is told once.
         interaction.expectMessageBox(platform::IDOK);
@@ -255,8 +256,8 @@ TEST_F(RecordingWindowTakeTest, MusicTakeThatEndsByItselfEndsTheTake)
     expectTakeStopped();
     const wavefixtures::WaveInfo voice = wavefixtures::soxWaveInfo(working(TrackSide::Voice));
     const wavefixtures::WaveInfo musicTake = wavefixtures::soxWaveInfo(working(TrackSide::Music), false);
-    EXPECT_GE(voice.frames, 1000);
-    EXPECT_LE(voice.frames, 1500);
+    // Every frame that reached the full disk is kept, and the header says so.
+    EXPECT_EQ(voice.frames, kRoomFrames);
     EXPECT_EQ(voice.samples, frames(microphone, kFrameBytes, 0, voice.frames));
     EXPECT_EQ(musicTake.frames, voice.frames);
     EXPECT_EQ(display(Control::PreRecordedWaveDisplay).TotalSamples(), uint32_t(voice.frames));
@@ -265,7 +266,8 @@ TEST_F(RecordingWindowTakeTest, MusicTakeThatEndsByItselfEndsTheTake)
     // With no take running the message still says what happened, and nothing else changes.
     const QString voicePath = working(TrackSide::Voice);
     interaction.expectMessageBox(platform::IDOK, QStringLiteral("inadequate free space"));
-    QCoreApplication::postEvent(window.get(), new platform::PostedMessage(platform::audio::kMsgMusicRecordingEnded, 0, 0));
+    QCoreApplication::postEvent(window.get(), new platform::PostedMessage(platform::audio::kMsgMusicRecordingEnded,
+                                                                          platform::audio::PlayerCode::DiskWriteError, 0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return interaction.allConsumed(); }, 2000));
     EXPECT_EQ(working(TrackSide::Voice), voicePath);
     expectTakeStopped();
@@ -1040,7 +1042,8 @@ INSTANTIATE_TEST_SUITE_P(Sides, OverdubFaderInWindow,
                          [](const auto& info) { return std::string(controlName(info.param.button)); });
 
 // A Music-only take whose output goes away ends by itself: the window stops it as the Music button
-// would, with message 123, and keeps the take beside the voice track.
+// would, says that the output device went away (not that the disk is full), and keeps the take
+// beside the voice track.
 TEST_F(OverdubInWindow, MusicTakeWhoseOutputGoesAwayEndsTheOverdub)
 {
     importTrack(TrackSide::Voice, writeWave(folder + "/voice.wav", kStereo8k, voiceTrack));
@@ -1049,7 +1052,8 @@ TEST_F(OverdubInWindow, MusicTakeWhoseOutputGoesAwayEndsTheOverdub)
     ASSERT_EQ(window->recording().overdub().side(), OverdubSide::Music);
     backend.advance(400);
     const QString take = working(TrackSide::Music);
-    interaction.expectMessageBox(platform::IDOK, QStringLiteral("inadequate free space"));
+    interaction.expectMessageBox(platform::IDOK, QStringLiteral("sound output device the music track was recorded "
+                                                                "through was removed or disconnected"));
     backend.removeDevice("virtual-out");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->recording().overdub().running(); }, 5000));
     EXPECT_TRUE(interaction.allConsumed());
