@@ -27,7 +27,7 @@ bool encode(platform::codecs::LameEncoderLibrary& lib, const QString& wave, cons
     TWaveReader reader;
     if (OpenWaveForRead(wave, reader) != WaveReadCode::Ok)
         return false;
-    const LameEncConfig config = platform::codecs::makeLameConfig(reader.format.samplesPerSec, reader.format.channels,
+    const BE_CONFIG config = platform::codecs::makeLameConfig(reader.format.samplesPerSec, reader.format.channels,
                                                                   kBitRate);
     uint32_t samplesPerChunk = 0, bufferSize = 0;
     LameEncStream stream = 0;

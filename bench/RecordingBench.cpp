@@ -197,7 +197,7 @@ public:
     // Presses Voice & Music and fires the four pads; false when no take runs or a pad does not play.
     bool start()
     {
-        m_window->recording().voiceAndMusicClicked();
+        m_window->recording().StartStopRecordingButtonClick();
         if (!m_window->recording().take().running())
             return false;
         MusicPads& pads = m_window->pads().pads();
@@ -212,7 +212,7 @@ public:
     // Presses it again; false when the take still runs.
     bool stop()
     {
-        m_window->recording().voiceAndMusicClicked();
+        m_window->recording().StartStopRecordingButtonClick();
         return !m_window->recording().take().running();
     }
     QTimer* timer(const char* name) const { return m_window->findChild<QTimer*>(QLatin1String(name)); }
@@ -288,7 +288,7 @@ Take recordOnVirtualBackend(const QString& temp)
     RecordingWindow recording(backend, temp);
     Take take;
     QTimer* position = recording.timer("RecordingPositionTimer");
-    QTimer* space = recording.timer("RecordingSpaceTimer");
+    QTimer* space = recording.timer("SpaceCheckTimer");
     if (!position || !space) {
         take.error = "the window's position and free-space timers were not found";
         return take;

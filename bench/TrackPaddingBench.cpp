@@ -107,7 +107,7 @@ public:
     // take runs.
     bool recordOverdub(OverdubSide side)
     {
-        m_window.recording().overdubClicked(side);
+        pressRecordButton(side);
         if (!m_window.recording().overdub().running())
             return false;
         for (int64_t done = 0; done < kTakeFrames; done += kStepFrames) {
@@ -116,7 +116,12 @@ public:
         }
         return true;
     }
-    void stopOverdub(OverdubSide side) { m_window.recording().overdubClicked(side); }
+    void stopOverdub(OverdubSide side) { pressRecordButton(side); }
+    void pressRecordButton(OverdubSide side)
+    {
+        side == OverdubSide::Voice ? m_window.recording().VoiceRecordButtonClick()
+                                   : m_window.recording().MusicRecordButtonClick();
+    }
     bool overdubRunning() const { return m_window.recording().overdub().running(); }
     void setMusicCaret(int64_t frame)
     {

@@ -57,7 +57,7 @@ bool rateRulesAllow(uint32_t sampleRate, int bitRate)
 uint32_t initStream(LameEncoderLibrary& library, const WaveValues& wave, int bitRate, uint32_t* samplesPerChunk,
                     uint32_t* bufferSize, LameEncStream* stream)
 {
-    const LameEncConfig config = platform::codecs::makeLameConfig(wave.sampleRate, wave.channels, uint32_t(bitRate));
+    const BE_CONFIG config = platform::codecs::makeLameConfig(wave.sampleRate, wave.channels, uint32_t(bitRate));
     return library.initStream(&config, samplesPerChunk, bufferSize, stream);
 }
 

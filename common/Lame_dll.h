@@ -57,6 +57,8 @@ bool LameAcceptsBitrate(int bitRate);
 struct Mp3EncodeWords {
     std::atomic<int> percent{0};
     std::atomic<bool> abort{false};
+    // Asks the encoding to stop at its next block (or not to begin).
+    void AbortMp3Encoding() { abort.store(true); }
 };
 
 // Encodes wav into mp3 at bitRate kbit/s: a LameCode.

@@ -131,7 +131,7 @@ TWaveToMP3ConversionForm::TWaveToMP3ConversionForm(const platform::Messages& mes
 TWaveToMP3ConversionForm::~TWaveToMP3ConversionForm()
 {
     if (running()) {
-        m_words.abort = true;
+        m_words.AbortMp3Encoding();
         if (!m_lameInUse)
             m_calls.codecStop();
         m_thread.join();
@@ -394,7 +394,7 @@ void TWaveToMP3ConversionForm::cancelClicked()
     }
     // The worker's end closes the window; the encoder stops at its next block.
     CancelButton->setEnabled(false);
-    m_words.abort = true;
+    m_words.AbortMp3Encoding();
     if (!m_lameInUse)
         m_calls.codecStop();
 }

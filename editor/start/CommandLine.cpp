@@ -56,7 +56,7 @@ EditorCommandLine readCommandLine(const QStringList& arguments)
     return line;
 }
 
-EditorCommandLine readArgumentBlock(const platform::ArgumentBlock& block)
+EditorCommandLine readArgumentBlock(const platform::TArgumentBlock& block)
 {
     QStringList arguments;
     for (int i = 0; i < int(block.count()); ++i)

@@ -42,7 +42,7 @@ EditorCommandLine readCommandLine(const QStringList& arguments);
 
 // A received block: its first `count` slots, empty ones passed over. The sender
 // leaves "/NoSplash" out, so a block reads as the command line it was built from.
-EditorCommandLine readArgumentBlock(const platform::ArgumentBlock& block);
+EditorCommandLine readArgumentBlock(const platform::TArgumentBlock& block);
 
 // The arguments as another process can read them: a file given relative to this
 // process's folder is made absolute and clean (symbolic links are kept, so the

@@ -17,7 +17,7 @@ bool CommandLineProcessor::receive(const QByteArray& data)
 {
     if (m_host.busy() || data.isEmpty())
         return false;
-    const platform::ArgumentBlock block = platform::ArgumentBlock::parse(data);
+    const platform::TArgumentBlock block = platform::TArgumentBlock::parse(data);
     const bool visible = m_host.mainWindowVisible();
     const EditorCommandLine line = readArgumentBlock(block);
     if (!line.burn && !visible)

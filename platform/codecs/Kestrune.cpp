@@ -70,7 +70,7 @@ int bytesPerSampleOf(const WaveFormatEx& format)
 uint32_t openStream(LameEncoderLibrary& library, const WaveFormatEx& format, uint32_t bitRate, LameEncStream* stream,
                     uint32_t* samplesPerChunk, uint32_t* bufferSize)
 {
-    const LameEncConfig config = makeLameConfig(format.samplesPerSec, format.channels, bitRate);
+    const BE_CONFIG config = makeLameConfig(format.samplesPerSec, format.channels, bitRate);
     return library.initStream(&config, samplesPerChunk, bufferSize, stream);
 }
 

@@ -64,9 +64,9 @@ std::shared_ptr<LameEncoderLibrary> LameEncoderLibrary::load(const QString& fold
     return library;
 }
 
-LameEncConfig makeLameConfig(uint32_t sampleRate, uint16_t channels, uint32_t bitRate)
+BE_CONFIG makeLameConfig(uint32_t sampleRate, uint16_t channels, uint32_t bitRate)
 {
-    LameEncConfig config = {};
+    BE_CONFIG config = {};
     config.configKind = LAME_ENC_CONFIG_KIND;
     config.structVersion = LAME_ENC_CONFIG_VERSION;
     config.structSize = LAME_ENC_CONFIG_SIZE;

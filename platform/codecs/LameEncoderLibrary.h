@@ -50,6 +50,6 @@ private:
 // channel and stereo otherwise, the high-quality preset, CRC and private bits set, no VBR, and an
 // information frame (the stream's first frame, see beInfoFrame) so that players decode exactly the
 // audio encoded.
-LameEncConfig makeLameConfig(uint32_t sampleRate, uint16_t channels, uint32_t bitRate);
+BE_CONFIG makeLameConfig(uint32_t sampleRate, uint16_t channels, uint32_t bitRate);
 
 } // namespace platform::codecs

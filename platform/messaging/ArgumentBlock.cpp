@@ -47,9 +47,9 @@ BuiltArgumentBlock buildArgumentBlock(const QStringList& arguments, ArgumentBloc
     return built;
 }
 
-ArgumentBlock ArgumentBlock::parse(const QByteArray& received)
+TArgumentBlock TArgumentBlock::parse(const QByteArray& received)
 {
-    ArgumentBlock block;
+    TArgumentBlock block;
     block.m_bytes = received.left(kArgumentBlockSize);
     if (received.isEmpty())
         block.m_defects |= ArgumentBlockEmpty;
@@ -77,7 +77,7 @@ ArgumentBlock ArgumentBlock::parse(const QByteArray& received)
     return block;
 }
 
-QString ArgumentBlock::slot(int index) const
+QString TArgumentBlock::slot(int index) const
 {
     if (index < 0 || index >= kArgumentSlotCount)
         return {};

@@ -48,10 +48,10 @@ enum ArgumentBlockDefect : uint32_t {
     ArgumentSlotUnterminated = 1 << 4, // a slot without its terminating zero reads as empty
 };
 
-class ArgumentBlock {
+class TArgumentBlock {
 public:
     // Takes the first kArgumentBlockSize bytes of what was received, zero-filled when fewer came.
-    static ArgumentBlock parse(const QByteArray& received);
+    static TArgumentBlock parse(const QByteArray& received);
 
     // At most kArgumentSlotCount.
     uint32_t count() const { return m_count; }

@@ -2,7 +2,7 @@
 // TVoIPTaperForm, "Callorix Archives": the call recorder's log in a grid, from which the user picks
 // one call; its recording file is what the recorder or the podcast builder then loads. "Launch
 // Callorix" starts the call recorder when it is installed beside the programs.
-#include "recorder/calls/ConversationInfo.h"
+#include "recorder/calls/Conversation_Info.h"
 
 #include <QDialog>
 

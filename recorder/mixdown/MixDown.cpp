@@ -404,15 +404,9 @@ bool MixDownToNewFile(const MixDownServices& services, MixDownHost& host, const 
     return true;
 }
 
-bool RemixToMixFile(const MixDownServices& services, MixDownHost& host, const MixSources& sources, MixRecord& record)
+bool SaveMixRecordWithTag(const MixDownServices& services, MixDownHost& host, const MixSources& sources,
+                          MixRecord& record)
 {
-    if (record.savedPath.isEmpty() || sources.voiceWav.isEmpty() || sources.musicWav.isEmpty())
-        return false;
-    if (services.busy.isBusy()) {
-        services.messages.ShowMessageById(kJobBusyCode, {}, platform::MB_OK | platform::MB_ICONINFORMATION);
-        return false;
-    }
-    const BusyGuard busy(services.busy);
     const QString target = record.savedPath;
     MixDownServices resave = services;
     std::optional<platform::codecs::WmaEncoderSettings> wmaSettings;
@@ -445,6 +439,21 @@ bool RemixToMixFile(const MixDownServices& services, MixDownHost& host, const Mi
     if (record.format != TrackSourceKind::Wma && std::memcmp(&record.songInfo, &none, sizeof none) != 0)
         WriteAudioFileTag(target, record.songInfo, services.messages);
     record.state = kMixSaved;
+    return true;
+}
+
+bool RemixToMixFile(const MixDownServices& services, MixDownHost& host, const MixSources& sources, MixRecord& record)
+{
+    if (record.savedPath.isEmpty() || sources.voiceWav.isEmpty() || sources.musicWav.isEmpty())
+        return false;
+    if (services.busy.isBusy()) {
+        services.messages.ShowMessageById(kJobBusyCode, {}, platform::MB_OK | platform::MB_ICONINFORMATION);
+        return false;
+    }
+    const BusyGuard busy(services.busy);
+    if (!SaveMixRecordWithTag(services, host, sources, record))
+        return false;
+    const QString& target = record.savedPath;
     host.mixSaved(MixedFile{target, QLatin1Char('.') + QFileInfo(target).suffix(), GetFileSizeByName(target)});
     keepTracksBeside(services, sources, target);
     return true;

@@ -128,10 +128,14 @@ bool MixDownToNewFile(const MixDownServices& services, MixDownHost& host, const 
 // renamed onto it, an MP3 at the old file's bit rate (the kept rate when the old file cannot be
 // read), a WMA with the old file's encoder and format without asking (picked by the user in the WMA
 // window, with the name fixed, when the old file cannot be read or the encoder does not offer them
-// for the mix). The old file stays until the new one is
-// complete; a mix file deleted meanwhile is written anew. Then the song information is written
-// again and the tracks are kept beside the mix again. True on success, with the record saved (2);
-// otherwise the record stays stale and the failure has been shown (481 when the mix failed).
+// for the mix). The old file stays until the new one is complete; a mix file deleted meanwhile is
+// written anew. Then the song information is written again. True on success, with the record saved
+// (2); otherwise the record stays stale and the failure has been shown (481 when the mix failed).
+bool SaveMixRecordWithTag(const MixDownServices& services, MixDownHost& host, const MixSources& sources,
+                          MixRecord& record);
+
+// The saved mix brought up to date after its tracks changed, under the busy flag: the mix saved
+// again (SaveMixRecordWithTag), then the window told and the tracks kept beside the mix again.
 bool RemixToMixFile(const MixDownServices& services, MixDownHost& host, const MixSources& sources, MixRecord& record);
 
 } // namespace recorder

@@ -257,16 +257,16 @@ bool MusicPadPanel::keyReleased(const QKeyEvent& event, QWidget* receiver)
     };
     const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
     if (key == Qt::Key_O && !keypad && enabled(Control::VoiceRecordButton)) {
-        m_form.recording().overdubClicked(OverdubSide::Voice);
+        m_form.recording().VoiceRecordButtonClick();
         return true;
     }
     if (key == Qt::Key_U && !keypad && enabled(Control::MusicRecordButton)) {
-        m_form.recording().overdubClicked(OverdubSide::Music);
+        m_form.recording().MusicRecordButtonClick();
         return true;
     }
     if (key == Qt::Key_R && !keypad && enabled(Control::StartStopRecordingButton)
         && m_form.voiceRecording() == m_form.musicRecording()) {
-        m_form.recording().voiceAndMusicClicked();
+        m_form.recording().StartStopRecordingButtonClick();
         return true;
     }
     const std::pair<int, Control> zooms[] = {{Qt::Key_Asterisk, Control::ZoomToExtentsButton},

@@ -73,57 +73,57 @@ WindowWait windowWaitFor(int milliseconds)
     };
 }
 
-RecorderStartResult startRecorder(platform::Messaging& messaging, const QStringList& arguments,
-                                  const QString& workingFolder, const WindowWait& wait)
+RecorderStartResult HandOverToRunningInstance(platform::Messaging& messaging, InstanceState claim,
+                                              const QStringList& arguments, const WindowWait& wait)
 {
-    RecorderStartResult result;
-    const QStringList absolute = absoluteRecorderArguments(arguments, workingFolder);
-    std::unique_ptr<platform::InstanceClaim> claim = messaging.claimInstance(QString(platform::kRecorderInstanceName));
     RecorderStartFacts facts;
-    facts.claim = claim->state();
+    facts.claim = claim;
     facts.hasArguments = !arguments.isEmpty();
-    const platform::BuiltArgumentBlock block = recorderArgumentBlock(absolute);
+    const platform::BuiltArgumentBlock block = recorderArgumentBlock(arguments);
     facts.argumentFits = block.refused.isEmpty();
 
     std::optional<platform::FoundWindow> welcome;
     // Without arguments a second start has nothing to look for; a failed claim looks for a running
     // recorder to know whether to be the first.
-    if (facts.claim == InstanceState::Failed || (facts.claim == InstanceState::Second && facts.hasArguments)) {
+    if (claim == InstanceState::Failed || (claim == InstanceState::Second && facts.hasArguments)) {
         const auto find = [&] {
             return messaging.findWindow(platform::kRecorderWelcomeWindowClass, QString::fromLatin1(kRecorderCaption),
                                         platform::CaptionMatch::Contains);
         };
         welcome = find();
         // The running recorder took its claim before its welcome window was up: give it a moment.
-        while (!welcome && facts.claim == InstanceState::Second && wait())
+        while (!welcome && claim == InstanceState::Second && wait())
             welcome = find();
         facts.windowFound = welcome.has_value();
         facts.windowReady = welcome && welcome->info.visible && welcome->info.enabled;
     }
-    if (facts.claim != InstanceState::First && facts.hasArguments && facts.argumentFits && facts.windowReady)
+    if (facts.hasArguments && facts.argumentFits && facts.windowReady)
         facts.answer = messaging.sendCopyData(welcome->handle, block.count, block.bytes).result();
 
+    RecorderStartResult result;
     result.outcome = recorderStartOutcome(facts);
-    switch (result.outcome) {
-    case RecorderStartOutcome::RunAsFirst:
-        if (facts.claim == InstanceState::Failed)
-            qCWarning(lcRecorder) << "the recorder's instance claim failed and no recorder answers: running as "
-                                     "the first";
-        result.claim = std::move(claim);
-        result.arguments = absolute;
-        break;
-    case RecorderStartOutcome::Refused:
-        if (!facts.windowFound)
-            qCWarning(lcRecorder) << "another recorder holds the claim but its welcome window does not answer";
-        break;
-    case RecorderStartOutcome::TooLong:
+    if (result.outcome == RecorderStartOutcome::Refused && !facts.windowFound)
+        qCWarning(lcRecorder) << "another recorder holds the claim but its welcome window does not answer";
+    if (result.outcome == RecorderStartOutcome::TooLong)
         result.tooLong = block.refused.value(0);
-        break;
-    case RecorderStartOutcome::EndQuietly:
-    case RecorderStartOutcome::Busy:
-    case RecorderStartOutcome::HandedOver:
-        break;
+    return result;
+}
+
+RecorderStartResult startRecorder(platform::Messaging& messaging, const QStringList& arguments,
+                                  const QString& workingFolder, const WindowWait& wait)
+{
+    RecorderStartResult result;
+    const QStringList absolute = absoluteRecorderArguments(arguments, workingFolder);
+    std::unique_ptr<platform::InstanceClaim> claim = messaging.claimInstance(QString(platform::kRecorderInstanceName));
+    if (claim->state() != InstanceState::First) {
+        result = HandOverToRunningInstance(messaging, claim->state(), absolute, wait);
+        if (result.outcome != RecorderStartOutcome::RunAsFirst)
+            return result;
+        qCWarning(lcRecorder) << "the recorder's instance claim failed and no recorder answers: running as the first";
     }
+    result.outcome = RecorderStartOutcome::RunAsFirst;
+    result.claim = std::move(claim);
+    result.arguments = absolute;
     return result;
 }
 

@@ -75,6 +75,14 @@ struct RecorderStartResult {
     QString tooLong;
 };
 
+// The road of a start that did not get the claim (claim Second or Failed): finds the running
+// recorder's welcome window and, when it is visible and enabled, hands it the command line (its files
+// absolute). RunAsFirst only when the claim failed and no recorder answers; the result holds no
+// claim.
+RecorderStartResult HandOverToRunningInstance(platform::Messaging& messaging, platform::InstanceState claim,
+                                              const QStringList& arguments, const WindowWait& wait);
+
+// Claims the recorder's instance name and, when another start holds it, hands over.
 RecorderStartResult startRecorder(platform::Messaging& messaging, const QStringList& arguments,
                                   const QString& workingFolder, const WindowWait& wait);
 

@@ -67,23 +67,23 @@ RecordingControls::RecordingControls(TLiveOvedubbingForm& form, const RecordingW
     , m_take(services.engine, services.musicLibrary)
     , m_overdub(services.engine, services.musicLibrary)
     , m_positionTimer(this)
-    , m_spaceTimer(this)
+    , m_spaceCheckTimer(this)
 {
     // Named children, so that tests and the recording benchmark can run them on their own clock.
     m_positionTimer.setObjectName(QStringLiteral("RecordingPositionTimer"));
-    m_spaceTimer.setObjectName(QStringLiteral("RecordingSpaceTimer"));
+    m_spaceCheckTimer.setObjectName(QStringLiteral("SpaceCheckTimer"));
     m_positionTimer.setInterval(kPositionTimerMs);
     connect(&m_positionTimer, &QTimer::timeout, this, &RecordingControls::tick);
-    m_spaceTimer.setInterval(kSpaceTimerMs);
-    connect(&m_spaceTimer, &QTimer::timeout, this, &RecordingControls::checkFreeSpace);
+    m_spaceCheckTimer.setInterval(kSpaceTimerMs);
+    connect(&m_spaceCheckTimer, &QTimer::timeout, this, &RecordingControls::SpaceCheckTimerTimer);
     connect(control<TCoolButton>(Control::StartStopRecordingButton), &TCoolButton::OnClick, this,
-            &RecordingControls::voiceAndMusicClicked);
+            &RecordingControls::StartStopRecordingButtonClick);
     connect(control<TCoolButton>(Control::PauseRecordingButton), &TCoolButton::OnClick, this,
-            &RecordingControls::pauseClicked);
+            &RecordingControls::PauseRecordingButtonClick);
     connect(control<TCoolButton>(Control::VoiceRecordButton), &TCoolButton::OnClick, this,
-            [this] { overdubClicked(OverdubSide::Voice); });
+            &RecordingControls::VoiceRecordButtonClick);
     connect(control<TCoolButton>(Control::MusicRecordButton), &TCoolButton::OnClick, this,
-            [this] { overdubClicked(OverdubSide::Music); });
+            &RecordingControls::MusicRecordButtonClick);
     form.installEventFilter(this);
 }
 
@@ -135,7 +135,7 @@ void RecordingControls::popUp()
     m_form.ApplyControlChanges({{Control::StartStopRecordingButton, button}, {Control::PauseRecordingButton, pause}});
 }
 
-void RecordingControls::voiceAndMusicClicked()
+void RecordingControls::StartStopRecordingButtonClick()
 {
     if (m_take.running()) {
         stopTake();
@@ -250,10 +250,10 @@ void RecordingControls::startTake(bool clearTracks)
     m_form.SetControlState(ControlState::RecordingBoth);
     showCaptions(true, true);
     m_positionTimer.start();
-    m_spaceTimer.start();
+    m_spaceCheckTimer.start();
 }
 
-void RecordingControls::pauseClicked()
+void RecordingControls::PauseRecordingButtonClick()
 {
     if (!m_take.running())
         return;
@@ -273,7 +273,7 @@ void RecordingControls::stopTake(bool musicEnded)
 {
     popUp();
     m_positionTimer.stop();
-    m_spaceTimer.stop();
+    m_spaceCheckTimer.stop();
     if (const uint16_t code = m_take.stop(musicEnded)) {
         // After the music take ended by itself one message tells the user what ended it; the
         // voice's failure goes to the log.
@@ -463,7 +463,7 @@ void RecordingControls::tick()
         m_form.ShowPosition(uint32_t(position), kPositionFrames);
 }
 
-void RecordingControls::checkFreeSpace()
+void RecordingControls::SpaceCheckTimerTimer()
 {
     if ((!m_take.running() && !m_overdub.running()) || roomToRecord(m_services.freeSpace(m_services.tempFolder())))
         return;
@@ -487,7 +487,17 @@ void RecordingControls::popUpOverdub(OverdubSide side)
         {{side == OverdubSide::Voice ? Control::VoiceRecordButton : Control::MusicRecordButton, up}});
 }
 
-void RecordingControls::overdubClicked(OverdubSide side)
+void RecordingControls::VoiceRecordButtonClick()
+{
+    recordOneTrack(OverdubSide::Voice);
+}
+
+void RecordingControls::MusicRecordButtonClick()
+{
+    recordOneTrack(OverdubSide::Music);
+}
+
+void RecordingControls::recordOneTrack(OverdubSide side)
 {
     if (m_overdub.running()) {
         if (m_overdub.side() == side)
@@ -575,7 +585,7 @@ void RecordingControls::overdubClicked(OverdubSide side)
     showCaptions(side == OverdubSide::Voice, side == OverdubSide::Music);
     m_form.ShowPosition(0, kPositionFrames);
     m_positionTimer.start();
-    m_spaceTimer.start();
+    m_spaceCheckTimer.start();
 }
 
 void RecordingControls::takeStopped()
@@ -590,7 +600,7 @@ void RecordingControls::takeStopped()
 void RecordingControls::stopOverdub(bool takeEnded)
 {
     m_positionTimer.stop();
-    m_spaceTimer.stop();
+    m_spaceCheckTimer.stop();
     const OverdubSide side = m_overdub.side();
     if (const uint16_t code = m_overdub.stop(takeEnded))
         ShowMappedError(m_services.messages, code, PlayerErrorToMessageId);

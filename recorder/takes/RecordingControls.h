@@ -33,13 +33,15 @@ public:
 
     const VoiceAndMusicTake& take() const { return m_take; }
     const OverdubTake& overdub() const { return m_overdub; }
-    bool freeSpaceTimerActive() const { return m_spaceTimer.isActive(); }
 
-    void voiceAndMusicClicked();
-    void pauseClicked();
+    // The Voice & Music button: starts a take of both tracks, or stops the one running.
+    void StartStopRecordingButtonClick();
+    // Pause Rec: pauses the Voice & Music take, or resumes it.
+    void PauseRecordingButtonClick();
     // The Voice and Music buttons: the first press records that track while the other plays, the
     // next press stops; a press while the other button records is undone.
-    void overdubClicked(OverdubSide side);
+    void VoiceRecordButtonClick();
+    void MusicRecordButtonClick();
 
 protected:
     // The engine's news that the take ended by itself, and the music-track library's message that
@@ -48,6 +50,8 @@ protected:
 
 private:
     template <class T> T* control(Control c) const;
+    // What the Voice and Music buttons share, for the button of side.
+    void recordOneTrack(OverdubSide side);
     // clearTracks: the loaded tracks are dropped once the take runs.
     void startTake(bool clearTracks);
     // musicEnded: the music take ended by itself, which the caller reports.
@@ -81,7 +85,8 @@ private:
     // Puts the Voice & Music button up with its caption and Pause Rec off.
     void popUp();
     void tick();
-    void checkFreeSpace();
+    // Once a second while a take runs: a take stops when the temporary folder runs short of room.
+    void SpaceCheckTimerTimer();
     // Pastes the take of each side into the parked track at the insert position. Either both
     // tracks take the insert or, after a failure (shown), both stay as they were and the take is
     // kept in files of its own, which the user is told about.
@@ -98,7 +103,7 @@ private:
     std::optional<BusyGuard> m_busy;
     RecordingLabelBlink m_label;
     QTimer m_positionTimer;
-    QTimer m_spaceTimer;
+    QTimer m_spaceCheckTimer;
     bool m_insert = false;
     // A take was just stopped by the news that it ended by itself, and the user was told.
     bool m_endTold = false;

@@ -316,7 +316,7 @@ void TProactiveForm::postOwnCommandLine()
             Qt::QueuedConnection);
         return;
     }
-    const platform::ArgumentBlock block = platform::ArgumentBlock::parse(built.bytes);
+    const platform::TArgumentBlock block = platform::TArgumentBlock::parse(built.bytes);
     QMetaObject::invokeMethod(this, [this, block] { ProcessArgumentBlock(block); }, Qt::QueuedConnection);
 }
 
@@ -483,7 +483,7 @@ void TProactiveForm::LaunchXVQForExistingPodcast()
     runBuilder([this, &file] { m_services.builder.ShowXvqForExistingPodcast(this, file); });
 }
 
-void TProactiveForm::ProcessArgumentBlock(const platform::ArgumentBlock& block)
+void TProactiveForm::ProcessArgumentBlock(const platform::TArgumentBlock& block)
 {
     askTypeThenBuild(chosenAudioFile(block), uploadAsked(block));
 }
@@ -539,7 +539,7 @@ bool TProactiveForm::windowCopyData(uint64_t, const QByteArray& data)
         qCWarning(lcRecorder) << "a hand-over came while the recorder is busy; not taken";
         return false;
     }
-    const platform::ArgumentBlock block = platform::ArgumentBlock::parse(data);
+    const platform::TArgumentBlock block = platform::TArgumentBlock::parse(data);
     QMetaObject::invokeMethod(this, [this, block] { ProcessArgumentBlock(block); }, Qt::QueuedConnection);
     if (isMinimized())
         showNormal();

@@ -86,7 +86,7 @@ public:
     void LaunchXVQForExistingPodcast();
     // A command line, its own or handed over: the file it names (none when it names no existing
     // file), the type question, then the builder on a new podcast with that file.
-    void ProcessArgumentBlock(const platform::ArgumentBlock& block);
+    void ProcessArgumentBlock(const platform::TArgumentBlock& block);
 
     // A line at the foot of the window that says why sound will not work (no sound server).
     void showSoundNote(const QString& text);

@@ -60,7 +60,7 @@ QPoint centredTopLeft(const QRect& available, const QSize& frameSize)
             available.y() + std::max(0, (available.height() - frameSize.height()) / 2)};
 }
 
-QString chosenAudioFile(const platform::ArgumentBlock& block)
+QString chosenAudioFile(const platform::TArgumentBlock& block)
 {
     QString chosen;
     const int read = int(std::min<uint32_t>(block.count(), 1));
@@ -74,7 +74,7 @@ QString chosenAudioFile(const platform::ArgumentBlock& block)
     return chosen;
 }
 
-bool uploadAsked(const platform::ArgumentBlock& block)
+bool uploadAsked(const platform::TArgumentBlock& block)
 {
     const int read = int(std::min<uint32_t>(block.count(), platform::kArgumentSlotCount));
     for (int i = 1; i < read; ++i)

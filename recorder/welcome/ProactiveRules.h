@@ -33,8 +33,8 @@ QPoint centredTopLeft(const QRect& available, const QSize& frameSize);
 
 // The last of the block's slots that names an existing file; empty when none does. The recorder
 // sends one argument, so only the first slot is read whatever count the block claims.
-QString chosenAudioFile(const platform::ArgumentBlock& block);
+QString chosenAudioFile(const platform::TArgumentBlock& block);
 // Whether the block asks for the upload ("/UploadPodcast" after the file).
-bool uploadAsked(const platform::ArgumentBlock& block);
+bool uploadAsked(const platform::TArgumentBlock& block);
 
 } // namespace recorder

@@ -125,7 +125,8 @@ TEST_F(LameDllTest, FailuresLeaveTheTargetAlone)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Mp3EncodeWords words;
-        words.abort = c.abortFirst;
+        if (c.abortFirst)
+            words.AbortMp3Encoding();
         EXPECT_EQ(EncodeWaveToMp3(c.wave, mp3, 128, &words), c.code);
         EXPECT_EQ(testsupport::hashOf(mp3), before);
     }
@@ -143,7 +144,7 @@ TEST_F(LameDllTest, StopFromAnotherThreadWhileEncoding)
     std::thread worker([&] { result = EncodeWaveToMp3(wave, mp3, 128, &words); });
     while (words.percent.load() == 0)
         std::this_thread::yield();
-    words.abort = true;
+    words.AbortMp3Encoding();
     worker.join();
     EXPECT_EQ(result, LameCode::Aborted);
     EXPECT_LT(words.percent.load(), 100);

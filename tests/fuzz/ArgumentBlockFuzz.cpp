@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Q_UNUSED(quiet);
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
-    const ArgumentBlock received = ArgumentBlock::parse(bytes);
+    const TArgumentBlock received = TArgumentBlock::parse(bytes);
     if (received.count() > uint32_t(kArgumentSlotCount))
         fail("a received block counts more than its slots", {});
     readArgumentBlock(received);
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (built.count != stored)
         fail("the block's count is not the number of arguments it holds", arguments);
-    if (readArgumentBlock(ArgumentBlock::parse(built.bytes)) != readCommandLine(carried))
+    if (readArgumentBlock(TArgumentBlock::parse(built.bytes)) != readCommandLine(carried))
         fail("the block does not read back as the command line it was built from", arguments);
     return 0;
 }

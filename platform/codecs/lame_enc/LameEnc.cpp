@@ -13,17 +13,17 @@
 #include <unordered_map>
 #include <vector>
 
-static_assert(sizeof(LameEncConfig) == LAME_ENC_CONFIG_SIZE);
-static_assert(offsetof(LameEncConfig, sampleRate) == 12);
-static_assert(offsetof(LameEncConfig, mode) == 20);
-static_assert(offsetof(LameEncConfig, bitRate) == 24);
-static_assert(offsetof(LameEncConfig, preset) == 32);
-static_assert(offsetof(LameEncConfig, mpegVersion) == 36);
-static_assert(offsetof(LameEncConfig, privateFlag) == 48);
-static_assert(offsetof(LameEncConfig, crcFlag) == 52);
-static_assert(offsetof(LameEncConfig, vbrFlag) == 68);
-static_assert(offsetof(LameEncConfig, vbrQuality) == 72);
-static_assert(offsetof(LameEncConfig, reserved) == 76);
+static_assert(sizeof(BE_CONFIG) == LAME_ENC_CONFIG_SIZE);
+static_assert(offsetof(BE_CONFIG, sampleRate) == 12);
+static_assert(offsetof(BE_CONFIG, mode) == 20);
+static_assert(offsetof(BE_CONFIG, bitRate) == 24);
+static_assert(offsetof(BE_CONFIG, preset) == 32);
+static_assert(offsetof(BE_CONFIG, mpegVersion) == 36);
+static_assert(offsetof(BE_CONFIG, privateFlag) == 48);
+static_assert(offsetof(BE_CONFIG, crcFlag) == 52);
+static_assert(offsetof(BE_CONFIG, vbrFlag) == 68);
+static_assert(offsetof(BE_CONFIG, vbrQuality) == 72);
+static_assert(offsetof(BE_CONFIG, reserved) == 76);
 
 namespace {
 
@@ -120,7 +120,7 @@ bool allZero(const uint8_t* bytes, size_t count)
     return true;
 }
 
-uint32_t checkRecord(const LameEncConfig& c)
+uint32_t checkRecord(const BE_CONFIG& c)
 {
     if (c.configKind != LAME_ENC_CONFIG_KIND || c.structVersion != LAME_ENC_CONFIG_VERSION
         || c.structSize != LAME_ENC_CONFIG_SIZE || !allZero(c.reserved, sizeof c.reserved))
@@ -156,7 +156,7 @@ int qualityOf(int32_t preset)
 
 // Sets up the encoder from a checked record; LAME_ENC_UNSUPPORTED when libmp3lame cannot give the
 // stream the record asks for (it would otherwise quietly pick another bit rate or rate).
-uint32_t configure(lame_global_flags* g, const LameEncConfig& c, int channels)
+uint32_t configure(lame_global_flags* g, const BE_CONFIG& c, int channels)
 {
     lame_set_errorf(g, silent);
     lame_set_debugf(g, silent);
@@ -198,7 +198,7 @@ uint32_t configure(lame_global_flags* g, const LameEncConfig& c, int channels)
 
 extern "C" {
 
-uint32_t beInitStream(const LameEncConfig* config, uint32_t* samplesPerChunk, uint32_t* bufferSize,
+uint32_t beInitStream(const BE_CONFIG* config, uint32_t* samplesPerChunk, uint32_t* bufferSize,
                       LameEncStream* stream)
 {
     if (!config || !samplesPerChunk || !bufferSize || !stream)
@@ -206,7 +206,7 @@ uint32_t beInitStream(const LameEncConfig* config, uint32_t* samplesPerChunk, ui
     *stream = 0;
     *samplesPerChunk = 0;
     *bufferSize = 0;
-    LameEncConfig c;
+    BE_CONFIG c;
     std::memcpy(&c, config, sizeof c);
     if (const uint32_t result = checkRecord(c); result != LAME_ENC_OK)
         return result;

@@ -82,7 +82,7 @@ extern "C" {
  * vbrQuality    0 (best) to 9, used with VBR on
  */
 #pragma pack(push, 1)
-typedef struct LameEncConfig {
+typedef struct BE_CONFIG {
     uint32_t configKind;    /* 0 */
     uint32_t structVersion; /* 4 */
     uint32_t structSize;    /* 8 */
@@ -103,7 +103,7 @@ typedef struct LameEncConfig {
     int32_t vbrFlag;        /* 68 */
     int32_t vbrQuality;     /* 72 */
     uint8_t reserved[255];  /* 76 */
-} LameEncConfig;
+} BE_CONFIG;
 #pragma pack(pop)
 
 typedef uint32_t LameEncStream; /* 0 is never a stream */
@@ -113,7 +113,7 @@ typedef uint32_t LameEncStream; /* 0 is never a stream */
  * beEncodeChunk call is sized for; a call may carry up to twice that many. bufferSize: the output
  * bytes that any one call can produce at most, beDeinitStream included.
  */
-LAME_ENC_EXPORT uint32_t beInitStream(const LameEncConfig* config, uint32_t* samplesPerChunk, uint32_t* bufferSize,
+LAME_ENC_EXPORT uint32_t beInitStream(const BE_CONFIG* config, uint32_t* samplesPerChunk, uint32_t* bufferSize,
                                       LameEncStream* stream);
 
 /*
@@ -139,7 +139,7 @@ LAME_ENC_EXPORT uint32_t beInfoFrame(LameEncStream stream, uint8_t* output, uint
 /* Frees the stream, flushed or not. */
 LAME_ENC_EXPORT uint32_t beCloseStream(LameEncStream stream);
 
-typedef uint32_t (*LameEncInitStreamFn)(const LameEncConfig*, uint32_t*, uint32_t*, LameEncStream*);
+typedef uint32_t (*LameEncInitStreamFn)(const BE_CONFIG*, uint32_t*, uint32_t*, LameEncStream*);
 typedef uint32_t (*LameEncEncodeChunkFn)(LameEncStream, uint32_t, const int16_t*, uint8_t*, uint32_t*);
 typedef uint32_t (*LameEncDeinitStreamFn)(LameEncStream, uint8_t*, uint32_t*);
 typedef uint32_t (*LameEncInfoFrameFn)(LameEncStream, uint8_t*, uint32_t*);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using platform::ArgumentBlock;
+using platform::TArgumentBlock;
 using platform::ArgumentBlockSender;
 using platform::buildArgumentBlock;
 
@@ -70,7 +70,7 @@ TEST(EditorCommandLine, AHandedOverBlockReadsAsTheArgumentsItWasBuiltFrom)
     for (const LineCase& c : lineCases()) {
         SCOPED_TRACE(c.name);
         const auto built = buildArgumentBlock(c.arguments, ArgumentBlockSender::Editor);
-        EXPECT_EQ(readArgumentBlock(ArgumentBlock::parse(built.bytes)), c.expected);
+        EXPECT_EQ(readArgumentBlock(TArgumentBlock::parse(built.bytes)), c.expected);
     }
 }
 
@@ -78,7 +78,7 @@ TEST(EditorCommandLine, TheRecordersBlockOpensItsFileAsTheTrackAndTheEmptySlotOp
 {
     const auto built = buildArgumentBlock({kSpaced, "/NoSplash", "/VoiceTrack"}, ArgumentBlockSender::Editor);
     ASSERT_EQ(built.count, 2u);
-    const EditorCommandLine read = readArgumentBlock(ArgumentBlock::parse(built.bytes));
+    const EditorCommandLine read = readArgumentBlock(TArgumentBlock::parse(built.bytes));
     EXPECT_EQ(read.files, QStringList{kSpaced});
     EXPECT_EQ(read.role(), TrackRole::Voice);
 }
@@ -109,7 +109,7 @@ TEST(EditorCommandLine, AHostileBlockIsReadWithinItsSlots)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(readArgumentBlock(ArgumentBlock::parse(c.bytes)).files, c.files);
+        EXPECT_EQ(readArgumentBlock(TArgumentBlock::parse(c.bytes)).files, c.files);
     }
 }
 

@@ -120,7 +120,7 @@ TEST_F(EditorStartOnADesktop, ASecondStartHandsItsFilesOverAbsolute)
         EXPECT_FALSE(result.claim);
         ASSERT_EQ(editor.copies().size(), before + 1);
         EXPECT_EQ(editor.copies().back().dwData, c.count);
-        const EditorCommandLine sent = readArgumentBlock(ArgumentBlock::parse(editor.copies().back().data));
+        const EditorCommandLine sent = readArgumentBlock(TArgumentBlock::parse(editor.copies().back().data));
         EXPECT_EQ(sent.files, c.files);
         EXPECT_EQ(sent.voiceTrack, c.voice);
     }

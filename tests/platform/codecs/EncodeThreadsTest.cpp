@@ -29,7 +29,7 @@ std::vector<int16_t> tone()
 
 QByteArray encode(LameEncoderLibrary& lib, const std::vector<int16_t>& samples)
 {
-    const LameEncConfig config = makeLameConfig(44100, 2, 128);
+    const BE_CONFIG config = makeLameConfig(44100, 2, 128);
     uint32_t perChunk = 0, size = 0;
     LameEncStream stream = 0;
     EXPECT_EQ(lib.initStream(&config, &perChunk, &size, &stream), uint32_t(LAME_ENC_OK));

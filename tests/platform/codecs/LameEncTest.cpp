@@ -46,7 +46,7 @@ struct Encoded {
 // Encodes a WAV's samples as the programs do: blocks of samplesPerChunk x block align bytes (for
 // stereo that is twice the reported sample count), or blocks of `values` samples when given; at the
 // end the information frame over the first frame.
-Encoded encodeWave(LameEncoderLibrary& lib, const QString& wave, const LameEncConfig& config, uint32_t values = 0)
+Encoded encodeWave(LameEncoderLibrary& lib, const QString& wave, const BE_CONFIG& config, uint32_t values = 0)
 {
     Encoded out;
     TWaveReader reader;
@@ -213,7 +213,7 @@ TEST(LameEncoderLibrary, BlocksOfAnySizeGiveTheSameStream)
     auto lib = library();
     ASSERT_TRUE(lib);
     const QString wave = encodetest::toneWave(testsupport::testFolder() + "/in.wav", 44100, 16, 2, 0.7);
-    const LameEncConfig config = makeLameConfig(44100, 2, 128);
+    const BE_CONFIG config = makeLameConfig(44100, 2, 128);
     const Encoded whole = encodeWave(*lib, wave, config);
     ASSERT_EQ(whole.result, uint32_t(LAME_ENC_OK));
     for (uint32_t values : {1u, 1001u, 4607u}) {
@@ -229,7 +229,7 @@ TEST(LameEncoderLibrary, VariableBitRateStaysWithinItsLimits)
     ASSERT_TRUE(lib);
     const QString folder = testsupport::testFolder();
     const QString wave = encodetest::toneWave(folder + "/in.wav", 44100, 16, 2, 1.0);
-    LameEncConfig config = makeLameConfig(44100, 2, 64);
+    BE_CONFIG config = makeLameConfig(44100, 2, 64);
     config.vbrFlag = -1;
     config.maxBitRate = 192;
     const Encoded encoded = encodeWave(*lib, wave, config);
@@ -244,7 +244,7 @@ TEST(LameEncoderLibrary, VariableBitRateStaysWithinItsLimits)
 
 struct RecordCase {
     const char* what;
-    std::function<void(LameEncConfig&)> change;
+    std::function<void(BE_CONFIG&)> change;
     uint32_t expected;
 };
 
@@ -253,41 +253,41 @@ TEST(LameEncoderLibrary, RefusesRecordsItCannotHonour)
     auto lib = library();
     ASSERT_TRUE(lib);
     const RecordCase cases[] = {
-        {"the configuration as the programs pass it", [](LameEncConfig&) {}, LAME_ENC_OK},
-        {"another kind of record", [](LameEncConfig& c) { c.configKind = 255; }, LAME_ENC_BAD_RECORD},
-        {"another version", [](LameEncConfig& c) { c.structVersion = 2; }, LAME_ENC_BAD_RECORD},
-        {"another size", [](LameEncConfig& c) { c.structSize = 330; }, LAME_ENC_BAD_RECORD},
-        {"a reserved byte set", [](LameEncConfig& c) { c.reserved[254] = 1; }, LAME_ENC_BAD_RECORD},
-        {"sample rate 0", [](LameEncConfig& c) { c.sampleRate = 0; }, LAME_ENC_UNSUPPORTED},
-        {"sample rate 7,999", [](LameEncConfig& c) { c.sampleRate = 7999; }, LAME_ENC_UNSUPPORTED},
-        {"sample rate 4 GHz", [](LameEncConfig& c) { c.sampleRate = 4000000000u; }, LAME_ENC_UNSUPPORTED},
-        {"a resample rate MP3 has not", [](LameEncConfig& c) { c.resampleRate = 12345; }, LAME_ENC_UNSUPPORTED},
-        {"resampled to 22,050 Hz", [](LameEncConfig& c) { c.resampleRate = 22050; }, LAME_ENC_OK},
-        {"bit rate 0", [](LameEncConfig& c) { c.bitRate = 0; }, LAME_ENC_UNSUPPORTED},
-        {"bit rate 20", [](LameEncConfig& c) { c.bitRate = 20; }, LAME_ENC_UNSUPPORTED},
-        {"bit rate 24 at 44,100 Hz", [](LameEncConfig& c) { c.bitRate = 24; }, LAME_ENC_UNSUPPORTED},
-        {"bit rate 32 at 44,100 Hz", [](LameEncConfig& c) { c.bitRate = 32; }, LAME_ENC_OK},
-        {"bit rate 999", [](LameEncConfig& c) { c.bitRate = 999; }, LAME_ENC_UNSUPPORTED},
-        {"192 kbit/s at 22,050 Hz", [](LameEncConfig& c) { c.sampleRate = 22050; c.bitRate = 192; }, LAME_ENC_UNSUPPORTED},
-        {"160 kbit/s at 22,050 Hz", [](LameEncConfig& c) { c.sampleRate = 22050; c.bitRate = 160; }, LAME_ENC_OK},
-        {"96 kbit/s at 8,000 Hz", [](LameEncConfig& c) { c.sampleRate = 8000; c.bitRate = 96; }, LAME_ENC_UNSUPPORTED},
-        {"a maximum rate MP3 has not", [](LameEncConfig& c) { c.maxBitRate = 1000; }, LAME_ENC_UNSUPPORTED},
+        {"the configuration as the programs pass it", [](BE_CONFIG&) {}, LAME_ENC_OK},
+        {"another kind of record", [](BE_CONFIG& c) { c.configKind = 255; }, LAME_ENC_BAD_RECORD},
+        {"another version", [](BE_CONFIG& c) { c.structVersion = 2; }, LAME_ENC_BAD_RECORD},
+        {"another size", [](BE_CONFIG& c) { c.structSize = 330; }, LAME_ENC_BAD_RECORD},
+        {"a reserved byte set", [](BE_CONFIG& c) { c.reserved[254] = 1; }, LAME_ENC_BAD_RECORD},
+        {"sample rate 0", [](BE_CONFIG& c) { c.sampleRate = 0; }, LAME_ENC_UNSUPPORTED},
+        {"sample rate 7,999", [](BE_CONFIG& c) { c.sampleRate = 7999; }, LAME_ENC_UNSUPPORTED},
+        {"sample rate 4 GHz", [](BE_CONFIG& c) { c.sampleRate = 4000000000u; }, LAME_ENC_UNSUPPORTED},
+        {"a resample rate MP3 has not", [](BE_CONFIG& c) { c.resampleRate = 12345; }, LAME_ENC_UNSUPPORTED},
+        {"resampled to 22,050 Hz", [](BE_CONFIG& c) { c.resampleRate = 22050; }, LAME_ENC_OK},
+        {"bit rate 0", [](BE_CONFIG& c) { c.bitRate = 0; }, LAME_ENC_UNSUPPORTED},
+        {"bit rate 20", [](BE_CONFIG& c) { c.bitRate = 20; }, LAME_ENC_UNSUPPORTED},
+        {"bit rate 24 at 44,100 Hz", [](BE_CONFIG& c) { c.bitRate = 24; }, LAME_ENC_UNSUPPORTED},
+        {"bit rate 32 at 44,100 Hz", [](BE_CONFIG& c) { c.bitRate = 32; }, LAME_ENC_OK},
+        {"bit rate 999", [](BE_CONFIG& c) { c.bitRate = 999; }, LAME_ENC_UNSUPPORTED},
+        {"192 kbit/s at 22,050 Hz", [](BE_CONFIG& c) { c.sampleRate = 22050; c.bitRate = 192; }, LAME_ENC_UNSUPPORTED},
+        {"160 kbit/s at 22,050 Hz", [](BE_CONFIG& c) { c.sampleRate = 22050; c.bitRate = 160; }, LAME_ENC_OK},
+        {"96 kbit/s at 8,000 Hz", [](BE_CONFIG& c) { c.sampleRate = 8000; c.bitRate = 96; }, LAME_ENC_UNSUPPORTED},
+        {"a maximum rate MP3 has not", [](BE_CONFIG& c) { c.maxBitRate = 1000; }, LAME_ENC_UNSUPPORTED},
         {"VBR with its maximum below its minimum",
-         [](LameEncConfig& c) { c.vbrFlag = -1; c.maxBitRate = 64; }, LAME_ENC_UNSUPPORTED},
-        {"mode dual channel", [](LameEncConfig& c) { c.mode = 2; }, LAME_ENC_UNSUPPORTED},
-        {"mode -5", [](LameEncConfig& c) { c.mode = -5; }, LAME_ENC_UNSUPPORTED},
-        {"joint stereo", [](LameEncConfig& c) { c.mode = LAME_ENC_MODE_JOINT_STEREO; }, LAME_ENC_OK},
-        {"preset 3", [](LameEncConfig& c) { c.preset = 3; }, LAME_ENC_UNSUPPORTED},
-        {"preset -2", [](LameEncConfig& c) { c.preset = -2; }, LAME_ENC_UNSUPPORTED},
-        {"MPEG version 2", [](LameEncConfig& c) { c.mpegVersion = 2; }, LAME_ENC_UNSUPPORTED},
-        {"psychoacoustic model 1", [](LameEncConfig& c) { c.psychoModel = 1; }, LAME_ENC_UNSUPPORTED},
-        {"emphasis 2", [](LameEncConfig& c) { c.emphasis = 2; }, LAME_ENC_UNSUPPORTED},
-        {"emphasis 3", [](LameEncConfig& c) { c.emphasis = 3; }, LAME_ENC_OK},
-        {"VBR quality 10", [](LameEncConfig& c) { c.vbrQuality = 10; }, LAME_ENC_UNSUPPORTED},
-        {"VBR quality -1", [](LameEncConfig& c) { c.vbrQuality = -1; }, LAME_ENC_UNSUPPORTED},
+         [](BE_CONFIG& c) { c.vbrFlag = -1; c.maxBitRate = 64; }, LAME_ENC_UNSUPPORTED},
+        {"mode dual channel", [](BE_CONFIG& c) { c.mode = 2; }, LAME_ENC_UNSUPPORTED},
+        {"mode -5", [](BE_CONFIG& c) { c.mode = -5; }, LAME_ENC_UNSUPPORTED},
+        {"joint stereo", [](BE_CONFIG& c) { c.mode = LAME_ENC_MODE_JOINT_STEREO; }, LAME_ENC_OK},
+        {"preset 3", [](BE_CONFIG& c) { c.preset = 3; }, LAME_ENC_UNSUPPORTED},
+        {"preset -2", [](BE_CONFIG& c) { c.preset = -2; }, LAME_ENC_UNSUPPORTED},
+        {"MPEG version 2", [](BE_CONFIG& c) { c.mpegVersion = 2; }, LAME_ENC_UNSUPPORTED},
+        {"psychoacoustic model 1", [](BE_CONFIG& c) { c.psychoModel = 1; }, LAME_ENC_UNSUPPORTED},
+        {"emphasis 2", [](BE_CONFIG& c) { c.emphasis = 2; }, LAME_ENC_UNSUPPORTED},
+        {"emphasis 3", [](BE_CONFIG& c) { c.emphasis = 3; }, LAME_ENC_OK},
+        {"VBR quality 10", [](BE_CONFIG& c) { c.vbrQuality = 10; }, LAME_ENC_UNSUPPORTED},
+        {"VBR quality -1", [](BE_CONFIG& c) { c.vbrQuality = -1; }, LAME_ENC_UNSUPPORTED},
     };
     for (const RecordCase& c : cases) {
-        LameEncConfig config = makeLameConfig(44100, 2, 128);
+        BE_CONFIG config = makeLameConfig(44100, 2, 128);
         c.change(config);
         uint32_t samples = 99, size = 99;
         LameEncStream stream = 99;
@@ -301,7 +301,7 @@ TEST(LameEncoderLibrary, RefusesRecordsItCannotHonour)
             EXPECT_EQ(stream, 0u) << c.what;
         }
     }
-    const LameEncConfig config = makeLameConfig(44100, 2, 128);
+    const BE_CONFIG config = makeLameConfig(44100, 2, 128);
     uint32_t samples = 0, size = 0;
     LameEncStream stream = 0;
     EXPECT_EQ(lib->initStream(nullptr, &samples, &size, &stream), uint32_t(LAME_ENC_BAD_ARGUMENT));
@@ -313,7 +313,7 @@ TEST(LameEncoderLibrary, StreamCallsOutOfOrderAreRefused)
 {
     auto lib = library();
     ASSERT_TRUE(lib);
-    const LameEncConfig config = makeLameConfig(44100, 2, 128);
+    const BE_CONFIG config = makeLameConfig(44100, 2, 128);
     uint32_t samplesPerChunk = 0, size = 0;
     LameEncStream stream = 0;
     ASSERT_EQ(lib->initStream(&config, &samplesPerChunk, &size, &stream), uint32_t(LAME_ENC_OK));
@@ -356,7 +356,7 @@ TEST(LameEncoderLibrary, WithoutTheInformationFrameTheDelayAndPaddingAreDecoded)
     ASSERT_TRUE(lib);
     const QString folder = testsupport::testFolder();
     const QString wave = encodetest::toneWave(folder + "/in.wav", 44100, 16, 2, 1.0);
-    LameEncConfig config = makeLameConfig(44100, 2, 128);
+    BE_CONFIG config = makeLameConfig(44100, 2, 128);
     config.vbrHeaderFlag = 0;
     const Encoded encoded = encodeWave(*lib, wave, config);
     ASSERT_EQ(encoded.result, uint32_t(LAME_ENC_OK));

@@ -24,7 +24,7 @@ QStringList numbered(int count)
     return arguments;
 }
 
-void checkSlots(const ArgumentBlock& block, const std::map<int, QString>& expected)
+void checkSlots(const TArgumentBlock& block, const std::map<int, QString>& expected)
 {
     for (int i = 0; i < kArgumentSlotCount; ++i) {
         const auto found = expected.find(i);
@@ -98,7 +98,7 @@ TEST(ArgumentBlock, BuildsBySendersRules)
         EXPECT_EQ(built.count, row.count);
         EXPECT_EQ(qFromLittleEndian<uint32_t>(built.bytes.constData() + kArgumentCountOffset), row.count);
         EXPECT_EQ(built.refused, row.refused);
-        const ArgumentBlock parsed = ArgumentBlock::parse(built.bytes);
+        const TArgumentBlock parsed = TArgumentBlock::parse(built.bytes);
         EXPECT_EQ(parsed.defects(), NoArgumentBlockDefect);
         EXPECT_EQ(parsed.count(), row.count);
         checkSlots(parsed, row.filled);
@@ -145,7 +145,7 @@ TEST(ArgumentBlock, ReadsAHostileBlockWithinItsSlots)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         testsupport::LogCapture log;
-        const ArgumentBlock block = ArgumentBlock::parse(row.received);
+        const TArgumentBlock block = TArgumentBlock::parse(row.received);
         EXPECT_EQ(block.defects(), row.defects);
         EXPECT_EQ(block.count(), row.count);
         checkSlots(block, row.filled);
@@ -156,11 +156,11 @@ TEST(ArgumentBlock, ReadsAHostileBlockWithinItsSlots)
 
 TEST(ArgumentBlock, SlotsOutsideTheBlockReadAsEmpty)
 {
-    const ArgumentBlock block = ArgumentBlock::parse(blockWith(256, {{0, "a"}, {255, "z"}}));
+    const TArgumentBlock block = TArgumentBlock::parse(blockWith(256, {{0, "a"}, {255, "z"}}));
     EXPECT_EQ(block.slot(255), QStringLiteral("z"));
     for (int index : {-1, 256, 257, INT_MAX, INT_MIN})
         EXPECT_TRUE(block.slot(index).isEmpty()) << index;
-    EXPECT_TRUE(ArgumentBlock().slot(0).isEmpty());
+    EXPECT_TRUE(TArgumentBlock().slot(0).isEmpty());
 }
 
 } // namespace

@@ -210,7 +210,7 @@ TYPED_TEST(MessagingContract, CopyDataIsAnsweredByTheWindow)
     EXPECT_EQ(copies[0].dwData, 2u);
     EXPECT_EQ(copies[0].data, block.bytes);
     EXPECT_EQ(copies[0].thread, this->world.remoteThread());
-    const ArgumentBlock received = ArgumentBlock::parse(copies[0].data);
+    const TArgumentBlock received = TArgumentBlock::parse(copies[0].data);
     EXPECT_EQ(received.slot(1), QStringLiteral("/VoiceTrack")); // "/NoSplash" takes no slot
     EXPECT_EQ(copies[1].dwData, 7u);
     EXPECT_TRUE(copies[1].data.isEmpty());

@@ -126,7 +126,7 @@ TEST_F(MessagingProcesses, ASecondInstanceHandsItsArgumentsToOurWindowOrTellsThe
     EXPECT_EQ(runHandOver({"/w/voice take.wav", "/NoSplash", "/VoiceTrack"}, [&] { return editor.copies().size() == 1; }), 0);
     ASSERT_EQ(editor.copies().size(), 1u);
     EXPECT_EQ(editor.copies()[0].dwData, 2u);
-    const ArgumentBlock block = ArgumentBlock::parse(editor.copies()[0].data);
+    const TArgumentBlock block = TArgumentBlock::parse(editor.copies()[0].data);
     EXPECT_EQ(block.defects(), NoArgumentBlockDefect);
     EXPECT_EQ(block.count(), 2u);
     EXPECT_EQ(block.slot(0), QStringLiteral("/w/voice take.wav"));

@@ -1,5 +1,5 @@
 // The call recorder's log: the lines of a real file, and one line parsed into a call.
-#include "recorder/calls/ConversationInfo.h"
+#include "recorder/calls/Conversation_Info.h"
 
 #include "tests/support/AllocationWatch.h"
 #include "tests/support/TestSupport.h"

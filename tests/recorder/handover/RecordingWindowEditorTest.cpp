@@ -4,7 +4,7 @@
 #include "tests/recorder/WindowOnVirtualSound.h"
 #include "tests/recorder/SaveWindowsSupport.h"
 
-#include "recorder/calls/ConversationInfo.h"
+#include "recorder/calls/Conversation_Info.h"
 #include "recorder/handover/EditorLaunchStatus.h"
 
 #include "common/EditorMessages.h"

@@ -103,7 +103,7 @@ TEST_F(RecorderProgramTest, ALaterStartHandsOverItsFileAbsoluteAndWithoutNoSplas
     ASSERT_TRUE(waitUntil([&] { return !window.copies().empty(); }, 30000)) << handing.err().toStdString();
     EXPECT_EQ(handing.wait(), 0) << handing.err().toStdString();
     ASSERT_EQ(window.copies().size(), 1u);
-    const platform::ArgumentBlock block = platform::ArgumentBlock::parse(window.copies()[0].data);
+    const platform::TArgumentBlock block = platform::TArgumentBlock::parse(window.copies()[0].data);
     EXPECT_EQ(window.copies()[0].dwData, 1u);
     EXPECT_EQ(block.count(), 1u);
     EXPECT_EQ(block.slot(0), take);

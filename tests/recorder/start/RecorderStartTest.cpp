@@ -85,7 +85,7 @@ TEST(RecorderStart, TheRecorderHandsOverItsFirstFileWhereverNoSplashStands)
         const BuiltArgumentBlock built = recorderArgumentBlock(c.arguments);
         EXPECT_EQ(built.count, c.count);
         EXPECT_EQ(!built.refused.isEmpty(), c.refused);
-        const ArgumentBlock parsed = ArgumentBlock::parse(built.bytes);
+        const TArgumentBlock parsed = TArgumentBlock::parse(built.bytes);
         EXPECT_EQ(parsed.count(), c.count);
         EXPECT_EQ(parsed.slot(0), c.slot0);
         EXPECT_EQ(parsed.slot(1), c.slot1);
@@ -129,11 +129,11 @@ protected:
         return startRecorder(second, arguments, folder, waitUntilWindowAfter(-1, 3));
     }
 
-    std::vector<ArgumentBlock> received() const
+    std::vector<TArgumentBlock> received() const
     {
-        std::vector<ArgumentBlock> blocks;
+        std::vector<TArgumentBlock> blocks;
         for (const FakeWindow::CopyData& copy : welcome.copies()) {
-            blocks.push_back(ArgumentBlock::parse(copy.data));
+            blocks.push_back(TArgumentBlock::parse(copy.data));
             EXPECT_EQ(copy.dwData, blocks.back().count());
             EXPECT_EQ(copy.data.size(), kArgumentBlockSize);
         }
@@ -173,7 +173,7 @@ TEST_F(RecorderStartOnADesktop, ASecondStartHandsOverItsFileMadeAbsolute)
         const RecorderStartResult result = start(c.arguments, QStringLiteral("/home/zoë"));
         EXPECT_EQ(result.outcome, Outcome::HandedOver);
         EXPECT_FALSE(result.claim);
-        const std::vector<ArgumentBlock> blocks = received();
+        const std::vector<TArgumentBlock> blocks = received();
         ASSERT_FALSE(blocks.empty());
         EXPECT_EQ(blocks.back().count(), c.count);
         EXPECT_EQ(blocks.back().slot(0), c.handed);

@@ -97,6 +97,7 @@ protected:
     }
     QLabel* label() const { return window->findChild<QLabel*>(QStringLiteral("RecordingLabel")); }
     QTimer* positionTimer() const { return window->findChild<QTimer*>(QStringLiteral("RecordingPositionTimer")); }
+    QTimer* spaceCheckTimer() const { return window->findChild<QTimer*>(QStringLiteral("SpaceCheckTimer")); }
     // One tick of the recording's position timer, as its timeout would run it.
     void tick() { ASSERT_TRUE(QMetaObject::invokeMethod(positionTimer(), "timeout", Qt::DirectConnection)); }
     bool whiteText() const { return label()->palette().color(QPalette::WindowText) == QColor(Qt::white); }
@@ -104,7 +105,7 @@ protected:
     void expectTakeStopped()
     {
         EXPECT_FALSE(window->busyFlag().isBusy());
-        EXPECT_FALSE(window->recording().freeSpaceTimerActive());
+        EXPECT_FALSE(spaceCheckTimer()->isActive());
         EXPECT_FALSE(positionTimer()->isActive());
         EXPECT_FALSE(named<TCoolButton>(Control::StartStopRecordingButton)->Down());
         EXPECT_EQ(named<TCoolButton>(Control::StartStopRecordingButton)->Caption(), QStringLiteral("Voice && Music"));
@@ -137,7 +138,7 @@ TEST_F(RecordingWindowTakeTest, FirstTakeAsksTheFormatAndPauseLeavesNoGap)
     EXPECT_EQ(named<TCoolButton>(Control::StartStopRecordingButton)->Caption(), QStringLiteral("Stop Record"));
     EXPECT_TRUE(named<QWidget>(Control::PauseRecordingButton)->isEnabled());
     EXPECT_FALSE(named<QWidget>(Control::PreRecordedPlayBtn)->isEnabled());
-    EXPECT_TRUE(window->recording().freeSpaceTimerActive());
+    EXPECT_TRUE(spaceCheckTimer()->isActive());
 
     backend.advance(3000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return named<QLineEdit>(Control::PositionMaskEdit)->text() == "000:00:375"; }, 2000))
@@ -158,7 +159,7 @@ TEST_F(RecordingWindowTakeTest, FirstTakeAsksTheFormatAndPauseLeavesNoGap)
 
     EXPECT_FALSE(window->recording().take().running());
     EXPECT_FALSE(window->busyFlag().isBusy());
-    EXPECT_FALSE(window->recording().freeSpaceTimerActive());
+    EXPECT_FALSE(spaceCheckTimer()->isActive());
     EXPECT_FALSE(named<TCoolButton>(Control::StartStopRecordingButton)->Down());
     EXPECT_EQ(named<TCoolButton>(Control::StartStopRecordingButton)->Caption(), QStringLiteral("Voice && Music"));
     const wavefixtures::WaveInfo voice = read(TrackSide::Voice);
@@ -741,7 +742,7 @@ TEST_F(OverdubInWindow, VoiceRecordsWhileTheMusicPlays)
     EXPECT_TRUE(window->busyFlag().isBusy());
     backend.advance(600);
     EXPECT_EQ(backend.outputAudio(outputs), frames(musicTrack, kFrameBytes, 0, 600));
-    window->recording().overdubClicked(OverdubSide::Music); // the Music button is off; its handler refuses too
+    window->recording().MusicRecordButtonClick(); // the Music button is off; its handler refuses too
     EXPECT_EQ(window->recording().overdub().side(), OverdubSide::Voice);
     backend.advance(600);
     click(Control::VoiceRecordButton);

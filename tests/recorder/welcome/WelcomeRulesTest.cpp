@@ -149,7 +149,7 @@ TEST(WelcomeRules, AReceivedBlockNamesAFileOnlyWhenItsFirstSlotNamesOneThatExist
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(chosenAudioFile(platform::ArgumentBlock::parse(c.bytes)), c.chosen);
+        EXPECT_EQ(chosenAudioFile(platform::TArgumentBlock::parse(c.bytes)), c.chosen);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "recorder/calls/ConversationInfo.h"
+#include "recorder/calls/Conversation_Info.h"
 
 #include "recorder/Log.h"
 
