@@ -47,11 +47,11 @@ public:
     EditDialogs(QWidget& parent, EditCommands& edit, ViewFields& view, EditDialogServices services);
     ~EditDialogs();
 
-    void mute();
-    void trimSilence();
+    void EditMuteMenuClick();
+    void EditTrimSilenceMenuClick();
     // Selects the silence inserted.
-    void insertSilence();
-    void changeFormat();
+    void EditInsertSilenceMenuClick();
+    void EditChangeFormatMenuClick();
 
 private:
     // Made on the first change of format.

@@ -235,7 +235,7 @@ void RecordingControls::insertTake(TDocumentRecord& document, ViewDisplay& displ
         // meanwhile.
         display.clearSelection();
         display.setCaret(uint32_t(insert.position));
-        if (m_edit.paste(document, insert.file) == 0) {
+        if (m_edit.PasteAtCaret(document, insert.file) == 0) {
             QFile::remove(insert.file);
             m_view.setSelection(uint32_t(insert.position), uint32_t(insert.position + take.frames));
         } else {

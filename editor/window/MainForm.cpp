@@ -258,42 +258,36 @@ void TMainForm::createMenus()
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("EditMenu"));
     // The shortcuts act while the window is active, and only when their item is enabled.
-    const auto editItem = [&](const char* name, const QString& text, const EditRun& run,
+    const auto editItem = [&](const char* name, const QString& text, void (TMainForm::*handler)(),
                               const QKeySequence& shortcut = {}) {
-        command(edit, name, text, [this, run] { runEdit(run); })->setShortcut(shortcut);
+        QAction* action = menuItem(edit, name, text);
+        connect(action, &QAction::triggered, this, handler);
+        action->setShortcut(shortcut);
     };
-    editItem(
-        "EditUndoMenu", QStringLiteral("&Undo"), [this](TDocumentRecord& d) { return m_edit.undo(d); },
-        QKeySequence(Qt::CTRL | Qt::Key_Z));
-    editItem(
-        "EditRedoMenu", QStringLiteral("&Redo"), [this](TDocumentRecord& d) { return m_edit.redo(d); },
-        QKeySequence(Qt::CTRL | Qt::Key_Y));
+    editItem("EditUndoMenu", QStringLiteral("&Undo"), &TMainForm::EditUndoMenuClick, Qt::CTRL | Qt::Key_Z);
+    editItem("EditRedoMenu", QStringLiteral("&Redo"), &TMainForm::EditRedoMenuClick, Qt::CTRL | Qt::Key_Y);
     edit->addSeparator();
-    editItem(
-        "EditCutMenu", QStringLiteral("Cu&t"), [this](TDocumentRecord& d) { return m_edit.cut(d); },
-        QKeySequence(Qt::CTRL | Qt::Key_X));
-    editItem(
-        "EditCopyMenu", QStringLiteral("&Copy"), [this](TDocumentRecord& d) { return m_edit.copy(d); },
-        QKeySequence(Qt::CTRL | Qt::Key_C));
-    editItem(
-        "EditPasteMenu", QStringLiteral("&Paste"), [this](TDocumentRecord& d) { return m_edit.paste(d); },
-        QKeySequence(Qt::CTRL | Qt::Key_V));
-    editItem("EditClearMenu", QStringLiteral("C&lear"), [this](TDocumentRecord& d) { return m_edit.clear(d); });
-    editItem("EditCropMenu", QStringLiteral("Cr&op"), [this](TDocumentRecord& d) { return m_edit.crop(d); });
+    editItem("EditCutMenu", QStringLiteral("Cu&t"), &TMainForm::EditCutMenuClick, Qt::CTRL | Qt::Key_X);
+    editItem("EditCopyMenu", QStringLiteral("&Copy"), &TMainForm::EditCopyMenuClick, Qt::CTRL | Qt::Key_C);
+    editItem("EditPasteMenu", QStringLiteral("&Paste"), &TMainForm::EditPasteMenuClick, Qt::CTRL | Qt::Key_V);
+    editItem("EditClearMenu", QStringLiteral("C&lear"), &TMainForm::EditClearMenuClick);
+    editItem("EditCropMenu", QStringLiteral("Cr&op"), &TMainForm::EditCropMenuClick);
     editItem("EditCutSelectionToFileMenu", QStringLiteral("Cut Se&lection To File..."),
-             [this](TDocumentRecord& d) { return m_edit.cut(d, true); });
+             &TMainForm::EditCutSelectionToFileMenuClick);
     editItem("EditCopySelectionToFileMenu", QStringLiteral("Cop&y &Selection To File..."),
-             [this](TDocumentRecord& d) { return m_edit.copy(d, true); });
+             &TMainForm::EditCopySelectionToFileMenuClick);
     edit->addSeparator();
     command(edit, "EditSelectAllMenu", QStringLiteral("Select &All"), [this] { m_view.selectAll(); });
     command(edit, "EditSelectNoneMenu", QStringLiteral("Select &None"), [this] { m_view.selectNone(); });
     edit->addSeparator();
-    command(edit, "EditMuteMenu", QStringLiteral("&Mute..."), [this] { m_editDialogs.mute(); });
-    command(edit, "EditTrimSilenceMenu", QStringLiteral("Trim Sil&ence..."), [this] { m_editDialogs.trimSilence(); });
+    command(edit, "EditMuteMenu", QStringLiteral("&Mute..."), [this] { m_editDialogs.EditMuteMenuClick(); });
+    command(edit, "EditTrimSilenceMenu", QStringLiteral("Trim Sil&ence..."),
+            [this] { m_editDialogs.EditTrimSilenceMenuClick(); });
     command(edit, "EditInsertSilenceMenu", QStringLiteral("&Insert Silence..."),
-            [this] { m_editDialogs.insertSilence(); });
+            [this] { m_editDialogs.EditInsertSilenceMenuClick(); });
     m_changeFormatSeparator = edit->addSeparator();
-    command(edit, "EditChangeFormatMenu", QStringLiteral("Change &Format..."), [this] { m_editDialogs.changeFormat(); });
+    command(edit, "EditChangeFormatMenu", QStringLiteral("Change &Format..."),
+            [this] { m_editDialogs.EditChangeFormatMenuClick(); });
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("ViewMenu"));
@@ -674,53 +668,6 @@ void TMainForm::keyReleaseEvent(QKeyEvent* event)
         event->accept();
     else
         QMainWindow::keyReleaseEvent(event);
-}
-
-// --- Commands ---
-
-void TMainForm::offerPaste()
-{
-    if (!m_workspace.documents().current())
-        return;
-    m_panel.setEnabled(Control::Paste, m_services.editLibrary.canPaste() == 1);
-    applyPanel();
-}
-
-void TMainForm::fileClose()
-{
-    // A recording keeps the window busy; closing ends it first, the take going into its document.
-    if (busy() && !recording())
-        return;
-    stopRecording();
-    // The podcast of the document is not offered again until a document is opened.
-    m_panel.setEnabled(Control::UploadPodcast, false);
-    m_panel.setEnabled(Control::SaveAsPodcast, false);
-    applyPanel();
-    if (m_workspace.documents().currentIndex() == DocumentList::kNoDocument)
-        return;
-    setBusy(true);
-    closeDocumentAt(m_workspace.documents().currentIndex());
-    setBusy(false);
-}
-
-void TMainForm::openRecentFile(const QString& path)
-{
-    if (busy())
-        return;
-    m_transport->stopPlayback();
-    m_open.OpenRecentFile(path);
-}
-
-void TMainForm::runEdit(const EditRun& run)
-{
-    TDocumentRecord* document = m_workspace.documents().current();
-    if (!document || busy())
-        return;
-    setBusy(true);
-    run(*document);
-    // Peaks made ahead for an edit that failed are of no use.
-    m_documentViews.dropPreparedPeaks();
-    setBusy(false);
 }
 
 void TMainForm::createEffectControls(QWidget* parent, QBoxLayout& row)

@@ -207,7 +207,18 @@ private:
     void offerPaste();
     void documentButtonClicked(int32_t id);
     using EditRun = std::function<int(TDocumentRecord&)>;
+    // Runs an edit on the current document under the busy flag: nothing without one, or while busy.
     void runEdit(const EditRun& run);
+    // The Edit menu's commands that ask for nothing first (EditDialogs has the others).
+    void EditUndoMenuClick();
+    void EditRedoMenuClick();
+    void EditCutMenuClick();
+    void EditCopyMenuClick();
+    void EditPasteMenuClick();
+    void EditClearMenuClick();
+    void EditCropMenuClick();
+    void EditCutSelectionToFileMenuClick();
+    void EditCopySelectionToFileMenuClick();
     // The quick effect buttons between the scroll buttons, and the effects' menu items.
     void createEffectControls(QWidget* parent, QBoxLayout& row);
     // One step of the held scroll button.
