@@ -61,7 +61,7 @@ bool RecordingControls::handle(const platform::PostedMessage& message)
     return true;
 }
 
-void RecordingControls::startStop()
+void RecordingControls::StartStopRecordingButtonClick()
 {
     if (!m_services.engine || m_transport.playingOrPaused())
         return;
@@ -261,7 +261,7 @@ void RecordingControls::showRecorded(TDocumentRecord& document)
         document.saveState = SaveState::Modified;
 }
 
-void RecordingControls::chooseFormat()
+void RecordingControls::RecSettingsButtonClick()
 {
     if (m_host.busy())
         return;

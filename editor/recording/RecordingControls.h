@@ -88,11 +88,11 @@ public:
 
     // The record button: starts a recording (making a document first when none is open) or stops
     // the one that runs. Nothing while the transport plays.
-    void startStop();
+    void StartStopRecordingButtonClick();
     // Ends the recording when one runs; the take goes into its document.
     void stopRecording();
     // The recording-format button: the format asked; an untitled empty document takes it.
-    void chooseFormat();
+    void RecSettingsButtonClick();
 
     void startLevelTest();
     void stopLevelTest();

@@ -28,11 +28,13 @@ TransportControls::TransportControls(TransportHost& host, LevelView& levels, Vie
     , m_callbackWindow(services.callbackWindow)
     , m_messages(services.messages)
 {
-    m_pollTimer.setInterval(kPollIntervalMs);
-    QObject::connect(&m_pollTimer, &QTimer::timeout, &m_pollTimer, [this] { poll(); });
-    m_clipTimer.setInterval(kClipHoldMs);
-    m_clipTimer.setSingleShot(true);
-    QObject::connect(&m_clipTimer, &QTimer::timeout, &m_clipTimer, [this] { clippingEnded(); });
+    m_playRecTimer.setObjectName(QStringLiteral("PlayRecTimer"));
+    m_playRecTimer.setInterval(kPollIntervalMs);
+    QObject::connect(&m_playRecTimer, &QTimer::timeout, &m_playRecTimer, [this] { PlayRecTimerTimer(); });
+    m_clippingTimer.setObjectName(QStringLiteral("ClippingTimer"));
+    m_clippingTimer.setInterval(kClipHoldMs);
+    m_clippingTimer.setSingleShot(true);
+    QObject::connect(&m_clippingTimer, &QTimer::timeout, &m_clippingTimer, [this] { ClippingTimerTimer(); });
     showLamps();
     if (m_engine)
         m_engine->SetCallbackWindow(m_callbackWindow);
@@ -48,7 +50,7 @@ bool TransportControls::handle(const platform::PostedMessage& message)
 
 // --- Playback ---
 
-void TransportControls::play()
+void TransportControls::PlayButtonClick()
 {
     const TDocumentRecord* document = m_host.currentDocument();
     const ViewDisplay* view = m_host.currentView();
@@ -59,7 +61,7 @@ void TransportControls::play()
     playRange(range.start, range.end);
 }
 
-void TransportControls::playFromStart()
+void TransportControls::PlayFromStartButtonClick()
 {
     const TDocumentRecord* document = m_host.currentDocument();
     if (!document || m_state == TransportState::Recording || document->isEmpty())
@@ -84,7 +86,7 @@ void TransportControls::playRange(int64_t start, int64_t end)
             return;
         }
         m_state = TransportState::Playing;
-        m_pollTimer.start();
+        m_playRecTimer.start();
         return;
     }
     const bool wasBusy = m_host.busy();
@@ -96,7 +98,7 @@ void TransportControls::playRange(int64_t start, int64_t end)
     } else {
         m_state = TransportState::Playing;
         m_playEnd = end;
-        m_pollTimer.start(kPollIntervalMs);
+        m_playRecTimer.start(kPollIntervalMs);
         m_stoppedByUser = false;
         m_panel[Control::Play].visible = false;
         m_panel[Control::Pause].visible = true;
@@ -111,11 +113,11 @@ void TransportControls::stopPlayback()
 {
     if (!m_engine || !playingOrPaused())
         return;
-    m_pollTimer.stop();
+    m_playRecTimer.stop();
     if (const int code = m_engine->AudioStop()) {
         ShowMappedError(m_messages, code, editor::PlayerErrorToMessageId);
         if (m_state == TransportState::Playing)
-            m_pollTimer.start();
+            m_playRecTimer.start();
         return;
     }
     m_state = TransportState::Stopped;
@@ -149,7 +151,7 @@ void TransportControls::playbackEnded()
     stopPlayback();
 }
 
-void TransportControls::stop()
+void TransportControls::StopButtonClick()
 {
     if (!m_host.currentDocument())
         return;
@@ -161,7 +163,7 @@ void TransportControls::stop()
     }
 }
 
-void TransportControls::pause()
+void TransportControls::PauseButtonClick()
 {
     if (!m_engine)
         return;
@@ -175,9 +177,9 @@ void TransportControls::pause()
     }
     m_state = step.next;
     if (resume)
-        m_pollTimer.start();
+        m_playRecTimer.start();
     else
-        m_pollTimer.stop();
+        m_playRecTimer.stop();
     m_host.setButtonDown(Control::Pause, !resume);
 }
 
@@ -201,7 +203,7 @@ bool TransportControls::moveTo(int64_t target)
     return true;
 }
 
-void TransportControls::fastForward()
+void TransportControls::FastForwardButtonClick()
 {
     const ViewDisplay* view = m_host.currentView();
     if (!m_engine || !view || !playingOrPaused())
@@ -217,7 +219,7 @@ void TransportControls::fastForward()
         showPosition(*target);
 }
 
-void TransportControls::rewind()
+void TransportControls::RewindButtonClick()
 {
     const ViewDisplay* view = m_host.currentView();
     if (!m_engine || !view || !playingOrPaused())
@@ -227,7 +229,7 @@ void TransportControls::rewind()
         showPosition(target);
 }
 
-void TransportControls::skipToStart()
+void TransportControls::SkipToStartButtonClick()
 {
     const ViewDisplay* view = m_host.currentView();
     if (!view)
@@ -238,7 +240,7 @@ void TransportControls::skipToStart()
     showPosition(target);
 }
 
-void TransportControls::skipToEnd()
+void TransportControls::SkipToEndButtonClick()
 {
     const ViewDisplay* view = m_host.currentView();
     if (!view)
@@ -254,7 +256,7 @@ void TransportControls::skipToEnd()
     }
 }
 
-bool TransportControls::keyReleased(const TransportKey& key)
+bool TransportControls::FormKeyUp(const TransportKey& key)
 {
     const std::optional<TransportButton> button =
         buttonForKey(key, playingOrPaused(), m_state == TransportState::Recording);
@@ -264,15 +266,15 @@ bool TransportControls::keyReleased(const TransportKey& key)
     switch (*button) {
     case TransportButton::Play:
         if (clicks(Control::Play))
-            play();
+            PlayButtonClick();
         break;
     case TransportButton::Pause:
         if (clicks(Control::Pause))
-            pause();
+            PauseButtonClick();
         break;
     case TransportButton::Stop:
         if (clicks(Control::Stop))
-            stop();
+            StopButtonClick();
         break;
     case TransportButton::Record:
         if (clicks(Control::Record))
@@ -284,7 +286,7 @@ bool TransportControls::keyReleased(const TransportKey& key)
 
 // --- Meters and clip lamps ---
 
-void TransportControls::poll()
+void TransportControls::PlayRecTimerTimer()
 {
     if (!m_engine)
         return;
@@ -311,13 +313,13 @@ void TransportControls::poll()
         return;
     if (m_lamps.levels(left, right)) {
         showLamps();
-        m_clipTimer.start();
+        m_clippingTimer.start();
     }
 }
 
-void TransportControls::clippingEnded()
+void TransportControls::ClippingTimerTimer()
 {
-    m_clipTimer.stop();
+    m_clippingTimer.stop();
     m_lamps.off();
     showLamps();
 }
@@ -325,7 +327,7 @@ void TransportControls::clippingEnded()
 void TransportControls::metersOff()
 {
     m_levels.showLevels(0, 0, false);
-    m_clipTimer.stop();
+    m_clippingTimer.stop();
     m_lamps.off();
     showLamps();
 }

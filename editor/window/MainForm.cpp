@@ -366,22 +366,25 @@ void TMainForm::createButtons(QWidget* parent)
                 display->setFocus();
         });
     };
-    transport(button(Control::Play, "PlayButton", QStringLiteral("Play")), [this] { m_transport->play(); });
+    transport(button(Control::Play, "PlayButton", QStringLiteral("Play")),
+              [this] { m_transport->PlayButtonClick(); });
     transport(button(Control::PlayFromStart, "PlayFromStartButton", QStringLiteral("From Start")),
-              [this] { m_transport->playFromStart(); });
-    transport(button(Control::Pause, "PauseButton", QStringLiteral("Pause")), [this] { m_transport->pause(); });
-    transport(button(Control::Stop, "StopButton", QStringLiteral("Stop")), [this] { m_transport->stop(); });
-    transport(button(Control::Rewind, "RewindButton", QStringLiteral("Rewind")), [this] { m_transport->rewind(); });
+              [this] { m_transport->PlayFromStartButtonClick(); });
+    transport(button(Control::Pause, "PauseButton", QStringLiteral("Pause")),
+              [this] { m_transport->PauseButtonClick(); });
+    transport(button(Control::Stop, "StopButton", QStringLiteral("Stop")), [this] { m_transport->StopButtonClick(); });
+    transport(button(Control::Rewind, "RewindButton", QStringLiteral("Rewind")),
+              [this] { m_transport->RewindButtonClick(); });
     transport(button(Control::Forward, "FastForwardButton", QStringLiteral("Forward")),
-              [this] { m_transport->fastForward(); });
+              [this] { m_transport->FastForwardButtonClick(); });
     transport(button(Control::SkipBack, "SkipToStartButton", QStringLiteral("|<")),
-              [this] { m_transport->skipToStart(); });
+              [this] { m_transport->SkipToStartButtonClick(); });
     transport(button(Control::SkipForward, "SkipToEndButton", QStringLiteral(">|")),
-              [this] { m_transport->skipToEnd(); });
+              [this] { m_transport->SkipToEndButtonClick(); });
     transport(button(Control::Record, "StartStopRecordingButton", QStringLiteral("Record")),
-              [this] { m_recording->startStop(); });
+              [this] { m_recording->StartStopRecordingButtonClick(); });
     transport(button(Control::RecordingFormat, "RecSettingsButton", QStringLiteral("Format")),
-              [this] { m_recording->chooseFormat(); });
+              [this] { m_recording->RecSettingsButtonClick(); });
     button(Control::AppRecord, "AppRecButton", QStringLiteral("App Rec"));
     row->addStretch();
     connect(button(Control::Count, "ZoomInButton", QStringLiteral("+")), &TCoolButton::OnClick, this,
@@ -664,7 +667,7 @@ void TMainForm::keyReleaseEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const TransportKey key{event->key(), modifiers.testFlag(Qt::AltModifier),
                            bool(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier))};
-    if (m_transport->keyReleased(key))
+    if (m_transport->FormKeyUp(key))
         event->accept();
     else
         QMainWindow::keyReleaseEvent(event);

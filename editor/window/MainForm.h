@@ -290,7 +290,7 @@ private:
     QString playableFile(TDocumentRecord& document) override { return m_documentViews.playableFile(document); }
     void applyControlState(ControlState state) override;
     void setButtonDown(Control control, bool down) override;
-    void startStopRecording() override { m_recording->startStop(); }
+    void startStopRecording() override { m_recording->StartStopRecordingButtonClick(); }
     void testLevelsWhenAlwaysWanted() override { m_recording->testLevelsWhenAlwaysWanted(); }
     void showRecordingProgress() override { m_recording->showProgress(); }
     void leaveFieldEditMode() override { m_positionFields->leaveEditMode(); }
