@@ -70,7 +70,7 @@ void EditDialogs::EditInsertSilenceMenuClick()
             const auto start = uint32_t(std::min(silence.first, total));
             const auto end = uint32_t(std::min(silence.second, total));
             m_view.setSelection(start, end);
-            m_view.displaySelected(start, end);
+            m_view.WaveformBaseSelection(start, end);
         }
         return code;
     });

@@ -141,8 +141,8 @@ int DocumentViewsHost::createViews(TDocumentRecord& document, const QString& sho
         return code;
     }
     connect(views->display, &TQzv32WaveDisplay::OnSelection, this,
-            [this](quint32 start, quint32 end) { m_view.displaySelected(start, end); });
-    connect(views->display, &TQzv32WaveDisplay::OnCaretPositionChange, this, [this] { m_view.displayCaretMoved(); });
+            [this](quint32 start, quint32 end) { m_view.WaveformBaseSelection(start, end); });
+    connect(views->display, &TQzv32WaveDisplay::OnCaretPositionChange, this, [this] { m_view.WaveformBaseCaretPositionChange(); });
     connect(views->overview, &TQzv32Overview::OnFramePosSizeChange, this, [this] { overviewFrameMoved(); });
     m_views[document.id] = std::move(views);
     return 0;
@@ -330,7 +330,7 @@ int DocumentViewsHost::refreshViews(TDocumentRecord& document, const EditRefresh
         const auto start = uint32_t(std::clamp<int64_t>(kept.start, 0, end));
         m_view.moveCaret(end);
         m_view.setSelection(start, end);
-        m_view.displaySelected(start, end);
+        m_view.WaveformBaseSelection(start, end);
     } else {
         // Without a selection the whole file was changed: the caret stays where it was.
         m_view.moveCaret(uint32_t(std::min<int64_t>(refresh.caret, total)));

@@ -277,8 +277,8 @@ void TMainForm::createMenus()
     editItem("EditCopySelectionToFileMenu", QStringLiteral("Cop&y &Selection To File..."),
              &TMainForm::EditCopySelectionToFileMenuClick);
     edit->addSeparator();
-    command(edit, "EditSelectAllMenu", QStringLiteral("Select &All"), [this] { m_view.selectAll(); });
-    command(edit, "EditSelectNoneMenu", QStringLiteral("Select &None"), [this] { m_view.selectNone(); });
+    command(edit, "EditSelectAllMenu", QStringLiteral("Select &All"), [this] { m_view.EditSelectAllMenuClick(); });
+    command(edit, "EditSelectNoneMenu", QStringLiteral("Select &None"), [this] { m_view.EditSelectNoneMenuClick(); });
     edit->addSeparator();
     command(edit, "EditMuteMenu", QStringLiteral("&Mute..."), [this] { m_editDialogs.EditMuteMenuClick(); });
     command(edit, "EditTrimSilenceMenu", QStringLiteral("Trim Sil&ence..."),
@@ -291,37 +291,29 @@ void TMainForm::createMenus()
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("ViewMenu"));
-    command(view, "ViewZoomInMenu", QStringLiteral("Zoom &In"), [this] { m_view.zoomIn(); });
-    command(view, "ViewZoomOutMenu", QStringLiteral("Zoom &Out"), [this] { m_view.zoomOut(); });
-    command(view, "ViewZoomToExtentsMenu", QStringLiteral("Zoom To &Extents"), [this] { m_view.zoomToExtents(); });
+    command(view, "ViewZoomInMenu", QStringLiteral("Zoom &In"), [this] { m_view.ZoomInButtonClick(); });
+    command(view, "ViewZoomOutMenu", QStringLiteral("Zoom &Out"), [this] { m_view.ZoomOutButtonClick(); });
+    command(view, "ViewZoomToExtentsMenu", QStringLiteral("Zoom To &Extents"),
+            [this] { m_view.ZoomToExtentsButtonClick(); });
     command(view, "ViewZoomToSelectionMenu", QStringLiteral("Zoom To &Selection"),
-            [this] { m_view.zoomToSelection(); });
+            [this] { m_view.ZoomToSelectionButtonClick(); });
     view->addSeparator();
     m_minSecItem = command(view, "ViewPositionDisplayMinSecMenu", QStringLiteral("Min&utes / Seconds"),
-                           [this] { setPositionForm(false); });
+                           [this] { ViewPositionDisplayMinSecMenuClick(); });
     m_samplesItem = command(view, "ViewPositionDisplaySamplesMenu", QStringLiteral("Sample &Number"),
-                            [this] { setPositionForm(true); });
+                            [this] { ViewPositionDisplaySamplesMenuClick(); });
     m_minSecItem->setCheckable(true);
     m_samplesItem->setCheckable(true);
     m_minSecItem->setChecked(!m_view.samples());
     m_samplesItem->setChecked(m_view.samples());
     view->addSeparator();
-    command(view, "ViewSetColorsMenu", QStringLiteral("Set &Colors..."), [this] { setColors(); });
+    command(view, "ViewSetColorsMenu", QStringLiteral("Set &Colors..."), [this] { ViewSetColorsMenuClick(); });
     view->addSeparator();
-    QAction* fullScreenItem = menuItem(view, "ViewFillScreenMenu", QStringLiteral("&Full Screen"));
-    QAction* minimumSizeItem = menuItem(view, "ViewMinimumSizeMenu", QStringLiteral("&Minimum Size"));
-    minimumSizeItem->setEnabled(false);
-    connect(fullScreenItem, &QAction::triggered, this, [this, fullScreenItem, minimumSizeItem] {
-        showMaximized();
-        fullScreenItem->setEnabled(false);
-        minimumSizeItem->setEnabled(true);
-    });
-    connect(minimumSizeItem, &QAction::triggered, this, [this, fullScreenItem, minimumSizeItem] {
-        showNormal();
-        fullScreenItem->setEnabled(true);
-        minimumSizeItem->setEnabled(false);
-        resize(minimumSize());
-    });
+    m_fullScreenItem = menuItem(view, "ViewFillScreenMenu", QStringLiteral("&Full Screen"));
+    m_minimumSizeItem = menuItem(view, "ViewMinimumSizeMenu", QStringLiteral("&Minimum Size"));
+    m_minimumSizeItem->setEnabled(false);
+    connect(m_fullScreenItem, &QAction::triggered, this, &TMainForm::ViewFillScreenMenuClick);
+    connect(m_minimumSizeItem, &QAction::triggered, this, &TMainForm::ViewMinimumSizeMenuClick);
 
     m_effectsMenu = bar->addMenu(QStringLiteral("Effe&cts"));
     m_effectsMenu->setObjectName(QStringLiteral("EffectsMenu"));
@@ -337,6 +329,31 @@ void TMainForm::setPositionForm(bool samples)
     m_minSecItem->setChecked(!samples);
     m_samplesItem->setChecked(samples);
     m_positionFields->setSampleForm(samples);
+}
+
+void TMainForm::ViewPositionDisplayMinSecMenuClick()
+{
+    setPositionForm(false);
+}
+
+void TMainForm::ViewPositionDisplaySamplesMenuClick()
+{
+    setPositionForm(true);
+}
+
+void TMainForm::ViewFillScreenMenuClick()
+{
+    showMaximized();
+    m_fullScreenItem->setEnabled(false);
+    m_minimumSizeItem->setEnabled(true);
+}
+
+void TMainForm::ViewMinimumSizeMenuClick()
+{
+    showNormal();
+    m_fullScreenItem->setEnabled(true);
+    m_minimumSizeItem->setEnabled(false);
+    resize(minimumSize());
 }
 
 void TMainForm::createButtons(QWidget* parent)
@@ -388,13 +405,13 @@ void TMainForm::createButtons(QWidget* parent)
     button(Control::AppRecord, "AppRecButton", QStringLiteral("App Rec"));
     row->addStretch();
     connect(button(Control::Count, "ZoomInButton", QStringLiteral("+")), &TCoolButton::OnClick, this,
-            [this] { m_view.zoomIn(); });
+            [this] { m_view.ZoomInButtonClick(); });
     connect(button(Control::Count, "ZoomOutButton", QStringLiteral("-")), &TCoolButton::OnClick, this,
-            [this] { m_view.zoomOut(); });
+            [this] { m_view.ZoomOutButtonClick(); });
     connect(button(Control::Count, "ZoomToExtentsButton", QStringLiteral("All")), &TCoolButton::OnClick, this,
-            [this] { m_view.zoomToExtents(); });
+            [this] { m_view.ZoomToExtentsButtonClick(); });
     connect(button(Control::Count, "ZoomToSelectionButton", QStringLiteral("Sel")), &TCoolButton::OnClick, this,
-            [this] { m_view.zoomToSelection(); });
+            [this] { m_view.ZoomToSelectionButtonClick(); });
     for (const QString& zoomName : controlObjectNames(Control::ViewItems))
         if (zoomName.endsWith(QLatin1String("Button")))
             name(Control::ViewItems, parent->findChild<TCoolButton*>(zoomName));
@@ -412,15 +429,22 @@ void TMainForm::createButtons(QWidget* parent)
     auto* scroll = new QHBoxLayout;
     row = scroll;
     // The scroll buttons act on the press and again every 100 ms while held (see eventFilter).
-    m_scrollButtons[0] = button(Control::Count, "WaveformLeftScrollButton", QStringLiteral("<"));
-    m_scrollButtons[0]->installEventFilter(this);
+    const auto scrollButton = [&](size_t side, const char* name, const QString& caption, const char* timerName,
+                                  void (ViewFields::*command)()) {
+        m_scrollButtons[side] = button(Control::Count, name, caption);
+        m_scrollButtons[side]->installEventFilter(this);
+        m_scrollTimers[side] = new QTimer(this);
+        m_scrollTimers[side]->setObjectName(QString::fromLatin1(timerName));
+        m_scrollTimers[side]->setInterval(100);
+        connect(m_scrollTimers[side], &QTimer::timeout, this, [this, command] { (m_view.*command)(); });
+    };
+    scrollButton(0, "WaveformLeftScrollButton", QStringLiteral("<"), "LeftScrollTimer",
+                 &ViewFields::WaveformLeftScrollButtonClick);
     scroll->addStretch();
     createEffectControls(parent, *scroll);
     scroll->addStretch();
-    m_scrollButtons[1] = button(Control::Count, "WaveformRightScrollButton", QStringLiteral(">"));
-    m_scrollButtons[1]->installEventFilter(this);
-    m_scrollRepeat.setInterval(100);
-    connect(&m_scrollRepeat, &QTimer::timeout, this, [this] { scrollHeld(); });
+    scrollButton(1, "WaveformRightScrollButton", QStringLiteral(">"), "RightScrollTimer",
+                 &ViewFields::WaveformRightScrollButtonClick);
     column->addLayout(scroll);
 }
 
@@ -437,14 +461,6 @@ void TMainForm::createStatusBar()
     }
 }
 
-void TMainForm::scrollHeld()
-{
-    if (m_scrollingRight)
-        m_view.scrollRight();
-    else
-        m_view.scrollLeft();
-}
-
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType())
@@ -453,11 +469,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         if (watched != m_scrollButtons[i] || !m_scrollButtons[i]->isEnabled())
             continue;
         if (event->type() == QEvent::MouseButtonPress) {
-            m_scrollingRight = i == 1;
-            scrollHeld();
-            m_scrollRepeat.start();
+            if (i == 0)
+                m_view.WaveformLeftScrollButtonClick();
+            else
+                m_view.WaveformRightScrollButtonClick();
+            m_scrollTimers[i]->start();
         } else if (event->type() == QEvent::MouseButtonRelease) {
-            m_scrollRepeat.stop();
+            m_scrollTimers[i]->stop();
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -564,8 +582,8 @@ void TMainForm::showCurrentDocument()
         const ViewDocument document{shown->view.get(), current->waveFormat, current->info.lengthMs,
                                     current->displayName};
         m_view.setDocument(&document);
-        m_view.displaySelected(shown->display->SelectionStartPos(), shown->display->SelectionEndPos());
-        m_view.displayCaretMoved();
+        m_view.WaveformBaseSelection(shown->display->SelectionStartPos(), shown->display->SelectionEndPos());
+        m_view.WaveformBaseCaretPositionChange();
         shown->display->setFocus();
     } else {
         m_view.setDocument(nullptr);
@@ -607,6 +625,11 @@ void TMainForm::showRecordingLabel(const std::optional<QString>& text)
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::FormResize()
+{
     layOutDocumentButtons();
     if (currentDisplay()) {
         m_view.updateRuler();
@@ -697,7 +720,7 @@ bool TMainForm::transportBusy() const
     return state == TransportState::Playing || state == TransportState::Paused || state == TransportState::Recording;
 }
 
-void TMainForm::setColors()
+void TMainForm::ViewSetColorsMenuClick()
 {
     TColorForm dialog(m_colorScheme, m_services.help, this);
     connect(&dialog, &TColorForm::applied, this, [this] { applyColorScheme(); });

@@ -174,6 +174,8 @@ protected:
 private:
     // Whether the window may close: not while it is busy (message 434 says so).
     bool FormCloseQuery();
+    // The document buttons, the ruler and the overview's frame follow the window's size.
+    void FormResize();
     // A modal window of the program (a dialog, the progress window, a message) came up or went.
     // When the last one that came up while the program had the keyboard has gone, this window takes
     // the keyboard back. Left to the window system, no window of the program may be active after a
@@ -191,13 +193,18 @@ private:
     QAction* registerItem(QAction* action, const char* name);
     // View > Minutes / Seconds (false) or Sample Number (true), kept in the settings.
     void setPositionForm(bool samples);
+    void ViewPositionDisplayMinSecMenuClick();
+    void ViewPositionDisplaySamplesMenuClick();
+    // View > Full Screen maximises the window, Minimum Size gives it back its designed size.
+    void ViewFillScreenMenuClick();
+    void ViewMinimumSizeMenuClick();
     void name(Control control, QObject* object);
     QWidget* controlWidget(Control control) const;
     void applyPanel();
     void layOutDocumentButtons();
     // Gives the documents' views and the meters the colours of the scheme.
     void applyColorScheme();
-    void setColors();
+    void ViewSetColorsMenuClick();
 
     // The menu and button commands.
     void fileClose();
@@ -221,8 +228,6 @@ private:
     void EditCopySelectionToFileMenuClick();
     // The quick effect buttons between the scroll buttons, and the effects' menu items.
     void createEffectControls(QWidget* parent, QBoxLayout& row);
-    // One step of the held scroll button.
-    void scrollHeld();
 
     // ViewHost
     void setRuler(const RulerView& ruler) override { m_documentViews.setRuler(ruler); }
@@ -368,9 +373,11 @@ private:
     QAction* m_samplesItem = nullptr;
     std::array<QList<QObject*>, kControlCount> m_controls{};
 
-    std::array<QWidget*, 2> m_scrollButtons{}; // left, right
-    QTimer m_scrollRepeat;
-    bool m_scrollingRight = false;
+    // Left and right: each button scrolls on its press and again on its timer's ticks while held.
+    std::array<QWidget*, 2> m_scrollButtons{};
+    std::array<QTimer*, 2> m_scrollTimers{};
+    QAction* m_fullScreenItem = nullptr;
+    QAction* m_minimumSizeItem = nullptr;
     QWidget* m_buttonPanel = nullptr;
     std::array<QLabel*, kEditorStatusPanelCount> m_statusPanels{};
     QLabel* m_recordingLabel = nullptr;

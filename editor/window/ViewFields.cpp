@@ -116,7 +116,7 @@ void ViewFields::followZoom()
     m_host.setStatusPanel(4, QStringLiteral("1:") + QString::number(display()->zoomLevel()));
 }
 
-void ViewFields::zoomIn()
+void ViewFields::ZoomInButtonClick()
 {
     if (ViewDisplay* d = display()) {
         d->setZoomLevel(zoomInLevel(d->zoomLevel()));
@@ -124,7 +124,7 @@ void ViewFields::zoomIn()
     }
 }
 
-void ViewFields::zoomOut()
+void ViewFields::ZoomOutButtonClick()
 {
     if (ViewDisplay* d = display()) {
         d->setZoomLevel(zoomOutLevel(d->zoomLevel(), d->maxZoomLevel()));
@@ -132,7 +132,7 @@ void ViewFields::zoomOut()
     }
 }
 
-void ViewFields::zoomToExtents()
+void ViewFields::ZoomToExtentsButtonClick()
 {
     if (ViewDisplay* d = display()) {
         d->setZoomLevel(d->maxZoomLevel());
@@ -140,7 +140,7 @@ void ViewFields::zoomToExtents()
     }
 }
 
-void ViewFields::zoomToSelection()
+void ViewFields::ZoomToSelectionButtonClick()
 {
     if (ViewDisplay* d = display()) {
         d->zoomToSelection();
@@ -148,7 +148,7 @@ void ViewFields::zoomToSelection()
     }
 }
 
-void ViewFields::scrollLeft()
+void ViewFields::WaveformLeftScrollButtonClick()
 {
     if (ViewDisplay* d = display()) {
         d->setLeftSample(scrollLeftTarget(d->leftSample(), d->zoomLevel(), d->clientWidth()));
@@ -157,7 +157,7 @@ void ViewFields::scrollLeft()
     }
 }
 
-void ViewFields::scrollRight()
+void ViewFields::WaveformRightScrollButtonClick()
 {
     if (ViewDisplay* d = display()) {
         if (const auto target = scrollRightTarget(d->leftSample(), d->zoomLevel(), d->clientWidth(), d->maxPosition()))
@@ -341,14 +341,14 @@ void ViewFields::endSelectionEdit(PositionField which, const std::optional<QStri
     setSelection(a, b);
 }
 
-void ViewFields::displaySelected(uint32_t start, uint32_t end)
+void ViewFields::WaveformBaseSelection(uint32_t start, uint32_t end)
 {
     showSelectionField(start, kPositionFrames, PositionField::SelectionStart);
     showSelectionField(end, kPositionFrames, PositionField::SelectionEnd);
     m_host.setControlState(start == end ? ControlState::SelectionEmpty : ControlState::SelectionNotEmpty);
 }
 
-void ViewFields::displayCaretMoved()
+void ViewFields::WaveformBaseCaretPositionChange()
 {
     if (ViewDisplay* d = display()) {
         showCaretPosition(d->caret(), kPositionFrames);
@@ -357,14 +357,14 @@ void ViewFields::displayCaretMoved()
     }
 }
 
-void ViewFields::selectAll()
+void ViewFields::EditSelectAllMenuClick()
 {
     if (ViewDisplay* d = display())
         d->selectAll();
     m_host.setSelectItems(false, true);
 }
 
-void ViewFields::selectNone()
+void ViewFields::EditSelectNoneMenuClick()
 {
     if (ViewDisplay* d = display()) {
         d->setCaret(0);

@@ -126,14 +126,14 @@ public:
     void setRecordingFormat(const WaveFormatEx& format) { m_recordingFormat = format; }
     bool samples() const { return m_samples; }
 
-    // The zoom commands of the toolbar and the View menu.
-    void zoomIn();
-    void zoomOut();
-    void zoomToExtents();
-    void zoomToSelection();
+    // The zoom buttons, which the View menu's zoom items click too.
+    void ZoomInButtonClick();
+    void ZoomOutButtonClick();
+    void ZoomToExtentsButtonClick();
+    void ZoomToSelectionButtonClick();
     // The scroll buttons (repeated while held).
-    void scrollLeft();
-    void scrollRight();
+    void WaveformLeftScrollButtonClick();
+    void WaveformRightScrollButtonClick();
     // Renders the display at level and left; on success the ruler follows. The display's code.
     int setZoom(ViewDisplay& display, uint32_t level, uint32_t left);
 
@@ -170,12 +170,12 @@ public:
     void endSelectionEdit(PositionField which, const std::optional<QString>& typed);
 
     // The display's events: a selection made with the mouse or keys, and a caret move.
-    void displaySelected(uint32_t start, uint32_t end);
-    void displayCaretMoved();
+    void WaveformBaseSelection(uint32_t start, uint32_t end);
+    void WaveformBaseCaretPositionChange();
 
-    void selectAll();
+    void EditSelectAllMenuClick();
     // The caret to the start and no selection.
-    void selectNone();
+    void EditSelectNoneMenuClick();
 
     // View > Minutes / Seconds (false) or Sample Number (true): masks, all three fields and the
     // ruler at once. The caller keeps the choice in the settings.

@@ -227,11 +227,11 @@ TEST(ViewCommands, ZoomMovesTheRulerTheFrameAndTheZoomPanel)
         uint32_t before;
         uint32_t after;
     } cases[] = {
-        {&ViewFields::zoomIn, 5, 2},
-        {&ViewFields::zoomIn, 3, 1},
-        {&ViewFields::zoomOut, 32, 64},
-        {&ViewFields::zoomOut, 400, 481}, // 480,000 frames in 1,000 pixels: the maximum is 481
-        {&ViewFields::zoomToExtents, 1, 481},
+        {&ViewFields::ZoomInButtonClick, 5, 2},
+        {&ViewFields::ZoomInButtonClick, 3, 1},
+        {&ViewFields::ZoomOutButtonClick, 32, 64},
+        {&ViewFields::ZoomOutButtonClick, 400, 481}, // 480,000 frames in 1,000 pixels: the maximum is 481
+        {&ViewFields::ZoomToExtentsButtonClick, 1, 481},
     };
     for (const auto& c : cases) {
         ViewFixture v(480000, true);
@@ -254,7 +254,7 @@ TEST(ViewCommands, ZoomToSelectionAsksTheDisplay)
     ViewFixture v(480000, true);
     v.display.start = 1000;
     v.display.end = 21000;
-    v.fields.zoomToSelection();
+    v.fields.ZoomToSelectionButtonClick();
     EXPECT_EQ(v.display.zoom, 21u);
     EXPECT_EQ(v.host.panels[4], "1:21");
 }
@@ -263,20 +263,20 @@ TEST(ViewCommands, ScrollButtons)
 {
     ViewFixture v(480000, true);
     v.display.zoom = 100; // a view of 100,000 frames
-    v.fields.scrollRight();
+    v.fields.WaveformRightScrollButtonClick();
     EXPECT_EQ(v.display.left, 50000u);
     v.display.left = 370000;
-    v.fields.scrollRight();
+    v.fields.WaveformRightScrollButtonClick();
     EXPECT_EQ(v.display.left, 380000u); // the last screen
     EXPECT_EQ(v.host.rulers.back().left, 380000u);
     EXPECT_EQ(v.host.frames.back(), (OverviewFrame{380, 100}));
     v.display.left = 30000;
-    v.fields.scrollLeft();
+    v.fields.WaveformLeftScrollButtonClick();
     EXPECT_EQ(v.display.left, 0u);
 
     ViewFixture shortFile(500, true);
     shortFile.display.zoom = 1;
-    shortFile.fields.scrollRight();
+    shortFile.fields.WaveformRightScrollButtonClick();
     EXPECT_EQ(shortFile.display.scrolls, 0);
 }
 
@@ -286,12 +286,12 @@ TEST(ViewCommands, NothingHappensWithoutADocument)
     ViewFields fields(host, false, k44);
     fields.setDocument(nullptr);
     host.frames.clear();
-    fields.zoomIn();
-    fields.zoomOut();
-    fields.zoomToExtents();
-    fields.scrollLeft();
-    fields.scrollRight();
-    fields.displayCaretMoved();
+    fields.ZoomInButtonClick();
+    fields.ZoomOutButtonClick();
+    fields.ZoomToExtentsButtonClick();
+    fields.WaveformLeftScrollButtonClick();
+    fields.WaveformRightScrollButtonClick();
+    fields.WaveformBaseCaretPositionChange();
     fields.beginCaretEdit();
     fields.endCaretEdit(QStringLiteral("001:00:000"));
     EXPECT_TRUE(host.frames.empty());
@@ -308,7 +308,7 @@ TEST(ViewCommands, TheRulerIsSetOnlyWhenItChanges)
     ViewFixture v(480000, true);
     const size_t before = v.host.rulers.size();
     v.fields.updateRuler();
-    v.fields.displayCaretMoved();
+    v.fields.WaveformBaseCaretPositionChange();
     EXPECT_EQ(v.host.rulers.size(), before);
     v.display.zoom = 0;
     v.fields.updateRuler();
@@ -395,7 +395,7 @@ TEST(ViewFields, EditingTheCaretField)
         v.display.caretAt = 4800;
         v.display.start = 2400;
         v.display.end = 7200;
-        v.fields.displayCaretMoved();
+        v.fields.WaveformBaseCaretPositionChange();
         v.host.frames.clear();
         v.host.states.clear();
         v.fields.beginCaretEdit();
@@ -425,7 +425,7 @@ TEST(ViewFields, APositionPastTheEndIsNoMoveForACaretAtTheEnd)
         v.display.caretAt = 480000;
         v.display.start = 2400;
         v.display.end = 7200;
-        v.fields.displayCaretMoved();
+        v.fields.WaveformBaseCaretPositionChange();
         v.fields.beginCaretEdit();
         v.fields.endCaretEdit(samples ? QStringLiteral("00999999") : QStringLiteral("020:00:000"));
         EXPECT_EQ(v.display.caretAt, 480000u);
@@ -477,7 +477,7 @@ TEST(ViewFields, EditingTheSelectionFields)
         SCOPED_TRACE(c.typed);
         // 960 and 2,976 frames are whole milliseconds (20 and 62) at 48 kHz
         ViewFixture v(480000, c.samples);
-        v.fields.displaySelected(960, 2976);
+        v.fields.WaveformBaseSelection(960, 2976);
         v.display.start = 960;
         v.display.end = 2976;
         v.host.states.clear();
@@ -491,7 +491,7 @@ TEST(ViewFields, EditingTheSelectionFields)
     }
 
     ViewFixture esc(480000, true);
-    esc.fields.displaySelected(1000, 3000);
+    esc.fields.WaveformBaseSelection(1000, 3000);
     esc.host.states.clear();
     esc.fields.endSelectionEdit(PositionField::SelectionStart, std::nullopt);
     EXPECT_EQ(esc.display.selectionsSet, 0);
@@ -501,21 +501,21 @@ TEST(ViewFields, EditingTheSelectionFields)
 TEST(ViewFields, TheDisplaysSelectionAndSelectMenus)
 {
     ViewFixture v(480000, true);
-    v.fields.displaySelected(20, 20);
+    v.fields.WaveformBaseSelection(20, 20);
     EXPECT_EQ(v.host.states.back(), ControlState::SelectionEmpty);
-    v.fields.displaySelected(20, 4000);
+    v.fields.WaveformBaseSelection(20, 4000);
     EXPECT_EQ(v.host.states.back(), ControlState::SelectionNotEmpty);
     EXPECT_EQ(v.host.text(PositionField::SelectionStart), "00000020");
     EXPECT_EQ(v.host.text(PositionField::SelectionEnd), "00004000");
 
-    v.fields.selectAll();
+    v.fields.EditSelectAllMenuClick();
     EXPECT_EQ(v.display.end, 480000u);
     EXPECT_EQ(v.host.selectAllOn, false);
     EXPECT_EQ(v.host.selectNoneOn, true);
     v.display.caretAt = 5000;
-    v.fields.displayCaretMoved();
-    v.fields.displaySelected(0, 480000);
-    v.fields.selectNone();
+    v.fields.WaveformBaseCaretPositionChange();
+    v.fields.WaveformBaseSelection(0, 480000);
+    v.fields.EditSelectNoneMenuClick();
     EXPECT_EQ(v.display.caretAt, 0u);
     EXPECT_EQ(v.display.end, 0u);
     // The display does not tell of this clear: the fields and the commands follow all the same.
