@@ -4,7 +4,7 @@
 
 CloseDownHost::~CloseDownHost() = default;
 
-bool closeDown(CloseDownHost& host)
+bool FormClose(CloseDownHost& host)
 {
     host.setBusy(true);
     host.stopPlayback();

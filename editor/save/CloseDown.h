@@ -27,4 +27,4 @@ public:
 // True when the window may close. The documents are closed from the last to the first; when the
 // user keeps one, the window stays, shown and no longer busy, and nothing else is done. A setting
 // that cannot be saved is told, and the devices are let go all the same.
-bool closeDown(CloseDownHost& host);
+bool FormClose(CloseDownHost& host);

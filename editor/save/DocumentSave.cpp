@@ -150,7 +150,7 @@ int copyWaveWithTag(const QString& source, const QString& target, const editor::
     return pending.commit() ? 0 : kCannotSaveFile;
 }
 
-bool emptyUndoAndRedo(const TDocumentRecord& document)
+bool DeleteUndoAndRedoFiles(const TDocumentRecord& document)
 {
     bool emptied = true;
     for (const QString& file : {document.undoFile, document.redoFile}) {
@@ -325,6 +325,6 @@ int DocumentSaver::revert(TDocumentRecord& document)
     document.info = info;
     document.rebuildWaveFormat();
     document.saveState = SaveState::Unchanged;
-    emptyUndoAndRedo(document);
+    DeleteUndoAndRedoFiles(document);
     return 0;
 }

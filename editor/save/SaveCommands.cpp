@@ -33,7 +33,7 @@ SaveCommands::SaveCommands(SaveCommandsHost& host, SavedViews& views, Workspace&
 {
 }
 
-void SaveCommands::save(SaveMode mode)
+void SaveCommands::FileSaveMenuClick(SaveMode mode)
 {
     TDocumentRecord* document = m_workspace.documents().current();
     if (!document || m_host.busy() || m_host.recording() || !m_views.readyForEditing(*document))
@@ -65,12 +65,12 @@ void SaveCommands::showSaved(TDocumentRecord& document, const QString& oldFile, 
     }
     m_views.documentSaved(document, renamed);
     // The saved state is the one to go back to: nothing is left to undo or redo.
-    emptyUndoAndRedo(document);
+    DeleteUndoAndRedoFiles(document);
     m_views.undoAndRedoEmptied(document);
     m_host.showCurrentDocument();
 }
 
-void SaveCommands::revert()
+void SaveCommands::FileRevertMenuClick()
 {
     TDocumentRecord* document = m_workspace.documents().current();
     if (!document || m_host.busy() || m_host.recording() || document->saveState != SaveState::Modified)
@@ -89,7 +89,7 @@ void SaveCommands::revert()
         if (code != 0)
             m_host.reportWorkspace(decoded);
         else
-            emptyUndoAndRedo(*document);
+            DeleteUndoAndRedoFiles(*document);
     } else {
         code = m_saver.revert(*document);
         if (code == kCancelled)
@@ -108,9 +108,20 @@ void SaveCommands::revert()
 int SaveCommands::closeDocumentAt(int index)
 {
     DocumentList& documents = m_workspace.documents();
-    TDocumentRecord* document = documents.at(index);
-    if (!document)
+    if (!documents.at(index))
         return 0;
+    if (const int code = CloseDocument(index))
+        return code;
+    if (documents.currentIndex() == DocumentList::kNoDocument && !documents.isEmpty())
+        documents.setCurrent(documents.lastIndex());
+    m_host.showCurrentDocument();
+    return 0;
+}
+
+int SaveCommands::CloseDocument(int index)
+{
+    DocumentList& documents = m_workspace.documents();
+    TDocumentRecord* document = documents.at(index);
     // The playback reads the document's files, which go with it.
     if (index == documents.currentIndex())
         m_host.stopPlayback();
@@ -141,9 +152,6 @@ int SaveCommands::closeDocumentAt(int index)
         trackDone(TrackRole::Voice);
     m_views.releaseDocument(*document);
     documents.takeAt(index);
-    if (documents.currentIndex() == DocumentList::kNoDocument && !documents.isEmpty())
-        documents.setCurrent(documents.lastIndex());
-    m_host.showCurrentDocument();
     return 0;
 }
 
@@ -151,10 +159,10 @@ void SaveCommands::trackDone(TrackRole role)
 {
     RememberedTracks& tracks = m_workspace.tracks();
     (role == TrackRole::Music ? tracks.musicTrackFile : tracks.voiceTrackFile).clear();
-    trackRefused(role);
+    NotifyRecorderTrackDone(role);
 }
 
-void SaveCommands::trackRefused(TrackRole role)
+void SaveCommands::NotifyRecorderTrackDone(TrackRole role)
 {
     const std::optional<platform::FoundWindow> recorder =
         m_messaging ? m_messaging->findWindow(platform::kRecordingWindowClass, QString::fromLatin1(kRecorderCaption),

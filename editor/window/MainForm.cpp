@@ -119,7 +119,7 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
                },
                [] { return encoderInstallFolder(); }})
     , m_podcast(services.messages, {[this] { return m_workspace.documents().current(); },
-                                    [this] { m_files.save(SaveMode::Save); }, services.startProgram})
+                                    [this] { m_files.FileSaveMenuClick(SaveMode::Save); }, services.startProgram})
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(::windowCaption(nullptr));
@@ -232,10 +232,12 @@ void TMainForm::createMenus()
     command(file, "FileOpenMenu", QStringLiteral("&Open..."), [this] { m_open.fileOpen(); });
     QMenu* loadFrom = submenu(file, "FileLoadFromMenu", QStringLiteral("&Load From"));
     command(loadFrom, "FileImportFromWMAMenu", QStringLiteral("From &WMA.."), [this] { m_export->importFromWma(); });
-    command(file, "FileSaveMenu", QStringLiteral("&Save"), [this] { m_files.save(SaveMode::Save); });
-    command(file, "FileSaveAsMenu", QStringLiteral("Save &As..."), [this] { m_files.save(SaveMode::SaveAs); });
-    command(file, "FileRevertMenu", QStringLiteral("&Revert"), [this] { m_files.revert(); });
-    command(file, "FileCloseMenu", QStringLiteral("&Close"), [this] { fileClose(); });
+    // Save and Save As share their command; the item tells the mode.
+    command(file, "FileSaveMenu", QStringLiteral("&Save"), [this] { m_files.FileSaveMenuClick(SaveMode::Save); });
+    command(file, "FileSaveAsMenu", QStringLiteral("Save &As..."),
+            [this] { m_files.FileSaveMenuClick(SaveMode::SaveAs); });
+    command(file, "FileRevertMenu", QStringLiteral("&Revert"), [this] { m_files.FileRevertMenuClick(); });
+    command(file, "FileCloseMenu", QStringLiteral("&Close"), [this] { FileCloseMenuClick(); });
     menuItem(file, "FileCloseAllMenu", QStringLiteral("Close All"));
     file->addSeparator();
     QMenu* exportTo = submenu(file, "FileExportMenu", QStringLiteral("&Export"));
@@ -251,7 +253,7 @@ void TMainForm::createMenus()
             m_preferences->FilePreferencesMenuClick(false);
     });
     file->addSeparator();
-    command(file, "FileExitMenu", QStringLiteral("E&xit"), [this] { close(); });
+    connect(menuItem(file, "FileExitMenu", QStringLiteral("E&xit")), &QAction::triggered, this, &QMainWindow::close);
     m_recentFiles =
         new RecentFilesMenu(*file, m_services.settings, [this](const QString& path) { openRecentFile(path); });
 
@@ -651,7 +653,7 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    if (FormCloseQuery() && closeDown(*this))
+    if (FormCloseQuery() && FormClose(*this))
         event->accept();
     else
         event->ignore();

@@ -207,7 +207,7 @@ private:
     void ViewSetColorsMenuClick();
 
     // The menu and button commands.
-    void fileClose();
+    void FileCloseMenuClick();
     void openRecentFile(const QString& path);
     // A file just opened: Paste is offered while the clipboard holds audio (closing the document
     // before switched it off).
@@ -283,7 +283,7 @@ private:
     bool windowCopyData(uint64_t dwData, const QByteArray& data) override;
 
     // DocumentViewsWindow
-    void trackRefused(TrackRole role) override { m_files.trackRefused(role); }
+    void trackRefused(TrackRole role) override { m_files.NotifyRecorderTrackDone(role); }
     void addRecentFile(const QString& path) override;
     controls::TQzv32RectBtnEx* createDocumentButton(const TDocumentRecord& document) override;
     void showDocumentState(const TDocumentRecord& document) override;

@@ -10,7 +10,7 @@ void TMainForm::offerPaste()
     applyPanel();
 }
 
-void TMainForm::fileClose()
+void TMainForm::FileCloseMenuClick()
 {
     // A recording keeps the window busy; closing ends it first, the take going into its document.
     if (busy() && !recording())

@@ -65,7 +65,7 @@ TEST(EditorCloseDown, DocumentsCloseLastFirstAndAKeptOneKeepsTheWindow)
         FakeHost host;
         host.documents = c.documents;
         host.closeAnswers = c.closeAnswers;
-        EXPECT_EQ(closeDown(host), c.closes);
+        EXPECT_EQ(FormClose(host), c.closes);
         EXPECT_EQ(host.calls, start + c.middle + (c.closes ? finish : QStringList{}));
         EXPECT_FALSE(host.busy);
     }
@@ -75,7 +75,7 @@ TEST(EditorCloseDown, SettingsThatCannotBeSavedAreToldAndTheDevicesStillGo)
 {
     FakeHost host;
     host.settingsAnswer = 158;
-    EXPECT_TRUE(closeDown(host));
+    EXPECT_TRUE(FormClose(host));
     EXPECT_EQ(host.calls,
               (QStringList{"busy", "stop playback", "stop recording", "stop level test", "save", "error 158", "release",
                            "idle"}));

@@ -309,7 +309,7 @@ TEST_F(SaveCommandsTest, RevertRoads)
         const QByteArray undo = hashOf(document.undoFile);
         const QStringList tempFiles = QDir(temp).entryList(QDir::Files);
 
-        commands.revert();
+        commands.FileRevertMenuClick();
         EXPECT_EQ(window.calls, c.calls);
         ASSERT_EQ(workspace.documents().count(), 1);
         EXPECT_EQ(workspace.documents().current(), &document) << "the same document, never closed";
@@ -376,7 +376,7 @@ TEST_F(SaveCommandsTest, SaveRoads)
             interaction.expectSaveFile(chosen);
         }
 
-        commands.save(c.mode);
+        commands.FileSaveMenuClick(c.mode);
         EXPECT_TRUE(interaction.allConsumed());
         EXPECT_EQ(window.calls, c.calls);
         const bool saved = !c.savedAs.isEmpty();
