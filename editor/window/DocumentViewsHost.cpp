@@ -135,15 +135,17 @@ int DocumentViewsHost::createViews(TDocumentRecord& document, const QString& sho
     colorViews(*views->display, views->overview);
     views->button = m_window.createDocumentButton(document);
 
-    if (const int code = m_peaks.open(*views, shownFile, true)) {
+    if (const int code = m_peaks.BuildDisplayPeaks(*views, shownFile, true)) {
         delete views->button;
         delete views->page;
         return code;
     }
     connect(views->display, &TQzv32WaveDisplay::OnSelection, this,
             [this](quint32 start, quint32 end) { m_view.WaveformBaseSelection(start, end); });
-    connect(views->display, &TQzv32WaveDisplay::OnCaretPositionChange, this, [this] { m_view.WaveformBaseCaretPositionChange(); });
-    connect(views->overview, &TQzv32Overview::OnFramePosSizeChange, this, [this] { overviewFrameMoved(); });
+    connect(views->display, &TQzv32WaveDisplay::OnCaretPositionChange, this,
+            [this] { m_view.WaveformBaseCaretPositionChange(); });
+    connect(views->overview, &TQzv32Overview::OnFramePosSizeChange, this,
+            &DocumentViewsHost::OverviewBaseFramePosSizeChange);
     m_views[document.id] = std::move(views);
     return 0;
 }
@@ -244,7 +246,7 @@ void DocumentViewsHost::setOverviewFrame(const OverviewFrame& frame)
     views->overview->frame()->setFrameLeftAndWidth(int(frame.left), int(frame.width));
 }
 
-void DocumentViewsHost::overviewFrameMoved()
+void DocumentViewsHost::OverviewBaseFramePosSizeChange()
 {
     DocumentViews* views = current();
     if (!views || views->display->TotalSamples() == 0)

@@ -131,7 +131,7 @@ private:
     void colorViews(controls::TQzv32WaveDisplay& display, controls::TQzv32Overview* overview) const;
     void copyEnded(uint64_t id, int result);
     // The user moved or resized the overview's frame: the display follows from the event loop.
-    void overviewFrameMoved();
+    void OverviewBaseFramePosSizeChange();
 
     DocumentViewsWindow& m_window;
     Workspace& m_workspace;

@@ -140,7 +140,7 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
     m_export = std::make_unique<ExportCommands>(exportHost, m_workspace, std::move(exportServices));
 
     auto* central = new BackgroundPanel(this);
-    central->setObjectName(QStringLiteral("MainPanel"));
+    central->setObjectName(QStringLiteral("WqdBg"));
     setCentralWidget(central);
     createMenus();
     createButtons(central);
@@ -381,8 +381,7 @@ void TMainForm::createButtons(QWidget* parent)
     const auto transport = [this](TCoolButton* made, std::function<void()> command) {
         connect(made, &TCoolButton::OnClick, this, [this, command = std::move(command)] {
             command();
-            if (TQzv32WaveDisplay* display = currentDisplay())
-                display->setFocus();
+            ReturnFocusToDisplay();
         });
     };
     transport(button(Control::Play, "PlayButton", QStringLiteral("Play")),
@@ -510,11 +509,7 @@ void TMainForm::createTransportControls(QWidget* parent)
                           [this] { return recordingFormatOf(m_services); }, m_services.alwaysTestLevels});
     m_mixer = std::make_unique<MixerControls>(
         *parent, *row,
-        MixerServices{m_services.mixer, this, m_services.messages,
-                      [this] {
-                          if (TQzv32WaveDisplay* display = currentDisplay())
-                              display->setFocus();
-                      },
+        MixerServices{m_services.mixer, this, m_services.messages, [this] { ReturnFocusToDisplay(); },
                       [this] {
                           if (m_preferences)
                               m_preferences->FilePreferencesMenuClick(true);
@@ -642,6 +637,11 @@ void TMainForm::FormResize()
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TMainForm::FormShow()
+{
     layOutDocumentButtons();
     m_recording->testLevelsWhenAlwaysWanted();
     if (m_shownOnce)
@@ -705,15 +705,19 @@ void TMainForm::createEffectControls(QWidget* parent, QBoxLayout& row)
         effectHost, m_documentViews, m_edit, m_panel, *m_effectsMenu, *parent, row,
         EffectServices{m_services.effectFolder, m_services.runner, m_services.messages, [this] { return busy(); },
                        [this](bool on) { setBusy(on); }, [this] { m_documentViews.dropPreparedPeaks(); },
-                       [this] {
-                           TQzv32WaveDisplay* display = currentDisplay();
-                           if (display && isVisible() && isActiveWindow() && display->isEnabled())
-                               display->setFocus();
-                       }});
+                       [this] { ReturnFocusToDisplay(); }});
     for (QObject* control : m_effects->effectControls())
         name(Control::EffectsItems, control);
     for (QObject* control : m_effects->popupControls())
         name(Control::EffectsPopupItems, control);
+}
+
+void TMainForm::ReturnFocusToDisplay()
+{
+    // A window that is not active takes the display as its focus for when it is.
+    TQzv32WaveDisplay* display = currentDisplay();
+    if (display && display->isEnabled())
+        display->setFocus();
 }
 
 bool TMainForm::transportBusy() const

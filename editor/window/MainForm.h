@@ -176,6 +176,12 @@ private:
     bool FormCloseQuery();
     // The document buttons, the ruler and the overview's frame follow the window's size.
     void FormResize();
+    // Each showing tests the levels when the user always wants that; the first opens the program's
+    // command line.
+    void FormShow();
+    // The keys go back to the current document's display (after a button, a slider or an effect),
+    // so that the transport keys reach the window.
+    void ReturnFocusToDisplay();
     // A modal window of the program (a dialog, the progress window, a message) came up or went.
     // When the last one that came up while the program had the keyboard has gone, this window takes
     // the keyboard back. Left to the window system, no window of the program may be active after a
@@ -213,6 +219,8 @@ private:
     // before switched it off).
     void offerPaste();
     void documentButtonClicked(int32_t id);
+    // The document button's popup item Close: closes that document, with its question.
+    void CloseWavefilePopupMenuClick(int32_t id);
     using EditRun = std::function<int(TDocumentRecord&)>;
     // Runs an edit on the current document under the busy flag: nothing without one, or while busy.
     void runEdit(const EditRun& run);
