@@ -128,8 +128,8 @@ bool CurlFtpEngine::onSocketOpening()
 {
     // Only the control connection of a connect moves the state; data connections do not.
     if (m_connecting) {
-        reportState(WinInetState::wsResolved);
-        reportState(WinInetState::wsConnecting);
+        reportState(TWinInetState::wsResolved);
+        reportState(TWinInetState::wsConnecting);
     }
     return !abortRequested();
 }
@@ -184,10 +184,10 @@ void CurlFtpEngine::applyOptions()
     if (!s.passive)
         curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
     switch (s.resolveNames) {
-    case ResolveNames::rnLocal:
+    case TResolveNames::rnLocal:
         curl_easy_setopt(m_curl, CURLOPT_PROXY, "");
         break;
-    case ResolveNames::rnProxy: {
+    case TResolveNames::rnProxy: {
         const QByteArray proxy = s.proxyName.toUtf8();
         const QByteArray bypass = s.proxyBypassList.join(u',').toUtf8();
         curl_easy_setopt(m_curl, CURLOPT_PROXY, proxy.constData());
@@ -195,7 +195,7 @@ void CurlFtpEngine::applyOptions()
         curl_easy_setopt(m_curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
         break;
     }
-    case ResolveNames::rnPreConfig:
+    case TResolveNames::rnPreConfig:
         break;
     }
     curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
@@ -323,7 +323,7 @@ FtpResult CurlFtpEngine::perform()
         && (result.error == FtpError::ConnectionAborted || result.error == FtpError::Timeout
             || result.error == FtpError::CannotConnect)) {
         m_connected = false;
-        reportState(WinInetState::wsNone);
+        reportState(TWinInetState::wsNone);
     }
     return result;
 }
@@ -362,7 +362,7 @@ FtpResult CurlFtpEngine::connect(const FtpConnectSettings& settings)
     FtpResult result;
     m_connecting = true;
     for (uint32_t attempt = 0; attempt < attempts; ++attempt) {
-        reportState(WinInetState::wsResolving);
+        reportState(TWinInetState::wsResolving);
         applyOptions();
         const QByteArray url = urlFor(QStringLiteral("/"), true);
         curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
@@ -375,7 +375,7 @@ FtpResult CurlFtpEngine::connect(const FtpConnectSettings& settings)
     m_connecting = false;
     if (!result.ok()) {
         closeHandles();
-        reportState(WinInetState::wsNone);
+        reportState(TWinInetState::wsNone);
         return result;
     }
     char* entry = nullptr;
@@ -383,12 +383,12 @@ FtpResult CurlFtpEngine::connect(const FtpConnectSettings& settings)
     const QString login = entry ? QString::fromUtf8(entry) : QString();
     if (!login.isEmpty() && !isAcceptableRemoteFolder(login)) {
         closeHandles();
-        reportState(WinInetState::wsNone);
+        reportState(TWinInetState::wsNone);
         return unacceptableFolder(login);
     }
     m_cwd = login.isEmpty() ? QStringLiteral("/") : absolute(login);
     m_connected = true;
-    reportState(WinInetState::wsConnected);
+    reportState(TWinInetState::wsConnected);
     return result;
 }
 
@@ -512,7 +512,7 @@ FtpResult CurlFtpEngine::store(const QString& localPath, const QString& remotePa
         return FtpResult{FtpError::LocalFileNotFound, source.errorString()};
     const QString target = absolute(remotePath);
     const QByteArray url = urlFor(target, false);
-    m_progress = FtpProgress{0, source.size(), QFileInfo(localPath).fileName()};
+    m_progress = TFTPProgressInfo{0, source.size(), QFileInfo(localPath).fileName()};
     m_lastReport = std::chrono::steady_clock::now();
     reportProgress(m_progress);
 
@@ -598,10 +598,10 @@ void CurlFtpEngine::disconnect()
         return;
     const bool wasConnected = m_connected;
     if (wasConnected)
-        reportState(WinInetState::wsDisconnecting);
+        reportState(TWinInetState::wsDisconnecting);
     m_connected = false;
     closeHandles();
-    reportState(WinInetState::wsNone);
+    reportState(TWinInetState::wsNone);
 }
 
 } // namespace podcast

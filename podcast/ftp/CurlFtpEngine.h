@@ -82,7 +82,7 @@ private:
 
     // The put in progress.
     QFile* m_source = nullptr;
-    FtpProgress m_progress;
+    TFTPProgressInfo m_progress;
     std::chrono::steady_clock::time_point m_lastReport;
     // The listing in progress, and the form the server lists in (learnt once a session).
     QByteArray m_listing;

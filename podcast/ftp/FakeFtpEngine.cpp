@@ -41,19 +41,19 @@ FtpResult FakeFtpEngine::connect(const FtpConnectSettings& settings)
         password = m_server->password;
         home = m_server->home;
     }
-    reportState(WinInetState::wsResolving);
+    reportState(TWinInetState::wsResolving);
     if (settings.host != host) {
-        reportState(WinInetState::wsNone);
+        reportState(TWinInetState::wsNone);
         return fail(FtpError::NameNotResolved, QString());
     }
-    reportState(WinInetState::wsResolved);
-    reportState(WinInetState::wsConnecting);
+    reportState(TWinInetState::wsResolved);
+    reportState(TWinInetState::wsConnecting);
     if (settings.port != port && settings.port != slowPort) {
-        reportState(WinInetState::wsNone);
+        reportState(TWinInetState::wsNone);
         return fail(FtpError::CannotConnect, QString());
     }
     if (settings.user != user || settings.password != password) {
-        reportState(WinInetState::wsNone);
+        reportState(TWinInetState::wsNone);
         return fail(FtpError::IncorrectPassword, QStringLiteral("530 Authentication failed."));
     }
     {
@@ -63,7 +63,7 @@ FtpResult FakeFtpEngine::connect(const FtpConnectSettings& settings)
     m_connected = true;
     m_slow = settings.port == slowPort;
     m_cwd = home;
-    reportState(WinInetState::wsConnected);
+    reportState(TWinInetState::wsConnected);
     return FtpResult{FtpError::Ok, QStringLiteral("230 Login successful.")};
 }
 
@@ -117,7 +117,7 @@ FtpResult FakeFtpEngine::store(const QString& localPath, const QString& remotePa
         return fail(FtpError::LocalFileNotFound, local.errorString());
     const QString target = absolute(remotePath);
     const QString folder = QFileInfo(target).path();
-    FtpProgress progress{0, local.size(), QFileInfo(localPath).fileName()};
+    TFTPProgressInfo progress{0, local.size(), QFileInfo(localPath).fileName()};
     int chunk = 0;
     const auto noLimit = int64_t(-1);
     int64_t full = noLimit;
@@ -152,7 +152,7 @@ FtpResult FakeFtpEngine::store(const QString& localPath, const QString& remotePa
             m_server->bytesReceived += drop - sent;
             lock.unlock();
             m_connected = false;
-            reportState(WinInetState::wsNone);
+            reportState(TWinInetState::wsNone);
             return fail(FtpError::ConnectionAborted, QString());
         }
         if (full != noLimit && stored.size() + bytes.size() > full)
@@ -224,9 +224,9 @@ void FakeFtpEngine::disconnect()
 {
     if (!m_connected)
         return;
-    reportState(WinInetState::wsDisconnecting);
+    reportState(TWinInetState::wsDisconnecting);
     m_connected = false;
-    reportState(WinInetState::wsNone);
+    reportState(TWinInetState::wsNone);
 }
 
 } // namespace podcast

@@ -81,20 +81,20 @@ FtpResult FtpEngine::discard(const QString& temporary, FtpResult failure)
     return failure;
 }
 
-QString winInetStateText(WinInetState state, const QString& host)
+QString winInetStateText(TWinInetState state, const QString& host)
 {
     switch (state) {
-    case WinInetState::wsDisconnecting:
+    case TWinInetState::wsDisconnecting:
         return QStringLiteral("Disconnecting from %1").arg(host);
-    case WinInetState::wsNone:
+    case TWinInetState::wsNone:
         return QStringLiteral("No connection");
-    case WinInetState::wsConnecting:
+    case TWinInetState::wsConnecting:
         return QStringLiteral("Connecting to %1").arg(host);
-    case WinInetState::wsConnected:
+    case TWinInetState::wsConnected:
         return QStringLiteral("Connected to %1").arg(host);
-    case WinInetState::wsResolving:
+    case TWinInetState::wsResolving:
         return QStringLiteral("Resolving name %1").arg(host);
-    case WinInetState::wsResolved:
+    case TWinInetState::wsResolved:
         return QStringLiteral("Resolved name %1").arg(host);
     }
     return QStringLiteral("Unknown state!  Contact support ...");
@@ -177,10 +177,10 @@ FtpTransport::FtpTransport(std::unique_ptr<FtpEngine> engine, QObject* parent)
     , m_worker(std::make_unique<Worker>(std::move(engine)))
 {
     m_poster.setReceiver(this);
-    qRegisterMetaType<podcast::WinInetState>();
-    qRegisterMetaType<podcast::FtpProgress>();
+    qRegisterMetaType<podcast::TWinInetState>();
+    qRegisterMetaType<podcast::TFTPProgressInfo>();
     m_worker->engine->setSinks(
-        [this](WinInetState state) {
+        [this](TWinInetState state) {
             deliver([this, state] {
                 if (state == m_state)
                     return;
@@ -188,7 +188,7 @@ FtpTransport::FtpTransport(std::unique_ptr<FtpEngine> engine, QObject* parent)
                 emit stateChanged(state);
             });
         },
-        [this](const FtpProgress& value) { deliver([this, value] { emit progress(value); }); });
+        [this](const TFTPProgressInfo& value) { deliver([this, value] { emit progress(value); }); });
 }
 
 FtpTransport::~FtpTransport()

@@ -39,7 +39,7 @@
 namespace podcast {
 
 // The control connection's state; the numbers are the ones the state handlers see.
-enum class WinInetState : int {
+enum class TWinInetState : int {
     wsDisconnecting = 0,
     wsNone = 1,
     wsConnecting = 2,
@@ -50,7 +50,7 @@ enum class WinInetState : int {
 
 // "Connecting to %s" and the others, with host for %s; an unknown value gives
 // "Unknown state!  Contact support ...".
-QString winInetStateText(WinInetState state, const QString& host);
+QString winInetStateText(TWinInetState state, const QString& host);
 
 // Failure numbers: WinInet's, as the message table uses them.
 enum class FtpError : int {
@@ -88,7 +88,7 @@ FtpResult unsafeRemoteName();
 QString remoteTemporaryPath(const QString& remotePath);
 
 // How the session reaches the network; the numbers are the open types the settings store.
-enum class ResolveNames : int {
+enum class TResolveNames : int {
     rnPreConfig = 0, // the system's proxy settings (the proxy environment variables)
     rnLocal = 1,     // direct: the proxy environment variables are ignored
     rnProxy = 3,     // through proxyName, except hosts of the bypass list
@@ -102,7 +102,7 @@ struct FtpConnectSettings {
     uint32_t connectTimeoutMs = 300000; // 0 is read as 300000
     uint32_t connectRetries = 3;        // connect attempts in all (0 is read as 1)
     bool passive = true;
-    ResolveNames resolveNames = ResolveNames::rnLocal;
+    TResolveNames resolveNames = TResolveNames::rnLocal;
     QString proxyName;           // host[:port], used only with rnProxy
     QStringList proxyBypassList; // host names that skip the proxy
 };
@@ -115,7 +115,8 @@ struct FtpEntry {
     int64_t size = -1; // bytes; -1 when the server did not tell (always for a folder)
 };
 
-struct FtpProgress {
+// The byte progress of the put of one file.
+struct TFTPProgressInfo {
     int64_t bytesDone = 0; // bytes of the current file the server has accepted so far
     int64_t fileSize = 0;  // size of the local file
     QString fileName;      // name part of the local file
@@ -127,8 +128,8 @@ class FtpEngine {
 public:
     virtual ~FtpEngine() = default;
 
-    using StateSink = std::function<void(WinInetState)>;
-    using ProgressSink = std::function<void(const FtpProgress&)>;
+    using StateSink = std::function<void(TWinInetState)>;
+    using ProgressSink = std::function<void(const TFTPProgressInfo&)>;
 
     // Set once by the transport before the first call; the engine reports through them on the
     // worker thread.
@@ -170,12 +171,12 @@ protected:
     // Whether path is a file the server can size (SIZE): a folder is none.
     virtual bool isFile(const QString& path) = 0;
 
-    void reportState(WinInetState state) const
+    void reportState(TWinInetState state) const
     {
         if (m_stateSink)
             m_stateSink(state);
     }
-    void reportProgress(const FtpProgress& progress) const
+    void reportProgress(const TFTPProgressInfo& progress) const
     {
         if (m_progressSink)
             m_progressSink(progress);
@@ -218,15 +219,15 @@ public:
     void abort();
 
     // The state as last delivered on the GUI thread.
-    WinInetState state() const { return m_state; }
+    TWinInetState state() const { return m_state; }
     // The reply text of the last result delivered.
     QString lastReply() const { return m_lastReply; }
     // True while an operation is queued or running.
     bool busy() const { return m_pending > 0; }
 
 signals:
-    void stateChanged(podcast::WinInetState state);
-    void progress(const podcast::FtpProgress& progress);
+    void stateChanged(podcast::TWinInetState state);
+    void progress(const podcast::TFTPProgressInfo& progress);
 
 protected:
     bool event(QEvent* event) override;
@@ -244,7 +245,7 @@ private:
     std::deque<std::function<void()>> m_deliveries;
     platform::MessagePoster m_poster;
     std::unique_ptr<Worker> m_worker;
-    WinInetState m_state = WinInetState::wsNone;
+    TWinInetState m_state = TWinInetState::wsNone;
     QString m_lastReply;
     int m_pending = 0;
 };
@@ -257,5 +258,5 @@ inline std::unique_ptr<FtpTransport> makeCurlFtpTransport(QObject* parent = null
 
 } // namespace podcast
 
-Q_DECLARE_METATYPE(podcast::WinInetState)
-Q_DECLARE_METATYPE(podcast::FtpProgress)
+Q_DECLARE_METATYPE(podcast::TWinInetState)
+Q_DECLARE_METATYPE(podcast::TFTPProgressInfo)

@@ -105,7 +105,8 @@ PlaybackControls::PlaybackControls(TLiveOvedubbingForm& form, platform::audio::A
     connectAction(Control::ZoomInButton, Control::ViewZoomInMenu, &PlaybackControls::zoomIn);
     connectAction(Control::ZoomOutButton, Control::ViewZoomOutMenu, &PlaybackControls::zoomOut);
     connectAction(Control::ZoomToExtentsButton, Control::ViewZoomToExtentsMenu, &PlaybackControls::zoomToExtents);
-    connect(control<TCoolButton>(Control::ReMixButton), &TCoolButton::OnClick, this, &PlaybackControls::remix);
+    connect(control<TCoolButton>(Control::ReMixButton), &TCoolButton::OnClick, this,
+            &PlaybackControls::ReMixButtonClick);
     // The play items show a tick while their track plays.
     for (Control item : {Control::PlaybackVoiceTrackMenu, Control::PlaybackMusicTrackMenu,
                          Control::PlaybackMixedTrackMenu})
@@ -208,7 +209,7 @@ void PlaybackControls::command(TransportCommand command)
         m_form.startLevelTestWhenAsked();
 }
 
-void PlaybackControls::remix()
+void PlaybackControls::ReMixButtonClick()
 {
     auto* button = control<TCoolButton>(Control::ReMixButton);
     // Both tracks, nothing playing and nothing recording: what Play Mix asks.
@@ -507,7 +508,7 @@ void PlaybackControls::tick()
     // Every playback plays the fader as the take recorded it, but the Mix button's records it.
     if (!m_form.remixPlayback() && holdsTrack(*control<TQzv32WaveDisplay>(Control::RecordingWaveDisplay))
         && m_form.faderController().automation())
-        m_form.replayFader(poll.position);
+        m_form.faderController().replayAt(poll.position);
     showFrame(poll.position);
 }
 

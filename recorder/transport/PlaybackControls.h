@@ -73,7 +73,7 @@ private:
     void stopPlayback();
     // The Mix button: the mix plays from where the last playback started while the fader's moves
     // are recorded anew.
-    void remix();
+    void ReMixButtonClick();
     void playbackEnded(bool saturated);
     void tick();
     void lampsOff();

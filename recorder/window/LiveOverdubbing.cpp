@@ -253,8 +253,12 @@ void TLiveOvedubbingForm::createMenus()
     QAction* inMusic = calls->addAction(QStringLiteral("Import Music Track ..."));
     inMusic->setObjectName(QStringLiteral("InMusicTrack"));
     connect(inMusic, &QAction::triggered, this, &TLiveOvedubbingForm::InMusicTrackClick);
-    connect(add(file, Control::RecordVoIPConversation, QStringLiteral("Launch Callorix")), &QAction::triggered, this,
-            &TLiveOvedubbingForm::RecordVoIPConversationClick);
+    // The call recorder is started from the call log window: File does not offer it, though the
+    // control states still switch its command.
+    auto* launchCallRecorder = new QAction(QStringLiteral("Launch Callorix"), this);
+    launchCallRecorder->setObjectName(QString::fromLatin1(controlName(Control::RecordVoIPConversation)));
+    m_controls[std::size_t(Control::RecordVoIPConversation)] = launchCallRecorder;
+    connect(launchCallRecorder, &QAction::triggered, this, &TLiveOvedubbingForm::RecordVoIPConversationClick);
     file->addSeparator();
     connect(add(file, Control::FileSaveVoiceTrackMenu, QStringLiteral("Save &Voice Track ...")), &QAction::triggered,
             this, [this] { SaveVoiceTrack(); });
@@ -657,7 +661,8 @@ TQzv32WaveDisplay& TLiveOvedubbingForm::display(TrackSide side) const
     return side == TrackSide::Voice ? *m_voiceDisplay : *m_musicDisplay;
 }
 
-int TLiveOvedubbingForm::openDisplay(TrackSide side, const QString& workingWav, const QString& caption, uint32_t left)
+int TLiveOvedubbingForm::OpenTrackDisplay(TrackSide side, const QString& workingWav, const QString& caption,
+                                          uint32_t left)
 {
     TQzv32WaveDisplay& shown = display(side);
     controls::PeakDisplayRequest request;
@@ -709,9 +714,9 @@ void TLiveOvedubbingForm::reloadTrack(TrackSide side)
     const std::optional<TrackRecord>& track = m_roads.track(side);
     if (!track)
         return;
-    openDisplay(side, track->workingPath,
-                side == TrackSide::Voice ? QStringLiteral("Building Voice Track Peaks...")
-                                         : QStringLiteral("Building Music Track Peaks..."));
+    OpenTrackDisplay(side, track->workingPath,
+                     side == TrackSide::Voice ? QStringLiteral("Building Voice Track Peaks...")
+                                              : QStringLiteral("Building Music Track Peaks..."));
 }
 
 void TLiveOvedubbingForm::padded(TrackSide)
@@ -745,7 +750,7 @@ bool TLiveOvedubbingForm::closeTracks()
 
 int TLiveOvedubbingForm::openVoiceDisplay(const QString& workingWav, const QString& caption)
 {
-    return openDisplay(TrackSide::Voice, workingWav, caption);
+    return OpenTrackDisplay(TrackSide::Voice, workingWav, caption);
 }
 
 void TLiveOvedubbingForm::showOpenedFile(const QString& fileName)
@@ -1169,8 +1174,8 @@ void TLiveOvedubbingForm::ReloadMusicTrack()
     const std::optional<TrackRecord>& music = m_roads.track(TrackSide::Music);
     if (!music)
         return;
-    if (openDisplay(TrackSide::Music, music->workingPath, QStringLiteral("Building Music Track Peaks..."),
-                    m_musicDisplay->LeftSamplePos())
+    if (OpenTrackDisplay(TrackSide::Music, music->workingPath, QStringLiteral("Building Music Track Peaks..."),
+                         m_musicDisplay->LeftSamplePos())
         != 0) {
         // As the voice track: a track that cannot be shown is dropped, and the window shows the other.
         m_handOver->trackGone(TrackSide::Music);
@@ -1186,8 +1191,8 @@ void TLiveOvedubbingForm::ReloadVoiceTrack()
     std::optional<TrackRecord>& voice = m_roads.track(TrackSide::Voice);
     if (!voice)
         return;
-    if (openDisplay(TrackSide::Voice, voice->workingPath, QStringLiteral("Building Voice Track Peaks..."),
-                    m_voiceDisplay->LeftSamplePos())
+    if (OpenTrackDisplay(TrackSide::Voice, voice->workingPath, QStringLiteral("Building Voice Track Peaks..."),
+                         m_voiceDisplay->LeftSamplePos())
         != 0) {
         // The track cannot be shown any more: it is dropped with its working file.
         ControlStateRow row;

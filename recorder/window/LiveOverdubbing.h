@@ -16,7 +16,7 @@
 #include "recorder/window/ApplyTrackLayout.h"
 #include "recorder/handover/EditorHandOver.h"
 #include "recorder/window/BusyFlag.h"
-#include "recorder/window/ProgramMinimiser.h"
+#include "platform/ui/ProgramMinimiser.h"
 #include "recorder/fader/FaderController.h"
 #include "recorder/mixdown/MixDown.h"
 #include "recorder/devices/MixerVolumes.h"
@@ -198,6 +198,9 @@ public:
     // plays. After OK the level test follows its switch, and a newly chosen input or output device
     // is taken by the level test and the volume sliders; the preferences chose it in the engine.
     void FilePreferencesMenuClick(bool devicesPage = false);
+    // "Rec Device": every input device is its own single source, so the button opens the
+    // preferences on their Devices page.
+    void RecSourceButtonClick();
     // Opens the page of the maker's web site at address, with the installation's codes; without a
     // browser the log says so.
     void openWebPage(const QString& address);
@@ -282,8 +285,6 @@ public:
     const TrackRoads& trackRoads() const { return m_roads; }
     // The fader and trims: the recording and playback roads drive its take and replay.
     FaderController& faderController() { return m_faderControl; }
-    // Playback reached frame: the fader slider goes where the automation had it, the gains follow.
-    void replayFader(int64_t frame);
     TrackRoads& trackRoads() { return m_roads; }
     // What a take records, for the control states. A take that starts ends the level test (the
     // engine has given the input to the take); one that ends starts it again when asked for.
@@ -338,7 +339,7 @@ private:
     controls::TQzv32WaveDisplay& display(TrackSide side) const;
     // Opens the display on a working WAV (peaks from the cache or built under the progress window)
     // and draws it at its highest zoom level, the whole track in view.
-    int openDisplay(TrackSide side, const QString& workingWav, const QString& caption, uint32_t left = 0);
+    int OpenTrackDisplay(TrackSide side, const QString& workingWav, const QString& caption, uint32_t left = 0);
     bool saveTrackOf(TrackSide side);
     // What a save of a track or the mix works with: the runner, the messages, the kept MP3 rate
     // and the windows of saveWindows.
@@ -361,6 +362,8 @@ private:
     void applyRow(const ControlStateRow& row);
     // The fader, the trims and the record device button (LiveOverdubbingFader.cpp).
     void connectFader();
+    // The fader automation's replay put the fader to faderValue: the fader slider goes there.
+    void MixFaderCallback(int faderValue);
     void connectRecordDevice();
     void createVolumeControls();
     void showVolumes();
@@ -486,7 +489,7 @@ private:
     std::function<void()> m_mixStopRequest;
     std::vector<QPointer<QWidget>> m_disabledWidgets; // what DisableWindowControls turned off
     std::vector<QPointer<QAction>> m_disabledMenus;
-    ProgramMinimiser m_programMinimiser{*this};
+    platform::ProgramMinimiser m_programMinimiser{*this};
     std::unique_ptr<EditorHandOver> m_handOver;
     bool m_controlsLocked = false; // by a track in the editor
     bool m_leaving = false;        // a leaving command has asked its questions already

@@ -142,7 +142,8 @@ TEST_F(ExportWindowsTest, Mp3WindowOfTheSaves)
     EXPECT_EQ(rate, 160);
     QJsonObject probe = codecfixtures::ffprobe(request.target);
     EXPECT_EQ(probe["stream"].toObject()["bit_rate"].toString(), QStringLiteral("160000"));
-    EXPECT_NEAR(durationOf(probe), 2.0, 0.1);
+    // The encoder's information frame makes decoders give exactly the WAV's frames (16-bit stereo).
+    EXPECT_EQ(codecfixtures::ffmpegDecode(request.target).size() / 4, 2 * 44100);
     const QJsonObject tags = id3test::readWithMutagen(request.target);
     EXPECT_EQ(id3test::frameOf(tags, "TIT2")["text"].toArray().first().toString(), QStringLiteral("Ночной эфир"));
     const QString key = QString::fromLatin1(kEditorSettingsKey);

@@ -45,9 +45,10 @@ struct RecordingUrls : platform::UrlOpener {
     bool openUrl(const QUrl& url) override
     {
         opened.push_back(url);
-        return true;
+        return opens;
     }
     std::vector<QUrl> opened;
+    bool opens = true; // false: as when no program can be started for an address
 };
 
 void clickMenuItem(QWidget& window, const QString& name)
@@ -141,6 +142,22 @@ TEST_F(HelpWindowsTest, EachItemOpensItsPage)
         clickMenuItem(window, c.item);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !urls.opened.empty(); }, 2000));
         EXPECT_EQ(urls.opened.back().toString(), c.opened);
+    }
+}
+
+// Help > Contents and Index where no program can be started to show a page: the user is told which
+// page it is.
+TEST_F(HelpWindowsTest, APageNoProgramCanShowIsNamedToTheUser)
+{
+    urls.opens = false;
+    const QString book = QDir::toNativeSeparators(kProgramFolder + "/help/ZuqEditor/");
+    for (const auto& [item, page] : {std::pair{"HelpContents1", "index.html"}, std::pair{"HelpHelpIndexMenu", "keywords.html"}}) {
+        SCOPED_TRACE(item);
+        const std::size_t shown = interaction.prompts().size();
+        interaction.expectMessageBox(platform::IDOK, book + page);
+        clickMenuItem(window, item);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return interaction.prompts().size() > shown; }, 5000));
+        EXPECT_EQ(interaction.prompts().back().flags, platform::MB_OK | platform::MB_ICONERROR);
     }
 }
 

@@ -672,7 +672,7 @@ TEST_F(TransportWindowTest, MetersAndClipLamps)
 }
 
 // An input that goes away during a take ends it with what was recorded until then, which goes
-// into the document; the user is told.
+// into the document; the user is told the device was removed.
 TEST_F(TransportWindowTest, AnInputGoneDuringATakeKeepsTheTake)
 {
     makeWindow();
@@ -680,8 +680,7 @@ TEST_F(TransportWindowTest, AnInputGoneDuringATakeKeepsTheTake)
     click("StartStopRecordingButton");
     ASSERT_EQ(window->transportState(), TransportState::Recording);
     backend.advance(3000);
-    interaction.expectMessageBox(platform::IDOK,
-                                 messages.messageText(editor::PlayerErrorToMessageId(204)).left(20));
+    interaction.expectMessageBox(platform::IDOK, QStringLiteral("recording device was removed or disconnected"));
     backend.removeDevice(QStringLiteral("virtual-in"));
     ASSERT_TRUE(eventually([&] { return window->transportState() == TransportState::Stopped; }));
     EXPECT_TRUE(interaction.allConsumed());

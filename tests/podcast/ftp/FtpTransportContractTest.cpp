@@ -41,17 +41,17 @@ QByteArray sha(const QString& path)
 struct Recorder {
     explicit Recorder(FtpTransport& transport)
     {
-        QObject::connect(&transport, &FtpTransport::stateChanged, [this](WinInetState state) {
+        QObject::connect(&transport, &FtpTransport::stateChanged, [this](TWinInetState state) {
             states.append(state);
             offGuiThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
         });
-        QObject::connect(&transport, &FtpTransport::progress, [this](const FtpProgress& p) {
+        QObject::connect(&transport, &FtpTransport::progress, [this](const TFTPProgressInfo& p) {
             progress.append(p);
             offGuiThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
         });
     }
-    QList<WinInetState> states;
-    QList<FtpProgress> progress;
+    QList<TWinInetState> states;
+    QList<TFTPProgressInfo> progress;
     bool offGuiThread = false;
 };
 
@@ -150,10 +150,10 @@ TYPED_TEST(FtpContract, ConnectMovesThroughTheStatesOnTheGuiThreadAndLogsInOnce)
     const int loginsBefore = this->server.logins();
     const FtpResult result = this->connect();
     ASSERT_TRUE(result.ok()) << result.reply.toStdString();
-    const QList<WinInetState> expected{WinInetState::wsResolving, WinInetState::wsResolved,
-                                       WinInetState::wsConnecting, WinInetState::wsConnected};
+    const QList<TWinInetState> expected{TWinInetState::wsResolving, TWinInetState::wsResolved,
+                                       TWinInetState::wsConnecting, TWinInetState::wsConnected};
     EXPECT_EQ(this->recorder->states, expected);
-    EXPECT_EQ(this->transport->state(), WinInetState::wsConnected);
+    EXPECT_EQ(this->transport->state(), TWinInetState::wsConnected);
 
     // Later operations reuse the logged-in connection, and a second connect is a no-op.
     ASSERT_TRUE(this->changeDir(this->folder).ok());
@@ -167,7 +167,7 @@ TYPED_TEST(FtpContract, ConnectMovesThroughTheStatesOnTheGuiThreadAndLogsInOnce)
 
     ASSERT_TRUE(this->wait([&](auto done) { this->transport->disconnectFromHost(done); }).ok());
     EXPECT_EQ(this->recorder->states.mid(4),
-              (QList<WinInetState>{WinInetState::wsDisconnecting, WinInetState::wsNone}));
+              (QList<TWinInetState>{TWinInetState::wsDisconnecting, TWinInetState::wsNone}));
     // A new connect after a disconnect logs in again.
     ASSERT_TRUE(this->connect().ok());
     EXPECT_EQ(this->server.logins() - loginsBefore, 2);
@@ -203,8 +203,8 @@ TYPED_TEST(FtpContract, FailedConnectsGiveTheirNumberAndEndWithoutAConnection)
         EXPECT_EQ(result.error, c.error);
         EXPECT_TRUE(result.reply.contains(QLatin1String(c.replyHas))) << result.reply.toStdString();
         ASSERT_FALSE(this->recorder->states.isEmpty());
-        EXPECT_EQ(this->recorder->states.last(), WinInetState::wsNone);
-        EXPECT_EQ(this->transport->state(), WinInetState::wsNone);
+        EXPECT_EQ(this->recorder->states.last(), TWinInetState::wsNone);
+        EXPECT_EQ(this->transport->state(), TWinInetState::wsNone);
         EXPECT_EQ(this->changeDir("/").error, FtpError::NotConnected);
     }
     // The same transport connects once the settings are right.
@@ -317,7 +317,7 @@ TYPED_TEST(FtpContract, PutsStoreTheBytesUnderTheRemoteNameWithProgress)
         EXPECT_EQ(this->server.fileAt(this->folder + "/" + c.remote), std::optional<QByteArray>(bytes));
         ASSERT_FALSE(this->recorder->progress.isEmpty());
         int64_t last = -1;
-        for (const FtpProgress& p : this->recorder->progress) {
+        for (const TFTPProgressInfo& p : this->recorder->progress) {
             EXPECT_GE(p.bytesDone, last);
             EXPECT_LE(p.bytesDone, p.fileSize);
             EXPECT_EQ(p.fileSize, c.size);
@@ -413,7 +413,7 @@ TYPED_TEST(FtpContract, FailedPutsAreFailuresAndLeaveTheLocalFileAlone)
         // The connection stays usable after a refusal, and is closed when it dropped.
         EXPECT_EQ(this->changeDir("/").ok(), c.stillConnected);
         if (!c.stillConnected)
-            EXPECT_EQ(this->transport->state(), WinInetState::wsNone);
+            EXPECT_EQ(this->transport->state(), TWinInetState::wsNone);
     }
     EXPECT_EQ(this->server.fileAt(QStringLiteral("/readonly/kept.txt")), std::optional<QByteArray>("kept\n"));
 }
@@ -455,7 +455,7 @@ TYPED_TEST(FtpContract, AbortStopsAPutMidFileAndDropsWhatWaits)
     EXPECT_EQ(putResult->error, FtpError::OperationCancelled);
     EXPECT_EQ(queuedResult->error, FtpError::OperationCancelled);
     EXPECT_FALSE(this->transport->busy());
-    EXPECT_EQ(this->transport->state(), WinInetState::wsNone);
+    EXPECT_EQ(this->transport->state(), TWinInetState::wsNone);
     EXPECT_EQ(sha(localPath), before);
 
     // Once the server has ended the transfer, the name itself holds nothing: what was sent stays

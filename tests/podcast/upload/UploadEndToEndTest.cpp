@@ -6,6 +6,7 @@
 #include "tests/podcast/FtpServers.h"
 #include "tests/podcast/upload/XvqUploadSupport.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,7 +26,10 @@ TEST_F(XvqUploadTest, ProjectToFeedPageAndAudioOnRealServers)
         test::RealServer server(kind);
         if (!server.ready())
             GTEST_SKIP() << server.why().toStdString();
-        const QString remote = server.writableFolder() + QStringLiteral("/pod");
+        // A folder of this run's own: the fixture's server outlives a run, and a repeated run must
+        // find only the one file it put there.
+        const QString remote =
+            server.writableFolder() + QStringLiteral("/pod-%1").arg(QCoreApplication::applicationPid());
         server.makeFolder(remote);
         server.makeFile(remote + QStringLiteral("/episode3.wav"), "someone else's episode 3");
         const FtpConnectSettings login = server.settings(false);

@@ -264,6 +264,30 @@ TEST_F(RecordingWindowTest, NamedControlsCarryTheirCaptionsAndHints)
     }
 }
 
+// File as the user opens it: recorded calls are imported from it, but the call recorder itself is
+// started from the call log window only, so "Launch Callorix" is not offered here.
+TEST_F(RecordingWindowTest, FileMenuDoesNotOfferToLaunchTheCallRecorder)
+{
+    auto window = makeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QList<QAction*> menus = window->findChild<QMenuBar*>(QStringLiteral("MainMenu"))->actions();
+    ASSERT_FALSE(menus.isEmpty());
+    QMenu* file = menus.first()->menu();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->title(), QStringLiteral("&File"));
+    file->popup(window->mapToGlobal(QPoint(10, 24)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    QStringList offered;
+    for (QAction* item : file->actions()) {
+        if (!item->isSeparator() && !file->actionGeometry(item).isEmpty())
+            offered << item->text();
+    }
+    file->close();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Import Vo&IP Conversation"))) << offered.join('|').toStdString();
+    EXPECT_FALSE(offered.contains(QStringLiteral("Launch Callorix"))) << offered.join('|').toStdString();
+}
+
 // Each menu of the window opened as a user opens it, kept as a picture: every item has room for its
 // caption, and the picture is more than a blank panel.
 TEST_F(RecordingWindowTest, ScreenshotsOfTheMenus)
