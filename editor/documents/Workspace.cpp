@@ -18,7 +18,7 @@ int WorkspaceHost::copyIntoWorkingFile(const QString& source, const QString& wor
 }
 SourceDecoder::~SourceDecoder() = default;
 
-int readWaveFileInformation(const QString& file, FileInformation& info)
+int ReadWaveHeader(const QString& file, FileInformation& info)
 {
     TWaveReader reader;
     const int code = OpenWaveForRead(file, reader, platform::RiffFile::Mode::Read, false);
@@ -115,7 +115,7 @@ WorkspaceResult Workspace::newDocument(const WaveFormatEx& format)
     return {0, WorkspaceResult::Report::None, {}, index};
 }
 
-WorkspaceResult Workspace::openFile(const QString& path, TrackRole role)
+WorkspaceResult Workspace::OpenFileIntoWorkspace(const QString& path, TrackRole role)
 {
     if (path.isEmpty())
         return silent(0);
@@ -264,11 +264,11 @@ WorkspaceResult Workspace::makeUnsaved(const QString& displayName, const QString
 WorkspaceResult Workspace::openFileFromMenu(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path) || m_documents.indexOfFile(path) != DocumentList::kNoDocument)
-        return openFile(path);
+        return OpenFileIntoWorkspace(path);
     if (const int code = closeLast())
         return silent(code);
     m_tracks = {};
-    return openFile(path);
+    return OpenFileIntoWorkspace(path);
 }
 
 WorkspaceResult Workspace::decodeAgain(TDocumentRecord& document)

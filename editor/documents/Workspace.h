@@ -63,7 +63,7 @@ public:
 using FileInfoReader = std::function<int(const QString& file, FileInformation& info)>;
 // A FileInfoReader over the shared WAV reader (an empty WAV is read too); its codes are those of
 // OpenWaveForRead (WaveReadCode and the RIFF layer's), a rate of 0 giving WaveReadCode::CannotRead.
-int readWaveFileInformation(const QString& file, FileInformation& info);
+int ReadWaveHeader(const QString& file, FileInformation& info);
 
 inline constexpr int kFileMissing = 184;        // "Error : The file %s does not exist."
 inline constexpr int kMp3NotConvertible = 229;  // asked as a question: the MP3 component is missing
@@ -89,7 +89,7 @@ class Workspace {
 public:
     // tempFolder gives the preferences' temporary folder at the time of each open.
     Workspace(WorkspaceHost& host, SourceDecoder& decoder, std::function<QString()> tempFolder,
-              FileInfoReader readInfo = readWaveFileInformation, FreeBytesProbe freeBytes = freeBytesOnDrive);
+              FileInfoReader readInfo = ReadWaveHeader, FreeBytesProbe freeBytes = freeBytesOnDrive);
 
     DocumentList& documents() { return m_documents; }
     const DocumentList& documents() const { return m_documents; }
@@ -99,7 +99,7 @@ public:
     // A new untitled document whose working file is an empty WAV in the format.
     WorkspaceResult newDocument(const WaveFormatEx& format);
     // Opens a WAV, MP3 or WMA file into a document, named for the recorder's track it is opened as.
-    WorkspaceResult openFile(const QString& path, TrackRole role = TrackRole::Normal);
+    WorkspaceResult OpenFileIntoWorkspace(const QString& path, TrackRole role = TrackRole::Normal);
     // File > Open: the last document is closed while the recorder's tracks are still remembered,
     // so closing a handed-over track tells the recorder; then the tracks are forgotten and the file
     // is opened as a normal one. A missing file closes nothing. Unless the result is 129 (the user

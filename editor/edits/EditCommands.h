@@ -214,7 +214,7 @@ bool hasRedoData(const TDocumentRecord& document);
 class EditCommands {
 public:
     // panel: the main window's control states, changed by the commands and shown through the host.
-    // readInfo: the file information of a WAV, 0 or the WAV reader's code (readWaveFileInformation).
+    // readInfo: the file information of a WAV, 0 or the WAV reader's code (ReadWaveHeader).
     EditCommands(EditHost& host, EditLibrary& library, JobRunner& runner, const platform::Messages& messages,
                  ControlPanel& panel, std::function<int(const QString&, FileInformation&)> readInfo,
                  EditFileSteps files = {});

@@ -247,7 +247,7 @@ void RecordingControls::insertTake(TDocumentRecord& document, ViewDisplay& displ
 void RecordingControls::showRecorded(TDocumentRecord& document)
 {
     FileInformation info;
-    if (const int code = readWaveFileInformation(document.workingFile, info)) {
+    if (const int code = ReadWaveHeader(document.workingFile, info)) {
         m_services.messages.ShowErrorMessage(editor::WaveReadErrorToMessageId(code));
     } else {
         document.info = info;

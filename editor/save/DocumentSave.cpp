@@ -319,7 +319,7 @@ int DocumentSaver::revert(TDocumentRecord& document)
 {
     // Read before anything is replaced: a file that cannot be read leaves the edits as they are.
     FileInformation info;
-    if (const int read = readWaveFileInformation(document.documentFile, info)) {
+    if (const int read = ReadWaveHeader(document.documentFile, info)) {
         qCWarning(lcCommon) << document.documentFile << "cannot be read to revert to it:" << read;
         return kCannotRevert;
     }

@@ -91,7 +91,7 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
                       {services.messages, services.runner, services.tempFolder, services.copy, this})
     , m_workspace(m_documentViews, *m_decoder, services.tempFolder)
     , m_edit(m_documentViews, services.editLibrary, services.runner, services.messages, m_panel,
-             readWaveFileInformation)
+             ReadWaveHeader)
     , m_commandLine(*this)
     , m_files(*this, m_documentViews, m_workspace,
               {services.messages, services.settings, services.runner, services.musicFolder, services.messaging,
@@ -152,7 +152,16 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
     createStatusBar();
     if (m_colorScheme.LoadColorScheme() == ColorSchemeCode::Ok)
         applyColorScheme();
+    LoadStartupState();
 
+    if (m_services.messaging)
+        m_registration = m_services.messaging->registerWindow(platform::kEditorMainWindowClass, *this);
+    // The modal windows of the program are watched as they come and go (modalWindowShownOrHidden).
+    qApp->installEventFilter(this);
+}
+
+void TMainForm::LoadStartupState()
+{
     resize(kDesignedSize);
     setMinimumSize(kDesignedSize);
     for (int i = 0; i < kControlCount; ++i)
@@ -162,11 +171,6 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
     applyControlState(ControlState::NoDocument);
     m_view.setDocument(nullptr);
     m_view.updateStatusBar();
-
-    if (m_services.messaging)
-        m_registration = m_services.messaging->registerWindow(platform::kEditorMainWindowClass, *this);
-    // The modal windows of the program are watched as they come and go (modalWindowShownOrHidden).
-    qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm()
@@ -231,7 +235,7 @@ void TMainForm::createMenus()
     command(file, "FileNewMenu", QStringLiteral("&New..."), [this] { m_open.fileNew(); });
     command(file, "FileOpenMenu", QStringLiteral("&Open..."), [this] { m_open.fileOpen(); });
     QMenu* loadFrom = submenu(file, "FileLoadFromMenu", QStringLiteral("&Load From"));
-    command(loadFrom, "FileImportFromWMAMenu", QStringLiteral("From &WMA.."), [this] { m_export->importFromWma(); });
+    command(loadFrom, "FileImportFromWMAMenu", QStringLiteral("From &WMA.."), [this] { m_export->FileImportFromWMAMenuClick(); });
     // Save and Save As share their command; the item tells the mode.
     command(file, "FileSaveMenu", QStringLiteral("&Save"), [this] { m_files.FileSaveMenuClick(SaveMode::Save); });
     command(file, "FileSaveAsMenu", QStringLiteral("Save &As..."),
@@ -241,10 +245,10 @@ void TMainForm::createMenus()
     menuItem(file, "FileCloseAllMenu", QStringLiteral("Close All"));
     file->addSeparator();
     QMenu* exportTo = submenu(file, "FileExportMenu", QStringLiteral("&Export"));
-    command(exportTo, "FileExportToWmaMenu", QStringLiteral("To &WMA..."), [this] { m_export->exportToWma(); });
-    command(file, "BatchExportMenu", QStringLiteral("&Batch Export"), [this] { m_export->batchExport(); });
+    command(exportTo, "FileExportToWmaMenu", QStringLiteral("To &WMA..."), [this] { m_export->FileExportToWmaMenuClick(); });
+    command(file, "BatchExportMenu", QStringLiteral("&Batch Export"), [this] { m_export->BatchExportMenuClick(); });
     m_songInfoControls << command(file, "songInfoMenu", QStringLiteral("Change Song &Information..."),
-                                  [this] { m_export->songInfo(); });
+                                  [this] { m_export->songInfoMenuClick(); });
     command(file, "SaveAsPodcastMenu", QStringLiteral("Save As Podcast..."), [this] { m_podcast.saveAsPodcast(); });
     command(file, "UploadPodcastMenu", QStringLiteral("Upload Podcast..."), [this] { m_podcast.uploadPodcast(); });
     file->addSeparator();
@@ -253,7 +257,8 @@ void TMainForm::createMenus()
             m_preferences->FilePreferencesMenuClick(false);
     });
     file->addSeparator();
-    connect(menuItem(file, "FileExitMenu", QStringLiteral("E&xit")), &QAction::triggered, this, &QMainWindow::close);
+    connect(menuItem(file, "FileExitMenu", QStringLiteral("E&xit")), &QAction::triggered, this,
+            &TMainForm::FileExitMenuClick);
     m_recentFiles =
         new RecentFilesMenu(*file, m_services.settings, [this](const QString& path) { openRecentFile(path); });
 
@@ -493,7 +498,7 @@ void TMainForm::createTransportControls(QWidget* parent)
     songInfo->setCaption(QStringLiteral("Change Song Info..."));
     songInfo->setTransparent(true);
     songInfo->setMinimumSize(130, 26);
-    connect(songInfo, &TCoolButton::OnClick, this, [this] { m_export->songInfo(); });
+    connect(songInfo, &TCoolButton::OnClick, this, [this] { m_export->songInfoMenuClick(); });
     m_songInfoControls << songInfo;
     row->addWidget(songInfo, 0, Qt::AlignTop);
     row->addWidget(m_recordingLabel);

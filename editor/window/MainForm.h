@@ -189,6 +189,9 @@ private:
     // act in the active window only, go unheard until the user clicks.
     void modalWindowShownOrHidden(const QWidget& window, bool shown);
 
+    // The window at its designed size, the items this program does not offer hidden, no document
+    // shown.
+    void LoadStartupState();
     void createMenus();
     void createButtons(QWidget* parent);
     void createTransportControls(QWidget* parent);
@@ -214,6 +217,8 @@ private:
 
     // The menu and button commands.
     void FileCloseMenuClick();
+    // File > Exit: the window closes through its close-down.
+    void FileExitMenuClick() { close(); }
     void openRecentFile(const QString& path);
     // A file just opened: Paste is offered while the clipboard holds audio (closing the document
     // before switched it off).

@@ -83,7 +83,7 @@ void OpenCommands::openFromMenu(const QString& path)
 
 int OpenCommands::openFile(const QString& path, TrackRole role)
 {
-    const WorkspaceResult result = m_workspace.openFile(path, role);
+    const WorkspaceResult result = m_workspace.OpenFileIntoWorkspace(path, role);
     if (result.code != kMp3NotConvertible)
         report(result);
     m_wiring.showCurrentDocument();

@@ -120,7 +120,7 @@ protected:
     // Opens the WAV; the document is then current and copying.
     TDocumentRecord& open()
     {
-        const WorkspaceResult result = workspace.openFile(source);
+        const WorkspaceResult result = workspace.OpenFileIntoWorkspace(source);
         EXPECT_EQ(result.code, 0);
         TDocumentRecord* document = workspace.documents().current();
         EXPECT_TRUE(document);
@@ -210,7 +210,7 @@ TEST_F(WorkspaceCopiesTest, AFailedCopyLeavesTheDocumentReadOnlyWithTheCopysCode
 TEST_F(WorkspaceCopiesTest, NoWorkerForTheCopyRefusesTheOpen)
 {
     window.copies.setThreadStarter(jobtest::failingStarter());
-    const WorkspaceResult result = workspace.openFile(source);
+    const WorkspaceResult result = workspace.OpenFileIntoWorkspace(source);
     EXPECT_EQ(result.code, 181);
     EXPECT_EQ(result.report, WorkspaceResult::Report::Message);
     EXPECT_TRUE(workspace.documents().isEmpty());
@@ -304,7 +304,7 @@ TEST_F(WorkspaceCopiesTest, ACopyThatDoesNotStopInTimeNoLongerReachesItsDocument
     Window deaf(slowCopy(inside, release, false));
     Workspace spaces{deaf, decoder, [this] { return temp; }};
     deaf.workspace = &spaces;
-    ASSERT_EQ(spaces.openFile(source).code, 0);
+    ASSERT_EQ(spaces.OpenFileIntoWorkspace(source).code, 0);
     TDocumentRecord& document = *spaces.documents().current();
     const uint64_t job = document.copyJobId;
     ASSERT_TRUE(jobtest::eventually([&] { return inside.isOpen(); }));
@@ -339,7 +339,7 @@ TEST_F(WorkspaceCopiesTest, ACancelAsTheCopyEndsStillLeavesTheDocumentReadOnly)
     });
     Workspace spaces{racing, decoder, [this] { return temp; }};
     racing.workspace = &spaces;
-    ASSERT_EQ(spaces.openFile(source).code, 0);
+    ASSERT_EQ(spaces.OpenFileIntoWorkspace(source).code, 0);
     TDocumentRecord& document = *spaces.documents().current();
     const uint64_t job = document.copyJobId;
     ASSERT_TRUE(jobtest::eventually([&] { return copied.isOpen(); }));
@@ -369,7 +369,7 @@ TEST_F(WorkspaceCopiesTest, ACopyEndingWhileTheViewsAreMadeIsHandledOnceTheyExis
         EXPECT_EQ(document.workspaceState, WorkspaceState::Copying);
         return 0;
     };
-    const WorkspaceResult result = workspace.openFile(source);
+    const WorkspaceResult result = workspace.OpenFileIntoWorkspace(source);
     ASSERT_EQ(result.code, 0);
     EXPECT_EQ(window.ended, (std::vector<std::pair<int, int>>{{0, 0}}));
     const TDocumentRecord& document = *workspace.documents().current();
@@ -410,7 +410,7 @@ TEST_F(WorkspaceCopiesTest, FailedViewsStopTheCopyAndLeaveNothing)
             }
             return c.viewsCode;
         };
-        const WorkspaceResult result = spaces.openFile(source);
+        const WorkspaceResult result = spaces.OpenFileIntoWorkspace(source);
         release.open();
         EXPECT_EQ(result.code, c.viewsCode);
         EXPECT_EQ(result.report, WorkspaceResult::Report::None);

@@ -106,7 +106,7 @@ protected:
         writeFile(document.workingFile, pcmWave(makePcmFormat(8000, 16, 1), pcm16(ramp(0, kFrames))));
         writeFile(document.undoFile, {});
         writeFile(document.redoFile, {});
-        ASSERT_EQ(readWaveFileInformation(document.workingFile, document.info), 0);
+        ASSERT_EQ(ReadWaveHeader(document.workingFile, document.info), 0);
         host.view.totalSamples = kFrames;
         host.progress = &progress;
         original = hashOf(document.workingFile);
@@ -158,7 +158,7 @@ protected:
                           runner,
                           messages,
                           panel,
-                          readWaveFileInformation,
+                          ReadWaveHeader,
                           {[this](const QString& from, const QString& to) { return move(from, to); },
                            [this](const QString& path) { return remove(path); }}};
     QByteArray original;
@@ -487,7 +487,7 @@ TEST_F(EditCommandsTest, EachFailingFileStepLeavesTheFilesAndTheMenuInAgreement)
         // After a failed move back the document's length is not read again: the log has told.
         if (c.working != '-' && (c.code == 0 || !c.logged)) {
             FileInformation info;
-            ASSERT_EQ(readWaveFileInformation(document.workingFile, info), 0);
+            ASSERT_EQ(ReadWaveHeader(document.workingFile, info), 0);
             EXPECT_EQ(document.info.lengthMs, info.lengthMs) << "the document knows the length it holds";
         }
         if (c.working == '-') {
@@ -633,7 +633,7 @@ TEST_F(EditCommandsTest, MuteSilencesTheChannelsOfItsCode)
     for (int i = 0; i < 100; ++i)
         stereo << rampValue(i) << int16_t(-rampValue(i));
     writeFile(document.workingFile, pcmWave(makePcmFormat(8000, 16, 2), pcm16(stereo)));
-    ASSERT_EQ(readWaveFileInformation(document.workingFile, document.info), 0);
+    ASSERT_EQ(ReadWaveHeader(document.workingFile, document.info), 0);
     host.view.totalSamples = 100;
     const QByteArray before = hashOf(document.workingFile);
 
@@ -867,7 +867,7 @@ TEST_F(EditCommandsTest, EachCommandLeavesTheFramesThatPythonCutsFromTheSameFixt
             SetUp();
             QFile::remove(document.workingFile);
             ASSERT_TRUE(QFile::copy(fixture, document.workingFile));
-            ASSERT_EQ(readWaveFileInformation(document.workingFile, document.info), 0);
+            ASSERT_EQ(ReadWaveHeader(document.workingFile, document.info), 0);
             host.view.totalSamples = format.frames;
             QFile::remove(target);
             host.target = target;
@@ -1002,7 +1002,7 @@ TEST_F(EditCommandsTest, AnUndoOrRedoWhoseDisplayFailsGivesTheDisplayTheFileBack
         EXPECT_NE(host.lengthAtRefresh[0], shownLength);
         if (c.failingMove != 2) {
             FileInformation now;
-            ASSERT_EQ(readWaveFileInformation(document.workingFile, now), 0);
+            ASSERT_EQ(ReadWaveHeader(document.workingFile, now), 0);
             EXPECT_EQ(host.lengthAtRefresh[1], now.lengthMs);
             EXPECT_EQ(document.info.lengthMs, now.lengthMs);
         }
@@ -1038,7 +1038,7 @@ TEST_F(EditCommandsTest, AFailedStartIsToldThroughTheEditorsMap)
         using EngineEditLibrary::EngineEditLibrary;
         int cut(const QString&, int64_t, int64_t, uint32_t*, const QString&) override { return 107; }
     } failing{engine};
-    EditCommands failingCommands{host, failing, runner, messages, panel, readWaveFileInformation};
+    EditCommands failingCommands{host, failing, runner, messages, panel, ReadWaveHeader};
     ui.expectMessageBox(IDOK, messages.messageText(105));
     select(0, 100);
     EXPECT_EQ(failingCommands.CutSelection(document), 107);

@@ -94,7 +94,7 @@ public:
     {
         testsupport::writeFile(document.undoFile, {});
         testsupport::writeFile(document.redoFile, {});
-        ASSERT_EQ(readWaveFileInformation(document.workingFile, document.info), 0);
+        ASSERT_EQ(ReadWaveHeader(document.workingFile, document.info), 0);
         document.rebuildWaveFormat();
         host.view = {};
         host.view.totalSamples = frames;
@@ -133,7 +133,7 @@ public:
                           runner,
                           messages,
                           panel,
-                          readWaveFileInformation,
+                          ReadWaveHeader,
                           {[this](const QString& from, const QString& to) { return move(from, to); }}};
     QByteArray original;
 };

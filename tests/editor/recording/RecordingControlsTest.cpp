@@ -143,7 +143,7 @@ protected:
     viewfakes::QuietViewHost viewHost;
     ViewFields fields{viewHost, false, makePcmFormat(8000, 16, 1)};
     ControlPanel panel;
-    EditCommands edit{views, library, runner, messages, panel, readWaveFileInformation};
+    EditCommands edit{views, library, runner, messages, panel, ReadWaveHeader};
     TransportControls transport{window, levels, fields, panel, {&engine, &receiver, messages}};
     RecordingControls recording{window,
                                 views,

@@ -320,7 +320,7 @@ TEST_F(SaveCommandsTest, RevertRoads)
         EXPECT_EQ(hashOf(document.workingFile) == edited, !c.reverted);
         EXPECT_EQ(document.saveState, c.reverted ? SaveState::Unchanged : c.state);
         FileInformation working;
-        ASSERT_EQ(readWaveFileInformation(document.workingFile, working), 0);
+        ASSERT_EQ(ReadWaveHeader(document.workingFile, working), 0);
         EXPECT_EQ(document.info.lengthMs, c.reverted ? working.lengthMs : 200u) << "the length shown";
         EXPECT_EQ(QFileInfo(document.undoFile).size() == 0, c.reverted) << "undo goes only with a revert";
         if (!c.reverted) {

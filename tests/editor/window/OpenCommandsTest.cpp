@@ -73,7 +73,7 @@ protected:
     QuietWorkspaceHost host;
     NoMp3Decoder decoder;
     int64_t freeBytes = 1LL << 40;
-    Workspace workspace{host, decoder, [this] { return temp; }, readWaveFileInformation,
+    Workspace workspace{host, decoder, [this] { return temp; }, ReadWaveHeader,
                         [this](const QString&) { return freeBytes; }};
     viewfakes::QuietViewHost viewHost;
     ViewFields view{viewHost, false, makePcmFormat(44100, 16, 2)};
