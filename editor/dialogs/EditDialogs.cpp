@@ -57,7 +57,7 @@ void EditDialogs::EditInsertSilenceMenuClick()
         return;
     // Silence can start a document: without one, one is made as File > New makes it.
     if (!m_services.currentDocument())
-        m_services.newDocument();
+        m_services.NewDocument();
     m_services.runEdit([this](TDocumentRecord& document) {
         TInsertSilenceForm dialog(m_services.settings, m_services.messages, m_services.help, &m_parent);
         if (dialog.exec() != QDialog::Accepted)

@@ -65,12 +65,12 @@ private:
 
 EditHost::~EditHost() = default;
 
-bool hasUndoData(const TDocumentRecord& document)
+bool HasUndoData(const TDocumentRecord& document)
 {
     return hasData(document.undoFile);
 }
 
-bool hasRedoData(const TDocumentRecord& document)
+bool HasRedoData(const TDocumentRecord& document)
 {
     return hasData(document.redoFile);
 }
@@ -118,8 +118,8 @@ int EditCommands::reloadInformation(TDocumentRecord& document)
 
 void EditCommands::followFiles(const TDocumentRecord& document)
 {
-    m_panel.setEnabled(Control::Undo, hasUndoData(document));
-    m_panel.setEnabled(Control::Redo, hasRedoData(document));
+    m_panel.setEnabled(Control::Undo, HasUndoData(document));
+    m_panel.setEnabled(Control::Redo, HasRedoData(document));
 }
 
 void EditCommands::updateControls(TDocumentRecord& document)
@@ -348,7 +348,7 @@ int EditCommands::PasteAtCaret(TDocumentRecord& document, const QString& source)
         },
         refresh);
     if (code == 0) {
-        UpdateDocumentControls(m_panel, {&document, true, hasUndoData(document), hasRedoData(document),
+        UpdateDocumentControls(m_panel, {&document, true, HasUndoData(document), HasRedoData(document),
                                          m_library.canPaste() == 1, false});
     }
     updateControls(document);
@@ -460,7 +460,7 @@ int EditCommands::InsertSilenceAtCaret(TDocumentRecord& document, int64_t durati
     if (code == 0) {
         if (silence)
             *silence = {first, first + frames};
-        UpdateDocumentControls(m_panel, {&document, true, hasUndoData(document), hasRedoData(document),
+        UpdateDocumentControls(m_panel, {&document, true, HasUndoData(document), HasRedoData(document),
                                          m_library.canPaste() == 1, false});
     }
     updateControls(document);
@@ -477,7 +477,7 @@ int EditCommands::ApplyFormatChange(TDocumentRecord& document, const Conversion&
     const int code = commit(
         document, [&](const QString& output) { return convert(document.workingFile, output); }, refresh);
     if (code == 0)
-        UpdateDocumentControls(m_panel, {&document, true, hasUndoData(document), hasRedoData(document),
+        UpdateDocumentControls(m_panel, {&document, true, HasUndoData(document), HasRedoData(document),
                                          m_library.canPaste() == 1, false});
     updateControls(document);
     return code;
@@ -538,7 +538,7 @@ int EditCommands::rotate(TDocumentRecord& document, bool undoing)
         rollBack(document, from, keep, undoing, reopen);
         return viewCode;
     }
-    UpdateDocumentControls(m_panel, {&document, true, hasUndoData(document), hasRedoData(document),
+    UpdateDocumentControls(m_panel, {&document, true, HasUndoData(document), HasRedoData(document),
                                      m_library.canPaste() == 1, false});
     m_panel.setEnabled(Control::Undo, !undoing);
     m_panel.setEnabled(Control::Redo, undoing);

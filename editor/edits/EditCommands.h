@@ -208,8 +208,8 @@ inline constexpr int CannotUndo = 178;        // the undo file could not become 
 } // namespace EditCode
 
 // Undo is offered while the undo file holds something, redo while the redo file does.
-bool hasUndoData(const TDocumentRecord& document);
-bool hasRedoData(const TDocumentRecord& document);
+bool HasUndoData(const TDocumentRecord& document);
+bool HasRedoData(const TDocumentRecord& document);
 
 class EditCommands {
 public:

@@ -1,6 +1,6 @@
 #include "editor/help/HelpMenus.h"
 
-#include "editor/help/AboutBox.h"
+#include "editor/help/abunit.h"
 #include "editor/help/WebLinks.h"
 
 #include "platform/ui/HelpOpener.h"

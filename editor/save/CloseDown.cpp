@@ -10,7 +10,7 @@ bool FormClose(CloseDownHost& host)
     host.stopPlayback();
     host.stopRecording();
     for (int index = host.documentCount() - 1; index >= 0; --index) {
-        if (host.closeDocumentAt(index) == kCancelled) {
+        if (host.CloseDocumentAt(index) == kCancelled) {
             host.showMainWindow();
             host.setBusy(false);
             return false;

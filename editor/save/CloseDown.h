@@ -13,7 +13,7 @@ public:
     virtual int documentCount() const = 0;
     // Closes the document, asking about unsaved changes: 0, 129 when the user kept it, or the code
     // of a failure already shown.
-    virtual int closeDocumentAt(int index) = 0;
+    virtual int CloseDocumentAt(int index) = 0;
     virtual void showMainWindow() = 0;
     // Saves the waveform colours and the format-change target: 0, or the message id of the failure
     // (not yet shown).

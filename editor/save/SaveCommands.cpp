@@ -1,5 +1,7 @@
 #include "editor/save/SaveCommands.h"
 
+#include "editor/start/InstanceStart.h"
+
 #include "common/ErrCodes.h"
 #include "common/Log.h"
 #include "platform/messaging/Messaging.h"
@@ -105,7 +107,7 @@ void SaveCommands::FileRevertMenuClick()
     m_host.setBusy(false);
 }
 
-int SaveCommands::closeDocumentAt(int index)
+int SaveCommands::CloseDocumentAt(int index)
 {
     DocumentList& documents = m_workspace.documents();
     if (!documents.at(index))
@@ -165,9 +167,7 @@ void SaveCommands::trackDone(TrackRole role)
 void SaveCommands::NotifyRecorderTrackDone(TrackRole role)
 {
     const std::optional<platform::FoundWindow> recorder =
-        m_messaging ? m_messaging->findWindow(platform::kRecordingWindowClass, QString::fromLatin1(kRecorderCaption),
-                                              platform::CaptionMatch::Contains)
-                    : std::nullopt;
+        m_messaging ? FindRecorderWindow(*m_messaging) : std::nullopt;
     const intptr_t track = role == TrackRole::Music ? platform::kTrackDoneMusic : platform::kTrackDoneVoice;
     if (!recorder || !m_messaging->postMessage(recorder->handle, platform::kRecorderTrackDoneMessage, track, 0))
         qCInfo(lcCommon) << "no recording window to give its track back to";

@@ -93,7 +93,7 @@ public:
     // Closes the document, asking about its unsaved changes, and shows the next one: 0, 129 when
     // the user kept it (a save that fails keeps it too, its failure told), or 0 for an index
     // outside the list.
-    int closeDocumentAt(int index);
+    int CloseDocumentAt(int index);
 
     // The recorder's track is finished in the editor: the track is forgotten and the recorder told.
     void trackDone(TrackRole role);

@@ -50,10 +50,15 @@ int HandOverToRunningInstance(platform::Messaging& messaging, const platform::Fo
     return messaging.sendCopyData(editor.handle, block.count, block.bytes).result();
 }
 
+std::optional<platform::FoundWindow> FindRecorderWindow(platform::Messaging& messaging)
+{
+    return messaging.findWindow(platform::kRecordingWindowClass, QString::fromLatin1(kRecorderCaption),
+                                platform::CaptionMatch::Contains);
+}
+
 void NotifyRecorderEditorBusy(platform::Messaging& messaging)
 {
-    const std::optional<platform::FoundWindow> recorder = messaging.findWindow(
-        platform::kRecordingWindowClass, QString::fromLatin1(kRecorderCaption), platform::CaptionMatch::Contains);
+    const std::optional<platform::FoundWindow> recorder = FindRecorderWindow(messaging);
     if (!recorder || !messaging.postMessage(recorder->handle, platform::kRecorderEditorBusyMessage, 0, 0))
         qCInfo(lcCommon) << "no recording window to tell that the editor is busy";
 }

@@ -54,6 +54,10 @@ std::optional<platform::FoundWindow> FindRunningEditorWindow(platform::Messaging
 int HandOverToRunningInstance(platform::Messaging& messaging, const platform::FoundWindow& editor,
                               const QStringList& arguments);
 
+// The recorder's recording window, found by its class and caption: the one window the editor tells
+// when a track it was handed is done with.
+std::optional<platform::FoundWindow> FindRecorderWindow(platform::Messaging& messaging);
+
 // Tells the recorder's recording window (message 0x4CE) that the editor did not take its track, so
 // the recorder takes it back. No recording window is no fault (logged).
 void NotifyRecorderEditorBusy(platform::Messaging& messaging);

@@ -58,7 +58,7 @@ void TransportControls::PlayButtonClick()
         return;
     const PlayRangeFrames range =
         playRangeFor(view->caret(), view->selectionStart(), view->selectionEnd(), view->totalSamples());
-    playRange(range.start, range.end);
+    PlayRange(range.start, range.end);
 }
 
 void TransportControls::PlayFromStartButtonClick()
@@ -66,10 +66,10 @@ void TransportControls::PlayFromStartButtonClick()
     const TDocumentRecord* document = m_host.currentDocument();
     if (!document || m_state == TransportState::Recording || document->isEmpty())
         return;
-    playRange(0, 0);
+    PlayRange(0, 0);
 }
 
-void TransportControls::playRange(int64_t start, int64_t end)
+void TransportControls::PlayRange(int64_t start, int64_t end)
 {
     TDocumentRecord* document = m_host.currentDocument();
     if (!m_engine || !document || !m_host.currentView())
@@ -132,9 +132,9 @@ void TransportControls::stopPlayback()
         const bool selection = view->selectionStart() != view->selectionEnd();
         if (selection)
             view->setCaret(std::max(view->selectionStart(), view->selectionEnd()));
-        m_view.showCaretPosition(view->caret(), kPositionFrames);
-        m_view.moveOverviewFrame();
-        m_view.updateRuler();
+        m_view.ShowCaretPosition(view->caret(), kPositionFrames);
+        m_view.MoveOverviewFrame();
+        m_view.UpdateRuler();
         if (selection)
             m_host.applyControlState(ControlState::SelectionNotEmpty);
     }
@@ -189,9 +189,9 @@ void TransportControls::showPosition(int64_t frame)
     if (!view)
         return;
     view->setCaret(uint32_t(std::clamp<int64_t>(frame, 0, view->totalSamples())));
-    m_view.showCaretPosition(uint32_t(frame), kPositionFrames);
-    m_view.updateRuler();
-    m_view.moveOverviewFrame();
+    m_view.ShowCaretPosition(uint32_t(frame), kPositionFrames);
+    m_view.UpdateRuler();
+    m_view.MoveOverviewFrame();
 }
 
 bool TransportControls::moveTo(int64_t target)

@@ -120,7 +120,7 @@ public:
 
 private:
     // Plays [start, end) of the current document (end 0: to its end), or resumes a paused one.
-    void playRange(int64_t start, int64_t end);
+    void PlayRange(int64_t start, int64_t end);
     void playbackEnded();
     // The caret, the position field and the overview frame at frame while playing or seeking.
     void showPosition(int64_t frame);

@@ -189,7 +189,7 @@ void DocumentViewsHost::copyEnded(uint64_t id, int result)
 
 QString DocumentViewsHost::playableFile(TDocumentRecord& document)
 {
-    return m_copies.ensureFileReadyForEditing(document, false) == EditReadiness::Ready ? document.workingFile
+    return m_copies.EnsureFileReadyForEditing(document, false) == EditReadiness::Ready ? document.workingFile
                                                                                         : document.documentFile;
 }
 
@@ -264,9 +264,9 @@ void DocumentViewsHost::OverviewBaseFramePosSizeChange()
             DocumentViews* shown = current();
             if (!shown || m_workspace.documents().current()->id != id)
                 return;
-            if (const int code = m_view.setZoom(*shown->view, place.zoom, place.left))
+            if (const int code = m_view.SetZoom(*shown->view, place.zoom, place.left))
                 ShowMappedError(m_messages, code, WaveDisplayErrorToMessageId);
-            m_view.updateStatusBar();
+            m_view.UpdateStatusBar();
         },
         Qt::QueuedConnection);
 }
@@ -290,7 +290,7 @@ EditView DocumentViewsHost::editView() const
 
 bool DocumentViewsHost::readyForEditing(TDocumentRecord& document)
 {
-    switch (m_copies.ensureFileReadyForEditing(document, true)) {
+    switch (m_copies.EnsureFileReadyForEditing(document, true)) {
     case EditReadiness::Ready:
         return true;
     case EditReadiness::Cancelled:
@@ -321,7 +321,7 @@ int DocumentViewsHost::refreshViews(TDocumentRecord& document, const EditRefresh
     const ViewDocument shown{views->view.get(), document.waveFormat, document.info.lengthMs, document.displayName};
     m_view.setDocument(&shown);
     const uint32_t zoom = refresh.atMaxZoom ? display.MaxZoomLevel() : refresh.zoom;
-    if (const int code = m_view.setZoom(*views->view, zoom, refresh.left)) {
+    if (const int code = m_view.SetZoom(*views->view, zoom, refresh.left)) {
         ShowMappedError(m_messages, code, WaveDisplayErrorToMessageId);
         return code;
     }
@@ -330,16 +330,16 @@ int DocumentViewsHost::refreshViews(TDocumentRecord& document, const EditRefresh
         const EditRefresh::Selection& kept = *refresh.keepSelection;
         const auto end = uint32_t(std::clamp<int64_t>(kept.end + total - kept.lengthBefore, 0, total));
         const auto start = uint32_t(std::clamp<int64_t>(kept.start, 0, end));
-        m_view.moveCaret(end);
+        m_view.MoveCaret(end);
         m_view.setSelection(start, end);
         m_view.WaveformBaseSelection(start, end);
     } else {
         // Without a selection the whole file was changed: the caret stays where it was.
-        m_view.moveCaret(uint32_t(std::min<int64_t>(refresh.caret, total)));
+        m_view.MoveCaret(uint32_t(std::min<int64_t>(refresh.caret, total)));
     }
-    m_view.updateRuler();
-    m_view.moveOverviewFrame();
-    m_view.updateStatusBar();
+    m_view.UpdateRuler();
+    m_view.MoveOverviewFrame();
+    m_view.UpdateStatusBar();
     return 0;
 }
 

@@ -170,7 +170,7 @@ void TMainForm::LoadStartupState()
                 setVisibleOf(object, false);
     applyControlState(ControlState::NoDocument);
     m_view.setDocument(nullptr);
-    m_view.updateStatusBar();
+    m_view.UpdateStatusBar();
 }
 
 TMainForm::~TMainForm()
@@ -556,8 +556,8 @@ void TMainForm::updateDocumentControls()
     if (const TQzv32WaveDisplay* display = currentDisplay())
         input.selectionEmpty = display->SelectionStartPos() == display->SelectionEndPos();
     if (input.document) {
-        input.undoAvailable = hasUndoData(*input.document);
-        input.redoAvailable = hasRedoData(*input.document);
+        input.undoAvailable = HasUndoData(*input.document);
+        input.redoAvailable = HasRedoData(*input.document);
     }
     input.canPaste = m_services.editLibrary.canPaste() == 1;
     UpdateDocumentControls(m_panel, input);
@@ -579,7 +579,7 @@ void TMainForm::showCurrentDocument()
     }
     m_documentViews.showPage(shown);
     setWindowTitle(::windowCaption(current));
-    layOutDocumentButtons();
+    LayOutDocumentButtons();
     if (shown) {
         const ViewDocument document{shown->view.get(), current->waveFormat, current->info.lengthMs,
                                     current->displayName};
@@ -590,7 +590,7 @@ void TMainForm::showCurrentDocument()
     } else {
         m_view.setDocument(nullptr);
     }
-    m_view.updateStatusBar();
+    m_view.UpdateStatusBar();
     updateDocumentControls();
 }
 
@@ -609,7 +609,7 @@ void TMainForm::controlsChanged(const TDocumentRecord& document)
 {
     applyPanel();
     setWindowTitle(::windowCaption(&document));
-    m_view.updateStatusBar();
+    m_view.UpdateStatusBar();
 }
 
 void TMainForm::showRecordingLabel(const std::optional<QString>& text)
@@ -632,10 +632,10 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 
 void TMainForm::FormResize()
 {
-    layOutDocumentButtons();
+    LayOutDocumentButtons();
     if (currentDisplay()) {
-        m_view.updateRuler();
-        m_view.moveOverviewFrame();
+        m_view.UpdateRuler();
+        m_view.MoveOverviewFrame();
     }
 }
 
@@ -647,7 +647,7 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::FormShow()
 {
-    layOutDocumentButtons();
+    LayOutDocumentButtons();
     m_recording->testLevelsWhenAlwaysWanted();
     if (m_shownOnce)
         return;

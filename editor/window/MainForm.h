@@ -210,7 +210,7 @@ private:
     void name(Control control, QObject* object);
     QWidget* controlWidget(Control control) const;
     void applyPanel();
-    void layOutDocumentButtons();
+    void LayOutDocumentButtons();
     // Gives the documents' views and the meters the colours of the scheme.
     void applyColorScheme();
     void ViewSetColorsMenuClick();
@@ -266,7 +266,7 @@ private:
     int importWma(const QString& path) override { return m_export->importWma(path); }
     void openAsUnsaved(const QString& path) override
     {
-        m_open.report(m_workspace.openWaveAsUnsaved(path));
+        m_open.report(m_workspace.OpenWaveAsUnsaved(path));
         showCurrentDocument();
     }
     int openFile(const QString& path, TrackRole role) override { return m_open.openFile(path, role); }
@@ -277,7 +277,7 @@ private:
     void stopRecording() override { m_recording->stopRecording(); }
     void stopLevelTest() override { m_recording->stopLevelTest(); }
     int documentCount() const override { return m_workspace.documents().count(); }
-    int closeDocumentAt(int index) override { return m_files.closeDocumentAt(index); }
+    int CloseDocumentAt(int index) override { return m_files.CloseDocumentAt(index); }
     void showMainWindow() override { show(); }
     // The scheme shows its own failure.
     int saveSettings() override
@@ -315,7 +315,7 @@ private:
 
     // RecordingHost
     std::optional<WaveFormatEx> chooseRecordingFormat() override { return m_services.chooseFormat(this); }
-    std::optional<int> newDocument() override { return m_open.newDocument(); }
+    std::optional<int> NewDocument() override { return m_open.NewDocument(); }
     void showNoSampleText(const TDocumentRecord& document, const QString& text) override
     {
         m_documentViews.showNoSampleText(document, text);

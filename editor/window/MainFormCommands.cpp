@@ -23,7 +23,7 @@ void TMainForm::FileCloseMenuClick()
     if (m_workspace.documents().currentIndex() == DocumentList::kNoDocument)
         return;
     setBusy(true);
-    closeDocumentAt(m_workspace.documents().currentIndex());
+    CloseDocumentAt(m_workspace.documents().currentIndex());
     setBusy(false);
 }
 

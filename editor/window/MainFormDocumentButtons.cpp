@@ -39,7 +39,7 @@ void TMainForm::CloseWavefilePopupMenuClick(int32_t id)
     if (busy())
         return;
     setBusy(true);
-    closeDocumentAt(m_workspace.documents().indexOfId(id));
+    CloseDocumentAt(m_workspace.documents().indexOfId(id));
     setBusy(false);
 }
 
@@ -51,7 +51,7 @@ void TMainForm::documentRenamed(const TDocumentRecord& document)
     }
 }
 
-void TMainForm::layOutDocumentButtons()
+void TMainForm::LayOutDocumentButtons()
 {
     const DocumentList& documents = m_workspace.documents();
     const std::vector<QRect> rects =
@@ -68,7 +68,7 @@ void TMainForm::documentButtonClicked(int32_t id)
         showCurrentDocument();
         return;
     }
-    if (const int code = m_workspace.selectDocument(index))
+    if (const int code = m_workspace.SelectDocument(index))
         m_services.messages.ShowErrorMessage(code);
     showCurrentDocument();
     afterDocumentButtonSelect(m_panel, *m_workspace.documents().current());

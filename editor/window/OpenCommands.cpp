@@ -30,17 +30,17 @@ void OpenCommands::fileNew()
     if (m_wiring.busy())
         return;
     m_wiring.setBusy(true);
-    newDocument();
+    NewDocument();
     m_wiring.setBusy(false);
 }
 
-std::optional<int> OpenCommands::newDocument()
+std::optional<int> OpenCommands::NewDocument()
 {
     const std::optional<WaveFormatEx> format = m_wiring.chooseFormat();
     if (!format)
         return std::nullopt;
     m_view.setRecordingFormat(*format);
-    const WorkspaceResult made = m_workspace.newDocument(*format);
+    const WorkspaceResult made = m_workspace.NewDocument(*format);
     report(made);
     m_wiring.showCurrentDocument();
     return made.code;

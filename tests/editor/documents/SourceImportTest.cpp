@@ -321,13 +321,13 @@ TEST_F(SourceImportTest, TheWorkspaceOpensThroughTheDecoders)
 {
     gate.release();
     struct Host : WorkspaceHost {
-        int closeDocumentAt(int) override { return 0; }
+        int CloseDocumentAt(int) override { return 0; }
         void trackRefused(TrackRole) override {}
         int createViews(TDocumentRecord&, const QString&) override { return 0; }
         void discardViews(TDocumentRecord&) override {}
-        int startWorkspaceCopy(TDocumentRecord&) override { return 0; }
+        int StartWorkspaceCopy(TDocumentRecord&) override { return 0; }
         void releaseWorkspaceCopy(TDocumentRecord&) override {}
-        void cancelWorkspaceCopy(TDocumentRecord&) override {}
+        void CancelWorkspaceCopy(TDocumentRecord&) override {}
         void addRecentFile(const QString&) override {}
     } host;
     QDir().mkpath(temp);

@@ -28,7 +28,7 @@ struct FakeHost : WorkspaceHost {
     QStringList recent;
     QList<TrackRole> refused;
 
-    int closeDocumentAt(int index) override
+    int CloseDocumentAt(int index) override
     {
         calls << QStringLiteral("close %1").arg(index);
         if (closeAnswer == 0) {
@@ -45,7 +45,7 @@ struct FakeHost : WorkspaceHost {
         return viewsAnswer;
     }
     void discardViews(TDocumentRecord&) override { calls << "discard"; }
-    int startWorkspaceCopy(TDocumentRecord& document) override
+    int StartWorkspaceCopy(TDocumentRecord& document) override
     {
         calls << "copy";
         if (copyAnswer == 0)
@@ -53,7 +53,7 @@ struct FakeHost : WorkspaceHost {
         return copyAnswer;
     }
     void releaseWorkspaceCopy(TDocumentRecord&) override { calls << "release copy"; }
-    void cancelWorkspaceCopy(TDocumentRecord&) override { calls << "cancel copy"; }
+    void CancelWorkspaceCopy(TDocumentRecord&) override { calls << "cancel copy"; }
     void addRecentFile(const QString& path) override { recent << path; }
 };
 
@@ -262,7 +262,7 @@ TEST(Workspace, AFailedOpenBesideOpenDocumentsRestoresTheCurrentOne)
     // With several documents (a host whose close leaves the last one open) the one current before
     // is current again.
     struct KeepingHost : FakeHost {
-        int closeDocumentAt(int) override { return 0; }
+        int CloseDocumentAt(int) override { return 0; }
     } keeping;
     Workspace several(keeping, s.decoder, [&] { return s.temp; });
     ASSERT_EQ(several.OpenFileIntoWorkspace(s.wave("first.wav")).code, 0);
@@ -382,7 +382,7 @@ TEST(Workspace, NewDocumentsAreUntitledEmptyWaves)
     for (const Case& c : cases) {
         ++n;
         SCOPED_TRACE(n);
-        const WorkspaceResult result = s.workspace.newDocument(c.format);
+        const WorkspaceResult result = s.workspace.NewDocument(c.format);
         ASSERT_EQ(result.code, 0);
         const TDocumentRecord* document = s.workspace.documents().current();
         ASSERT_TRUE(document);
@@ -424,13 +424,13 @@ TEST(Workspace, FailedNewDocumentsLeaveNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         OpenBench s;
-        ASSERT_EQ(s.workspace.newDocument(makePcmFormat(8000, 16, 1)).code, 0);
+        ASSERT_EQ(s.workspace.NewDocument(makePcmFormat(8000, 16, 1)).code, 0);
         s.host.closeAnswer = c.closeAnswer;
         s.host.viewsAnswer = c.viewsAnswer;
         const QString temp = s.temp;
         if (c.tempMissing)
             s.temp = testFolder() + "/gone";
-        EXPECT_EQ(s.workspace.newDocument(makePcmFormat(8000, 16, 1)).code, c.code);
+        EXPECT_EQ(s.workspace.NewDocument(makePcmFormat(8000, 16, 1)).code, c.code);
         EXPECT_EQ(s.workspace.documents().untitledCounter(), 1);
         const int left = c.closeAnswer == kCancelled ? 1 : 0;
         EXPECT_EQ(s.workspace.documents().count(), left);
@@ -483,10 +483,10 @@ TEST(Workspace, FileOpenClosesAHandedOverTrackWhileTheRecorderIsStillRemembered)
 {
     struct TrackWatchingHost : FakeHost {
         RememberedTracks atClose;
-        int closeDocumentAt(int index) override
+        int CloseDocumentAt(int index) override
         {
             atClose = workspace->tracks();
-            return FakeHost::closeDocumentAt(index);
+            return FakeHost::CloseDocumentAt(index);
         }
     };
     struct Case {

@@ -261,7 +261,7 @@ TEST_F(EditCommandsTest, EachEditLeavesItsAudioAndRoundTripsThroughUndoAndRedo)
         ASSERT_EQ(commands.UndoLastEdit(document), 0);
         EXPECT_EQ(hashOf(document.workingFile), original);
         EXPECT_EQ(hashOf(document.redoFile), edited);
-        EXPECT_FALSE(hasUndoData(document));
+        EXPECT_FALSE(HasUndoData(document));
         EXPECT_FALSE(panel.enabled(Control::Undo));
         EXPECT_TRUE(panel.enabled(Control::Redo));
         EXPECT_EQ(document.info.lengthMs, uint32_t(kFrames / 8));
@@ -273,7 +273,7 @@ TEST_F(EditCommandsTest, EachEditLeavesItsAudioAndRoundTripsThroughUndoAndRedo)
         ASSERT_EQ(commands.RedoLastEdit(document), 0);
         EXPECT_EQ(hashOf(document.workingFile), edited);
         EXPECT_EQ(hashOf(document.undoFile), original);
-        EXPECT_FALSE(hasRedoData(document));
+        EXPECT_FALSE(HasRedoData(document));
         EXPECT_EQ(host.lengthAtRefresh.back(), uint32_t(c.expected.size() / 8)) << "the views show the length redone";
         EXPECT_TRUE(panel.enabled(Control::Undo));
         EXPECT_FALSE(panel.enabled(Control::Redo));
@@ -296,7 +296,7 @@ TEST_F(EditCommandsTest, EditsOfAnEmptySelectionOrAnUnreadyDocumentDoNothing)
             select(ready ? 300 : 100, 300);
             EXPECT_EQ(run(), 0);
             EXPECT_EQ(hashOf(document.workingFile), original);
-            EXPECT_FALSE(hasUndoData(document));
+            EXPECT_FALSE(HasUndoData(document));
             EXPECT_TRUE(progress.shown.empty());
             EXPECT_TRUE(host.refreshes.empty());
         }
@@ -308,10 +308,10 @@ TEST_F(EditCommandsTest, ANewEditAfterAnUndoDropsTheRedoFile)
     select(0, 100);
     ASSERT_EQ(commands.CutSelection(document), 0);
     ASSERT_EQ(commands.UndoLastEdit(document), 0);
-    ASSERT_TRUE(hasRedoData(document));
+    ASSERT_TRUE(HasRedoData(document));
     select(0, 10);
     ASSERT_EQ(commands.ClearSelectedAudio(document), 0);
-    EXPECT_FALSE(hasRedoData(document));
+    EXPECT_FALSE(HasRedoData(document));
     EXPECT_FALSE(panel.enabled(Control::Redo));
     EXPECT_EQ(hashOf(document.undoFile), original);
     EXPECT_EQ(commands.RedoLastEdit(document), 0);
@@ -326,7 +326,7 @@ TEST_F(EditCommandsTest, ToFileFormsWriteTheTargetAndLeaveTheClipboard)
     ASSERT_EQ(commands.CopySelection(document, true), 0);
     EXPECT_EQ(soxWaveInfo(target).frames, 300);
     EXPECT_EQ(hashOf(document.workingFile), original);
-    EXPECT_FALSE(hasUndoData(document)) << "a copy changes none of the document's files";
+    EXPECT_FALSE(HasUndoData(document)) << "a copy changes none of the document's files";
     EXPECT_EQ(engine.AudioEditCanPaste(), 0);
 
     QFile::remove(target);
@@ -504,8 +504,8 @@ TEST_F(EditCommandsTest, EachFailingFileStepLeavesTheFilesAndTheMenuInAgreement)
             else
                 EXPECT_EQ(hashOf(*file), hashes.at(state)) << file->toStdString();
         }
-        EXPECT_EQ(panel.enabled(Control::Undo), hasUndoData(document));
-        EXPECT_EQ(panel.enabled(Control::Redo), hasRedoData(document));
+        EXPECT_EQ(panel.enabled(Control::Undo), HasUndoData(document));
+        EXPECT_EQ(panel.enabled(Control::Redo), HasRedoData(document));
         EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(", ").toStdString();
     }
 }
@@ -534,7 +534,7 @@ TEST_F(EditCommandsTest, AnEditWithoutAnOutputNameChangesNothing)
     select(0, 100);
     EXPECT_EQ(commands.CutSelection(document), kNoTempName);
     EXPECT_EQ(hashOf(document.workingFile), original);
-    EXPECT_FALSE(hasUndoData(document));
+    EXPECT_FALSE(HasUndoData(document));
     EXPECT_FALSE(panel.enabled(Control::Undo));
     EXPECT_EQ(document.saveState, SaveState::Unchanged);
     EXPECT_TRUE(host.refreshes.empty());
@@ -550,7 +550,7 @@ TEST_F(EditCommandsTest, AFailedDisplayRefreshOfAnUndoMovesTheFilesBack)
     EXPECT_EQ(commands.UndoLastEdit(document), 168);
     EXPECT_EQ(hashOf(document.workingFile), edited);
     EXPECT_EQ(hashOf(document.undoFile), original);
-    EXPECT_FALSE(hasRedoData(document));
+    EXPECT_FALSE(HasRedoData(document));
 }
 
 TEST_F(EditCommandsTest, AnEditPastFourGigabytesIsRefusedWithItsMessage)
@@ -579,7 +579,7 @@ TEST_F(EditCommandsTest, AnEditPastFourGigabytesIsRefusedWithItsMessage)
     EXPECT_EQ(commands.PasteAtCaret(document, source), 360);
     EXPECT_EQ(QFileInfo(document.workingFile).size(), 46 + dataBytes);
     EXPECT_EQ(head(), before);
-    EXPECT_FALSE(hasUndoData(document));
+    EXPECT_FALSE(HasUndoData(document));
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(", ").toStdString();
     QFile::remove(source);
     QFile::remove(document.workingFile);
@@ -752,8 +752,8 @@ TEST_F(EditCommandsTest, TheRotationFollowsEachSequenceOfCommands)
                 else
                     EXPECT_EQ(hashOf(*file), hashes.at(state)) << file->toStdString();
             }
-            EXPECT_EQ(hasUndoData(document), after.undo != '-');
-            EXPECT_EQ(hasRedoData(document), after.redo != '-');
+            EXPECT_EQ(HasUndoData(document), after.undo != '-');
+            EXPECT_EQ(HasRedoData(document), after.redo != '-');
             EXPECT_EQ(panel.enabled(Control::Undo), after.undo != '-');
             EXPECT_EQ(panel.enabled(Control::Redo), after.redo != '-');
             EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(", ").toStdString();
@@ -1010,8 +1010,8 @@ TEST_F(EditCommandsTest, AnUndoOrRedoWhoseDisplayFailsGivesTheDisplayTheFileBack
             EXPECT_EQ(hashOf(document.workingFile), shown);
             EXPECT_EQ(document.info.lengthMs, shownLength);
         }
-        EXPECT_EQ(panel.enabled(Control::Undo), hasUndoData(document));
-        EXPECT_EQ(panel.enabled(Control::Redo), hasRedoData(document));
+        EXPECT_EQ(panel.enabled(Control::Undo), HasUndoData(document));
+        EXPECT_EQ(panel.enabled(Control::Redo), HasRedoData(document));
     }
 }
 

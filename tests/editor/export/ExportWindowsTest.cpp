@@ -48,13 +48,13 @@ double durationOf(const QJsonObject& probe)
 
 class NoViews : public WorkspaceHost, public SourceDecoder {
 public:
-    int closeDocumentAt(int) override { return 0; }
+    int CloseDocumentAt(int) override { return 0; }
     void trackRefused(TrackRole) override { }
     int createViews(TDocumentRecord&, const QString&) override { return 0; }
     void discardViews(TDocumentRecord&) override { }
-    int startWorkspaceCopy(TDocumentRecord&) override { return 0; }
+    int StartWorkspaceCopy(TDocumentRecord&) override { return 0; }
     void releaseWorkspaceCopy(TDocumentRecord&) override { }
-    void cancelWorkspaceCopy(TDocumentRecord&) override { }
+    void CancelWorkspaceCopy(TDocumentRecord&) override { }
     void addRecentFile(const QString&) override { }
     int64_t bitsPerSecond(const QString&, SourceKind) override { return 0; }
     int convert(const QString&, SourceKind, const QString&) override { return 129; }

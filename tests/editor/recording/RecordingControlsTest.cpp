@@ -60,7 +60,7 @@ struct FakeWindow : RecordingHost, TransportHost {
     }
 
     std::optional<WaveFormatEx> chooseRecordingFormat() override { return std::nullopt; }
-    std::optional<int> newDocument() override
+    std::optional<int> NewDocument() override
     {
         calls << "new document";
         return makeDocument();

@@ -26,7 +26,7 @@ struct FakeHost : CloseDownHost {
     void stopRecording() override { calls << QStringLiteral("stop recording"); }
     void stopLevelTest() override { calls << QStringLiteral("stop level test"); }
     int documentCount() const override { return documents; }
-    int closeDocumentAt(int index) override
+    int CloseDocumentAt(int index) override
     {
         calls << QStringLiteral("close %1").arg(index);
         const auto found = closeAnswers.find(index);

@@ -307,11 +307,11 @@ TEST(ViewCommands, TheRulerIsSetOnlyWhenItChanges)
 {
     ViewFixture v(480000, true);
     const size_t before = v.host.rulers.size();
-    v.fields.updateRuler();
+    v.fields.UpdateRuler();
     v.fields.WaveformBaseCaretPositionChange();
     EXPECT_EQ(v.host.rulers.size(), before);
     v.display.zoom = 0;
-    v.fields.updateRuler();
+    v.fields.UpdateRuler();
     ASSERT_EQ(v.host.rulers.size(), before + 1);
     EXPECT_EQ(v.host.rulers.back().zoom, 1u); // a zoom of 0 counts as 1
 }
@@ -319,12 +319,12 @@ TEST(ViewCommands, TheRulerIsSetOnlyWhenItChanges)
 TEST(ViewCommands, SetZoomFollowsOnlyASuccessfulRendering)
 {
     ViewFixture v(480000, true);
-    EXPECT_EQ(v.fields.setZoom(v.display, 64, 1000), 0);
+    EXPECT_EQ(v.fields.SetZoom(v.display, 64, 1000), 0);
     EXPECT_EQ(v.host.rulers.back().zoom, 64u);
     EXPECT_EQ(v.host.rulers.back().left, 1000u);
     const size_t before = v.host.rulers.size();
     v.display.drawCode = 112;
-    EXPECT_EQ(v.fields.setZoom(v.display, 8, 0), 112);
+    EXPECT_EQ(v.fields.SetZoom(v.display, 8, 0), 112);
     EXPECT_EQ(v.host.rulers.size(), before);
 }
 
@@ -350,8 +350,8 @@ TEST(ViewFields, FieldTextsInBothForms)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         ViewFixture v(c.total, c.samples);
-        v.fields.showCaretPosition(c.value, c.unit);
-        v.fields.showSelectionField(c.value, c.unit, PositionField::SelectionEnd);
+        v.fields.ShowCaretPosition(c.value, c.unit);
+        v.fields.ShowSelectionField(c.value, c.unit, PositionField::SelectionEnd);
         EXPECT_EQ(v.host.text(PositionField::Caret), c.text);
         EXPECT_EQ(v.host.text(PositionField::SelectionEnd), c.text);
         EXPECT_EQ(v.host.mask, c.mask);
@@ -404,7 +404,7 @@ TEST(ViewFields, EditingTheCaretField)
         EXPECT_FALSE(v.fields.caretEditing());
         EXPECT_EQ(v.display.caretAt, c.caret);
         EXPECT_EQ(v.host.text(PositionField::Caret), c.shown);
-        EXPECT_EQ(v.fields.readPositionField(frames), c.caret);
+        EXPECT_EQ(v.fields.ReadPositionField(frames), c.caret);
         EXPECT_EQ(v.host.frames.size(), c.accepted ? 1u : 0u);
         // a move clears the selection and both selection fields, and the selection's commands go off
         EXPECT_EQ(v.display.end, c.moved ? 0u : 7200u);
@@ -439,12 +439,12 @@ TEST(ViewFields, ReadingTheCaretFieldInMilliseconds)
     ViewFixture v(480000, true);
     v.fields.beginCaretEdit();
     v.fields.endCaretEdit(QStringLiteral("00072000"));
-    EXPECT_EQ(v.fields.readPositionField(ms), 1500u);
+    EXPECT_EQ(v.fields.ReadPositionField(ms), 1500u);
     ViewFixture t(480000, false);
     t.fields.beginCaretEdit();
     t.fields.endCaretEdit(QStringLiteral("000:01:500"));
-    EXPECT_EQ(t.fields.readPositionField(ms), 1500u);
-    EXPECT_EQ(t.fields.readPositionField(frames), 72000u);
+    EXPECT_EQ(t.fields.ReadPositionField(ms), 1500u);
+    EXPECT_EQ(t.fields.ReadPositionField(frames), 72000u);
 }
 
 TEST(ViewFields, EditingTheSelectionFields)
