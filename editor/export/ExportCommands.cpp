@@ -85,7 +85,7 @@ bool ExportCommands::begin()
 {
     if (m_host.busy() || m_host.recording())
         return false;
-    m_host.stopPlayback();
+    m_host.StopPlayback();
     m_host.setBusy(true);
     return true;
 }

@@ -32,7 +32,7 @@ public:
     virtual bool busy() const = 0;
     virtual void setBusy(bool busy) = 0;
     virtual bool recording() const = 0;
-    virtual void stopPlayback() = 0;
+    virtual void StopPlayback() = 0;
     // The document's working file holds its audio (its background copy waited for).
     virtual bool readyForEditing(TDocumentRecord& document) = 0;
     virtual void reportWorkspace(const WorkspaceResult& result) = 0;

@@ -7,7 +7,7 @@ CloseDownHost::~CloseDownHost() = default;
 bool FormClose(CloseDownHost& host)
 {
     host.setBusy(true);
-    host.stopPlayback();
+    host.StopPlayback();
     host.stopRecording();
     for (int index = host.documentCount() - 1; index >= 0; --index) {
         if (host.CloseDocumentAt(index) == kCancelled) {

@@ -7,7 +7,7 @@ public:
     virtual ~CloseDownHost();
     virtual void setBusy(bool busy) = 0;
     // Each stops what runs and does nothing otherwise.
-    virtual void stopPlayback() = 0;
+    virtual void StopPlayback() = 0;
     virtual void stopRecording() = 0;
     virtual void stopLevelTest() = 0;
     virtual int documentCount() const = 0;

@@ -78,7 +78,7 @@ void SaveCommands::FileRevertMenuClick()
     if (!document || m_host.busy() || m_host.recording() || document->saveState != SaveState::Modified)
         return;
     // The player reads the working file, which the revert replaces.
-    m_host.stopPlayback();
+    m_host.StopPlayback();
     if (m_host.playingOrPaused())
         return;
     m_host.setBusy(true);
@@ -126,7 +126,7 @@ int SaveCommands::CloseDocument(int index)
     TDocumentRecord* document = documents.at(index);
     // The playback reads the document's files, which go with it.
     if (index == documents.currentIndex())
-        m_host.stopPlayback();
+        m_host.StopPlayback();
     const bool changed = document->saveState == SaveState::Modified ||
                          (document->saveState == SaveState::Untitled && !document->isEmpty());
     if (changed) {

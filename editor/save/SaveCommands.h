@@ -32,7 +32,7 @@ public:
     virtual void setBusy(bool busy) = 0;
     virtual bool recording() const = 0;
     // Stops the playback when it runs; playingOrPaused tells whether the player refused.
-    virtual void stopPlayback() = 0;
+    virtual void StopPlayback() = 0;
     virtual bool playingOrPaused() const = 0;
     // The current document's page, caption, fields and controls.
     virtual void showCurrentDocument() = 0;

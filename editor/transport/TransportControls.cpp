@@ -109,7 +109,7 @@ void TransportControls::PlayRange(int64_t start, int64_t end)
     m_host.setBusy(wasBusy);
 }
 
-void TransportControls::stopPlayback()
+void TransportControls::StopPlayback()
 {
     if (!m_engine || !playingOrPaused())
         return;
@@ -148,7 +148,7 @@ void TransportControls::playbackEnded()
     const ViewDisplay* view = m_host.currentView();
     if (!m_stoppedByUser && view && view->selectionStart() == view->selectionEnd())
         showPosition(view->totalSamples());
-    stopPlayback();
+    StopPlayback();
 }
 
 void TransportControls::StopButtonClick()
@@ -157,7 +157,7 @@ void TransportControls::StopButtonClick()
         return;
     if (playingOrPaused()) {
         m_stoppedByUser = true;
-        stopPlayback();
+        StopPlayback();
     } else if (m_state == TransportState::Recording) {
         m_host.stopRecording();
     }
@@ -212,7 +212,7 @@ void TransportControls::FastForwardButtonClick()
     // A range played ends before the end of the file: seeking past it ends the playback as well.
     const std::optional<int64_t> target = forwardTarget(m_engine->AudioGetPosition(kPositionFrames), total);
     if (!target || *target >= playedEnd(total)) {
-        stopPlayback();
+        StopPlayback();
         return;
     }
     if (moveTo(*target))
@@ -250,7 +250,7 @@ void TransportControls::SkipToEndButtonClick()
     showPosition(target);
     if (m_engine && playingOrPaused()) {
         if (target >= playedEnd(total))
-            stopPlayback();
+            StopPlayback();
         else
             moveTo(target);
     }

@@ -102,7 +102,7 @@ public:
     void SkipToStartButtonClick();
     void SkipToEndButtonClick();
     // Stops the playback when it runs; an engine that refuses is told and keeps playing.
-    void stopPlayback();
+    void StopPlayback();
     // A key released in the main window clicks the transport button it stands for, as a click
     // would: a button that is off or hidden does nothing. False for a key that clicks none.
     bool FormKeyUp(const TransportKey& key);

@@ -112,7 +112,7 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
                      [this] { return m_workspace.documents().current(); },
                      [this] { return m_documentViews.currentView(); }})
     , m_drops(services.messages,
-              {[this] { return recording(); }, [this](bool on) { setBusy(on); }, [this] { stopPlayback(); },
+              {[this] { return recording(); }, [this](bool on) { setBusy(on); }, [this] { StopPlayback(); },
                [this](const QString& path) {
                    if (m_open.openFile(path, TrackRole::Normal) == kMp3NotConvertible)
                        m_open.offerMp3Component();
@@ -151,7 +151,7 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
     createTransportControls(central);
     createStatusBar();
     if (m_colorScheme.LoadColorScheme() == ColorSchemeCode::Ok)
-        applyColorScheme();
+        ApplyColorScheme();
     LoadStartupState();
 
     if (m_services.messaging)
@@ -734,12 +734,12 @@ bool TMainForm::transportBusy() const
 void TMainForm::ViewSetColorsMenuClick()
 {
     TColorForm dialog(m_colorScheme, m_services.help, this);
-    connect(&dialog, &TColorForm::applied, this, [this] { applyColorScheme(); });
+    connect(&dialog, &TColorForm::applied, this, [this] { ApplyColorScheme(); });
     if (dialog.exec() == QDialog::Accepted)
-        applyColorScheme();
+        ApplyColorScheme();
 }
 
-void TMainForm::applyColorScheme()
+void TMainForm::ApplyColorScheme()
 {
     m_documentViews.applyColors();
     m_levelMeters->applyColors(m_colorScheme);
@@ -824,7 +824,7 @@ void TMainForm::showError(int id)
 
 void TMainForm::releaseDevices()
 {
-    m_transport->stopPlayback();
+    m_transport->StopPlayback();
     m_recording->stopRecording();
     m_recording->stopLevelTest();
 }

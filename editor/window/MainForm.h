@@ -212,7 +212,7 @@ private:
     void applyPanel();
     void LayOutDocumentButtons();
     // Gives the documents' views and the meters the colours of the scheme.
-    void applyColorScheme();
+    void ApplyColorScheme();
     void ViewSetColorsMenuClick();
 
     // The menu and button commands.
@@ -261,7 +261,7 @@ private:
     bool mainWindowVisible() const override { return isVisible(); }
     void raiseMainWindow() override;
     bool recording() const override { return m_transport->state() == TransportState::Recording; }
-    void stopPlayback() override { m_transport->stopPlayback(); }
+    void StopPlayback() override { m_transport->StopPlayback(); }
     void enterTrackMode(TrackRole role) override;
     int importWma(const QString& path) override { return m_export->importWma(path); }
     void openAsUnsaved(const QString& path) override

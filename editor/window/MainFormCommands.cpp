@@ -31,7 +31,7 @@ void TMainForm::openRecentFile(const QString& path)
 {
     if (busy())
         return;
-    m_transport->stopPlayback();
+    m_transport->StopPlayback();
     m_open.OpenRecentFile(path);
 }
 

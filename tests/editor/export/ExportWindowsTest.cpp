@@ -65,7 +65,7 @@ public:
     bool busy() const override { return isBusy; }
     void setBusy(bool on) override { isBusy = on; }
     bool recording() const override { return false; }
-    void stopPlayback() override { }
+    void StopPlayback() override { }
     bool readyForEditing(TDocumentRecord&) override { return true; }
     void reportWorkspace(const WorkspaceResult&) override { }
     void showCurrentDocument() override { }

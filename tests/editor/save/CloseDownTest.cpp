@@ -22,7 +22,7 @@ struct FakeHost : CloseDownHost {
         busy = b;
         calls << (b ? QStringLiteral("busy") : QStringLiteral("idle"));
     }
-    void stopPlayback() override { calls << QStringLiteral("stop playback"); }
+    void StopPlayback() override { calls << QStringLiteral("stop playback"); }
     void stopRecording() override { calls << QStringLiteral("stop recording"); }
     void stopLevelTest() override { calls << QStringLiteral("stop level test"); }
     int documentCount() const override { return documents; }

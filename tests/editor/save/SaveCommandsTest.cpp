@@ -50,7 +50,7 @@ struct FakeWindow : SaveCommandsHost, SavedViews {
         calls << (on ? "busy" : "idle");
     }
     bool recording() const override { return recordingFlag; }
-    void stopPlayback() override
+    void StopPlayback() override
     {
         calls << "stop playback";
         playing = playing && playerRefuses;

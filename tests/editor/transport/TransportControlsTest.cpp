@@ -150,7 +150,7 @@ TEST_F(TransportControlsTest, KeysClickOnlyButtonsThatAreOnAndShown)
         EXPECT_EQ(transport.FormKeyUp(c.key), c.taken);
         EXPECT_EQ(transport.state(), c.after);
         EXPECT_EQ(host.calls, c.calls);
-        transport.stopPlayback();
+        transport.StopPlayback();
     }
 }
 
