@@ -31,46 +31,46 @@ EditDialogs::EditDialogs(QWidget& parent, EditCommands& edit, ViewFields& view, 
 
 EditDialogs::~EditDialogs() = default;
 
-void EditDialogs::mute()
+void EditDialogs::EditMuteMenuClick()
 {
     m_services.runEdit([this](TDocumentRecord& document) {
         TMuteForm dialog(document.waveFormat.channels == 1, m_services.help, &m_parent);
         if (dialog.exec() != QDialog::Accepted)
             return 0;
-        return m_edit.mute(document, int(dialog.channels()));
+        return m_edit.MuteRange(document, int(dialog.channels()));
     });
 }
 
-void EditDialogs::trimSilence()
+void EditDialogs::EditTrimSilenceMenuClick()
 {
     m_services.runEdit([this](TDocumentRecord& document) {
         TTrimSilenceForm dialog(m_services.settings, m_services.messages, m_services.help, &m_parent);
         if (dialog.exec() != QDialog::Accepted)
             return 0;
-        return m_edit.trimSilence(document, dialog.threshold());
+        return m_edit.TrimSilenceRange(document, dialog.threshold());
     });
 }
 
-void EditDialogs::insertSilence()
+void EditDialogs::EditInsertSilenceMenuClick()
 {
     if (m_services.busy())
         return;
     // Silence can start a document: without one, one is made as File > New makes it.
     if (!m_services.currentDocument())
-        m_services.newDocument();
+        m_services.NewDocument();
     m_services.runEdit([this](TDocumentRecord& document) {
         TInsertSilenceForm dialog(m_services.settings, m_services.messages, m_services.help, &m_parent);
         if (dialog.exec() != QDialog::Accepted)
             return 0;
         const int64_t durationMs = platform::roundHalfEven(dialog.silenceTime() * 1000);
         std::pair<int64_t, int64_t> silence;
-        const int code = m_edit.insertSilence(document, durationMs, &silence);
+        const int code = m_edit.InsertSilenceAtCaret(document, durationMs, &silence);
         if (code == 0 && m_services.currentView()) {
             const auto total = int64_t(m_services.currentView()->totalSamples());
             const auto start = uint32_t(std::min(silence.first, total));
             const auto end = uint32_t(std::min(silence.second, total));
             m_view.setSelection(start, end);
-            m_view.displaySelected(start, end);
+            m_view.WaveformBaseSelection(start, end);
         }
         return code;
     });
@@ -84,17 +84,17 @@ FormatConversion& EditDialogs::conversion()
             m_services.runner, m_services.messages, m_services.settings, *m_formatLibrary,
             [this](const QString& caption, uint8_t* buffer, uint32_t* sizeCell, uint32_t flags) {
                 const TDocumentRecord* document = m_services.currentDocument();
-                return TFormatChoiceForm::ask(&m_parent, caption, buffer, sizeCell, flags,
-                                              document ? &document->waveFormat : nullptr);
+                return TFormatChoiceForm::AudioShowConvertDialog(&m_parent, caption, buffer, sizeCell, flags,
+                                                                 document ? &document->waveFormat : nullptr);
             });
     }
     return *m_conversion;
 }
 
-void EditDialogs::changeFormat()
+void EditDialogs::EditChangeFormatMenuClick()
 {
     m_services.runEdit([this](TDocumentRecord& document) {
-        return m_edit.changeFormat(document, [this](const QString& source, const QString& output) {
+        return m_edit.ApplyFormatChange(document, [this](const QString& source, const QString& output) {
             return conversion().RunFormatConversion(source, output, {}, true, kChooseFormatCaption,
                                                     kChangingFormatCaption);
         });

@@ -34,7 +34,7 @@ struct EditDialogServices {
     // Runs an edit on the current document under the busy flag: nothing without one, or while busy.
     std::function<void(const std::function<int(TDocumentRecord&)>& edit)> runEdit;
     // File > New: a new document in the format the user chooses.
-    std::function<void()> newDocument;
+    std::function<void()> NewDocument;
     std::function<bool()> busy;
     std::function<const TDocumentRecord*()> currentDocument;
     // The current document's display; null without one.
@@ -47,11 +47,11 @@ public:
     EditDialogs(QWidget& parent, EditCommands& edit, ViewFields& view, EditDialogServices services);
     ~EditDialogs();
 
-    void mute();
-    void trimSilence();
+    void EditMuteMenuClick();
+    void EditTrimSilenceMenuClick();
     // Selects the silence inserted.
-    void insertSilence();
-    void changeFormat();
+    void EditInsertSilenceMenuClick();
+    void EditChangeFormatMenuClick();
 
 private:
     // Made on the first change of format.

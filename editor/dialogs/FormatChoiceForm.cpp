@@ -48,8 +48,8 @@ int TFormatChoiceForm::selected() const
     return m_formats->currentIndex();
 }
 
-int TFormatChoiceForm::ask(QWidget* parent, const QString& caption, uint8_t* buffer, uint32_t* sizeCell,
-                           uint32_t flags, const WaveFormatEx* source)
+int TFormatChoiceForm::AudioShowConvertDialog(QWidget* parent, const QString& caption, uint8_t* buffer,
+                                              uint32_t* sizeCell, uint32_t flags, const WaveFormatEx* source)
 {
     FormatChoice choice(source, buffer, sizeCell, flags);
     if (const int code = choice.prepare(sizeCell))

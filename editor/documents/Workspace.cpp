@@ -18,7 +18,7 @@ int WorkspaceHost::copyIntoWorkingFile(const QString& source, const QString& wor
 }
 SourceDecoder::~SourceDecoder() = default;
 
-int readWaveFileInformation(const QString& file, FileInformation& info)
+int ReadWaveHeader(const QString& file, FileInformation& info)
 {
     TWaveReader reader;
     const int code = OpenWaveForRead(file, reader, platform::RiffFile::Mode::Read, false);
@@ -65,7 +65,7 @@ int Workspace::closeLast()
 {
     if (m_documents.isEmpty())
         return 0;
-    return m_host.closeDocumentAt(m_documents.lastIndex());
+    return m_host.CloseDocumentAt(m_documents.lastIndex());
 }
 
 void Workspace::dropDocument(TDocumentRecord& document, int previousCurrent)
@@ -80,7 +80,7 @@ void Workspace::dropDocument(TDocumentRecord& document, int previousCurrent)
     m_documents.restoreCurrent(restored);
 }
 
-WorkspaceResult Workspace::newDocument(const WaveFormatEx& format)
+WorkspaceResult Workspace::NewDocument(const WaveFormatEx& format)
 {
     if (const int code = closeLast())
         return silent(code);
@@ -115,7 +115,7 @@ WorkspaceResult Workspace::newDocument(const WaveFormatEx& format)
     return {0, WorkspaceResult::Report::None, {}, index};
 }
 
-WorkspaceResult Workspace::openFile(const QString& path, TrackRole role)
+WorkspaceResult Workspace::OpenFileIntoWorkspace(const QString& path, TrackRole role)
 {
     if (path.isEmpty())
         return silent(0);
@@ -123,7 +123,7 @@ WorkspaceResult Workspace::openFile(const QString& path, TrackRole role)
         return message(kFileMissing, path);
 
     if (const int open = m_documents.indexOfFile(path); open != DocumentList::kNoDocument) {
-        const int code = selectDocument(open);
+        const int code = SelectDocument(open);
         WorkspaceResult result = code ? message(code) : silent(0);
         result.index = code ? DocumentList::kNoDocument : open;
         return result;
@@ -171,7 +171,7 @@ WorkspaceResult Workspace::openFile(const QString& path, TrackRole role)
     const int index = m_documents.lastIndex();
     if (kind == SourceKind::Wave) {
         document.workspaceState = WorkspaceState::Copying;
-        if (const int code = m_host.startWorkspaceCopy(document)) {
+        if (const int code = m_host.StartWorkspaceCopy(document)) {
             dropDocument(document, previousCurrent);
             return message(code);
         }
@@ -181,7 +181,7 @@ WorkspaceResult Workspace::openFile(const QString& path, TrackRole role)
 
     if (const int code = m_host.createViews(document, shownFile)) {
         if (document.copyJobId != 0)
-            m_host.cancelWorkspaceCopy(document);
+            m_host.CancelWorkspaceCopy(document);
         dropDocument(document, previousCurrent);
         return silent(code);
     }
@@ -189,7 +189,7 @@ WorkspaceResult Workspace::openFile(const QString& path, TrackRole role)
 
     if (const int code = m_readInfo(shownFile, document.info)) {
         if (document.copyJobId != 0)
-            m_host.cancelWorkspaceCopy(document);
+            m_host.CancelWorkspaceCopy(document);
         m_host.discardViews(document);
         dropDocument(document, previousCurrent);
         return {code, WorkspaceResult::Report::FileInformation, path};
@@ -205,7 +205,7 @@ WorkspaceResult Workspace::openFile(const QString& path, TrackRole role)
     return {0, WorkspaceResult::Report::None, {}, index};
 }
 
-WorkspaceResult Workspace::openWaveAsUnsaved(const QString& path, const QString& displayName)
+WorkspaceResult Workspace::OpenWaveAsUnsaved(const QString& path, const QString& displayName)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return message(kFileMissing, path);
@@ -264,11 +264,11 @@ WorkspaceResult Workspace::makeUnsaved(const QString& displayName, const QString
 WorkspaceResult Workspace::openFileFromMenu(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path) || m_documents.indexOfFile(path) != DocumentList::kNoDocument)
-        return openFile(path);
+        return OpenFileIntoWorkspace(path);
     if (const int code = closeLast())
         return silent(code);
     m_tracks = {};
-    return openFile(path);
+    return OpenFileIntoWorkspace(path);
 }
 
 WorkspaceResult Workspace::decodeAgain(TDocumentRecord& document)
@@ -301,7 +301,7 @@ WorkspaceResult Workspace::decodeAgain(TDocumentRecord& document)
     return {0, WorkspaceResult::Report::None, {}, m_documents.indexOfId(document.id)};
 }
 
-int Workspace::selectDocument(int index)
+int Workspace::SelectDocument(int index)
 {
     return m_documents.setCurrent(index);
 }

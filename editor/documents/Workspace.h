@@ -20,7 +20,7 @@ public:
     virtual ~WorkspaceHost();
     // Closes the document (asking about unsaved changes): 0, 129 when the user kept it, or the code
     // of a failure already shown.
-    virtual int closeDocumentAt(int index) = 0;
+    virtual int CloseDocumentAt(int index) = 0;
     // The recorder handed a track over that the editor did not take: clear that track's mode and
     // tell the recorder, so it takes the track back.
     virtual void trackRefused(TrackRole role) = 0;
@@ -33,12 +33,12 @@ public:
     // Starts copying the document file into the working file in the background and sets the
     // document's copyJobId: 0, or the code of the failure. The copy runs while the views are made;
     // its end is held until releaseWorkspaceCopy, since handling it needs the views.
-    virtual int startWorkspaceCopy(TDocumentRecord& document) = 0;
+    virtual int StartWorkspaceCopy(TDocumentRecord& document) = 0;
     // The open has finished: an end of the copy that came meanwhile is handled now, a later one
     // when it comes.
     virtual void releaseWorkspaceCopy(TDocumentRecord& document) = 0;
     // Stops that copy and waits for its worker, so the working file can be deleted.
-    virtual void cancelWorkspaceCopy(TDocumentRecord& document) = 0;
+    virtual void CancelWorkspaceCopy(TDocumentRecord& document) = 0;
     virtual void addRecentFile(const QString& path) = 0;
     // Copies a WAV into a new document's working file (the file a user named is never made a
     // working file itself): 0, 129 cancelled, or the code of a failure already shown. By default a
@@ -63,7 +63,7 @@ public:
 using FileInfoReader = std::function<int(const QString& file, FileInformation& info)>;
 // A FileInfoReader over the shared WAV reader (an empty WAV is read too); its codes are those of
 // OpenWaveForRead (WaveReadCode and the RIFF layer's), a rate of 0 giving WaveReadCode::CannotRead.
-int readWaveFileInformation(const QString& file, FileInformation& info);
+int ReadWaveHeader(const QString& file, FileInformation& info);
 
 inline constexpr int kFileMissing = 184;        // "Error : The file %s does not exist."
 inline constexpr int kMp3NotConvertible = 229;  // asked as a question: the MP3 component is missing
@@ -89,7 +89,7 @@ class Workspace {
 public:
     // tempFolder gives the preferences' temporary folder at the time of each open.
     Workspace(WorkspaceHost& host, SourceDecoder& decoder, std::function<QString()> tempFolder,
-              FileInfoReader readInfo = readWaveFileInformation, FreeBytesProbe freeBytes = freeBytesOnDrive);
+              FileInfoReader readInfo = ReadWaveHeader, FreeBytesProbe freeBytes = freeBytesOnDrive);
 
     DocumentList& documents() { return m_documents; }
     const DocumentList& documents() const { return m_documents; }
@@ -97,9 +97,9 @@ public:
     const RememberedTracks& tracks() const { return m_tracks; }
 
     // A new untitled document whose working file is an empty WAV in the format.
-    WorkspaceResult newDocument(const WaveFormatEx& format);
+    WorkspaceResult NewDocument(const WaveFormatEx& format);
     // Opens a WAV, MP3 or WMA file into a document, named for the recorder's track it is opened as.
-    WorkspaceResult openFile(const QString& path, TrackRole role = TrackRole::Normal);
+    WorkspaceResult OpenFileIntoWorkspace(const QString& path, TrackRole role = TrackRole::Normal);
     // File > Open: the last document is closed while the recorder's tracks are still remembered,
     // so closing a handed-over track tells the recorder; then the tracks are forgotten and the file
     // is opened as a normal one. A missing file closes nothing. Unless the result is 129 (the user
@@ -108,7 +108,7 @@ public:
     // Opens a WAV as a new untitled document named displayName (the next "UntitledN.wav" when
     // empty): its audio is copied into the working file (the file a user named never becomes one),
     // its song information read from its "id3 " chunk.
-    WorkspaceResult openWaveAsUnsaved(const QString& path, const QString& displayName = {});
+    WorkspaceResult OpenWaveAsUnsaved(const QString& path, const QString& displayName = {});
     // Imports a WMA file, or a WMA playlist given as "@" + its path, as a new untitled document
     // named displayName: decoded into the working file by the WMA decoder, which tells its
     // failures itself.
@@ -119,7 +119,7 @@ public:
     // reported as by an open.
     WorkspaceResult decodeAgain(TDocumentRecord& document);
     // Makes an open document current: 0, or 143 for an index outside the list.
-    int selectDocument(int index);
+    int SelectDocument(int index);
     // The background copy of a document ended with the job's result (0 success). The document
     // becomes ready, or read-only on a failure. Returns the index of the document (kNoDocument for
     // a job no document waits for: it was closed) and sets *code to the result to report before

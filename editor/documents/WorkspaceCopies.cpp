@@ -67,7 +67,7 @@ bool WorkspaceCopies::handleJobEnded(uint64_t jobId)
     return true;
 }
 
-EditReadiness WorkspaceCopies::ensureFileReadyForEditing(TDocumentRecord& document, bool waitAllowed)
+EditReadiness WorkspaceCopies::EnsureFileReadyForEditing(TDocumentRecord& document, bool waitAllowed)
 {
     switch (document.workspaceState) {
     case WorkspaceState::Ready: return EditReadiness::Ready;

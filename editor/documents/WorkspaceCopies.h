@@ -72,7 +72,7 @@ public:
     // allowed, shows the progress window with kPreparingForEditingCaption and Cancel until the
     // copy ends (Ready when it ended well) or the user cancels (Cancelled: the caller adds
     // kReadOnlyCaptionSuffix of DocumentList.h to its caption). The document must stay open meanwhile.
-    EditReadiness ensureFileReadyForEditing(TDocumentRecord& document, bool waitAllowed);
+    EditReadiness EnsureFileReadyForEditing(TDocumentRecord& document, bool waitAllowed);
 
     // Whether a copy is kept for the job (running, or ended and not yet handled).
     bool isKept(uint64_t jobId) const { return m_jobs.find(jobId) != nullptr; }

@@ -65,12 +65,12 @@ private:
 
 EditHost::~EditHost() = default;
 
-bool hasUndoData(const TDocumentRecord& document)
+bool HasUndoData(const TDocumentRecord& document)
 {
     return hasData(document.undoFile);
 }
 
-bool hasRedoData(const TDocumentRecord& document)
+bool HasRedoData(const TDocumentRecord& document)
 {
     return hasData(document.redoFile);
 }
@@ -118,8 +118,8 @@ int EditCommands::reloadInformation(TDocumentRecord& document)
 
 void EditCommands::followFiles(const TDocumentRecord& document)
 {
-    m_panel.setEnabled(Control::Undo, hasUndoData(document));
-    m_panel.setEnabled(Control::Redo, hasRedoData(document));
+    m_panel.setEnabled(Control::Undo, HasUndoData(document));
+    m_panel.setEnabled(Control::Redo, HasRedoData(document));
 }
 
 void EditCommands::updateControls(TDocumentRecord& document)
@@ -137,15 +137,87 @@ std::optional<std::pair<int64_t, int64_t>> EditCommands::selectedRange(TDocument
     return orderedSelection(view);
 }
 
-int EditCommands::commitProcess(TDocumentRecord& document, const QString& caption, const ProcessIntoFile& edit,
-                                const EditRefresh& refresh)
+// --- The runners ---
+
+int EditCommands::RunCutProcess(const QString& file, int64_t start, int64_t end, const QString& target,
+                                const QString& output)
 {
-    return commit(
-        document,
-        [&](const QString& output) {
-            return runProcess(caption, [&](uint32_t* cell) { return edit(output, cell); });
-        },
-        refresh);
+    return runProcess(QStringLiteral("Cut..."), [&](uint32_t* cell) {
+        return target.isEmpty() ? m_library.cut(file, start, end, cell, output)
+                                : m_library.cutInFile(file, start, end, cell, target, output);
+    });
+}
+
+int EditCommands::RunCopyProcess(const QString& file, int64_t start, int64_t end, const QString& target)
+{
+    return runProcess(QStringLiteral("Copy..."), [&](uint32_t* cell) {
+        return target.isEmpty() ? m_library.copy(file, start, end, cell)
+                                : m_library.copyInFile(file, start, end, cell, target);
+    });
+}
+
+int EditCommands::RunPasteProcess(const QString& file, int64_t position, const QString& source,
+                                  const QString& output, const QString& caption)
+{
+    return runProcess(caption,
+                      [&](uint32_t* cell) { return m_library.paste(file, position, cell, source, output); });
+}
+
+int EditCommands::RunClearProcess(const QString& file, int64_t start, int64_t end, const QString& output,
+                                  const QString& caption)
+{
+    return runProcess(caption, [&](uint32_t* cell) { return m_library.clear(file, start, end, cell, output); });
+}
+
+int EditCommands::RunCropProcess(const QString& file, int64_t start, int64_t end, const QString& output)
+{
+    return runProcess(QStringLiteral("Crop..."),
+                      [&](uint32_t* cell) { return m_library.crop(file, start, end, cell, output); });
+}
+
+int EditCommands::RunMuteProcess(const QString& file, int64_t start, int64_t end, int channels,
+                                 const QString& output)
+{
+    return runProcess(QStringLiteral("Mute..."),
+                      [&](uint32_t* cell) { return m_library.mute(file, start, end, cell, channels, output); });
+}
+
+int EditCommands::RunTrimSilenceProcess(const QString& file, int64_t start, int64_t end, uint16_t threshold,
+                                        const QString& output)
+{
+    return runProcess(QStringLiteral("Trim Silence..."), [&](uint32_t* cell) {
+        return m_library.trimSilence(file, start, end, cell, threshold, output);
+    });
+}
+
+int EditCommands::RunInsertSilenceProcess(const QString& file, int64_t position, const QString& output,
+                                          int64_t durationMs)
+{
+    return runProcess(QStringLiteral("Inserting Silence..."), [&](uint32_t* cell) {
+        return m_library.insertSilence(file, position, cell, durationMs, output);
+    });
+}
+
+// --- The commit ---
+
+int EditCommands::MoveWorkingToUndo(TDocumentRecord& document)
+{
+    // The state the undo file held goes, freed on a worker, so that the window does not wait for the
+    // file system to free a large file.
+    FileSetAside earlierUndo(document.undoFile);
+    if (m_files.move(document.workingFile, document.undoFile))
+        return 0;
+    earlierUndo.restore();
+    return EditCode::CannotMakeUndo;
+}
+
+bool EditCommands::DeleteRedoFile(const TDocumentRecord& document)
+{
+    if (m_files.remove(document.redoFile))
+        return true;
+    qCWarning(lcCommon) << "the redo file" << document.redoFile << "of" << document.displayName
+                        << "could not be deleted";
+    return false;
 }
 
 int EditCommands::commit(TDocumentRecord& document, const std::function<int(const QString& output)>& edit,
@@ -165,15 +237,11 @@ int EditCommands::commit(TDocumentRecord& document, const std::function<int(cons
     if (const int code = edit(output); code != 0)
         return code;
 
-    // The state the undo file held goes, freed on a worker, so that the window does not wait for the
-    // file system to free a large file.
-    FileSetAside earlierUndo(document.undoFile);
-    if (!m_files.move(document.workingFile, document.undoFile)) {
-        earlierUndo.restore();
+    if (const int code = MoveWorkingToUndo(document)) {
         // The new audio is dropped rather than kept without its undo step: the document stays as
         // it was, and the undo file still holds the state before it.
-        showError(EditCode::CannotMakeUndo);
-        return EditCode::CannotMakeUndo;
+        showError(code);
+        return code;
     }
     if (!m_files.move(output, document.workingFile)) {
         // The old audio goes back; the state the undo file held before is gone with it, so undo
@@ -187,9 +255,7 @@ int EditCommands::commit(TDocumentRecord& document, const std::function<int(cons
 
     // A redo file that stays is still offered: redo then goes to the state undone last, which is
     // no loss; offering nothing while the file is there would leave the panel wrong.
-    if (!m_files.remove(document.redoFile))
-        qCWarning(lcCommon) << "the redo file" << document.redoFile << "of" << document.displayName
-                            << "could not be deleted";
+    DeleteRedoFile(document);
     if (document.saveState == SaveState::Unchanged)
         document.saveState = SaveState::Modified;
     // The display follows the new working file even when its information cannot be read, so that
@@ -203,7 +269,9 @@ int EditCommands::commit(TDocumentRecord& document, const std::function<int(cons
     return infoCode != 0 ? infoCode : viewCode;
 }
 
-int EditCommands::cut(TDocumentRecord& document, bool toFile)
+// --- The commands ---
+
+int EditCommands::CutSelection(TDocumentRecord& document, bool toFile)
 {
     const auto range = selectedRange(document);
     if (!range)
@@ -217,12 +285,9 @@ int EditCommands::cut(TDocumentRecord& document, bool toFile)
             return 0;
     }
     const EditRefresh refresh{EditRefresh::Peaks::RemoveRange, start, end, start};
-    const int code = commitProcess(
-        document, QStringLiteral("Cut..."),
-        [&](const QString& output, uint32_t* cell) {
-            return toFile ? m_library.cutInFile(document.workingFile, start, end, cell, target, output)
-                          : m_library.cut(document.workingFile, start, end, cell, output);
-        },
+    const int code = commit(
+        document,
+        [&](const QString& output) { return RunCutProcess(document.workingFile, start, end, target, output); },
         refresh);
     if (code == 0) {
         // The to-file form leaves the clipboard as it was.
@@ -235,7 +300,7 @@ int EditCommands::cut(TDocumentRecord& document, bool toFile)
     return code;
 }
 
-int EditCommands::copy(TDocumentRecord& document, bool toFile)
+int EditCommands::CopySelection(TDocumentRecord& document, bool toFile)
 {
     const auto range = selectedRange(document);
     if (!range)
@@ -248,10 +313,7 @@ int EditCommands::copy(TDocumentRecord& document, bool toFile)
         if (target.isEmpty())
             return 0;
     }
-    const int code = runProcess(QStringLiteral("Copy..."), [&](uint32_t* cell) {
-        return toFile ? m_library.copyInFile(document.workingFile, start, end, cell, target)
-                      : m_library.copy(document.workingFile, start, end, cell);
-    });
+    const int code = RunCopyProcess(document.workingFile, start, end, target);
     if (code != 0)
         m_panel.setEnabled(Control::Paste, false);
     else if (!toFile)
@@ -260,7 +322,7 @@ int EditCommands::copy(TDocumentRecord& document, bool toFile)
     return code;
 }
 
-int EditCommands::paste(TDocumentRecord& document, const QString& source)
+int EditCommands::PasteAtCaret(TDocumentRecord& document, const QString& source)
 {
     if (!m_host.readyForEditing(document))
         return 0;
@@ -276,38 +338,34 @@ int EditCommands::paste(TDocumentRecord& document, const QString& source)
         [&](const QString& output) {
             // A file pasted is a recording inserted into the document.
             const QString caption = source.isEmpty() ? QStringLiteral("Paste...") : QStringLiteral("Preparing...");
-            const int pasted = runProcess(caption, [&](uint32_t* cell) {
-                return m_library.paste(document.workingFile, position, cell, source, output);
-            });
+            const int pasted = RunPasteProcess(document.workingFile, position, source, output, caption);
             if (pasted != 0 || !selection)
                 return pasted;
             // The pasted audio replaces the selection: cleared from the new file before it becomes
             // the working file, so a failure here leaves the document as it was. The selection
             // lies before the insert position, so its frames are where they were.
-            return runProcess(QStringLiteral("Preparing..."), [&](uint32_t* cell) {
-                return m_library.clear(output, start, end, cell, QString());
-            });
+            return RunClearProcess(output, start, end, QString(), QStringLiteral("Preparing..."));
         },
         refresh);
     if (code == 0) {
-        UpdateDocumentControls(m_panel, {&document, true, hasUndoData(document), hasRedoData(document),
+        UpdateDocumentControls(m_panel, {&document, true, HasUndoData(document), HasRedoData(document),
                                          m_library.canPaste() == 1, false});
     }
     updateControls(document);
     return code;
 }
 
-int EditCommands::clear(TDocumentRecord& document)
+int EditCommands::ClearSelectedAudio(TDocumentRecord& document)
 {
     const auto range = selectedRange(document);
     if (!range)
         return 0;
     const auto start = range->first;
     const auto end = range->second;
-    const int code = commitProcess(
-        document, QStringLiteral("Clear..."),
-        [&](const QString& output, uint32_t* cell) {
-            return m_library.clear(document.workingFile, start, end, cell, output);
+    const int code = commit(
+        document,
+        [&](const QString& output) {
+            return RunClearProcess(document.workingFile, start, end, output, QStringLiteral("Clear..."));
         },
         {EditRefresh::Peaks::RemoveRange, start, end, start});
     if (code == 0 && document.isEmpty())
@@ -316,24 +374,21 @@ int EditCommands::clear(TDocumentRecord& document)
     return code;
 }
 
-int EditCommands::crop(TDocumentRecord& document)
+int EditCommands::CropToSelection(TDocumentRecord& document)
 {
     const auto range = selectedRange(document);
     if (!range)
         return 0;
     const auto start = range->first;
     const auto end = range->second;
-    const int code = commitProcess(
-        document, QStringLiteral("Crop..."),
-        [&](const QString& output, uint32_t* cell) {
-            return m_library.crop(document.workingFile, start, end, cell, output);
-        },
+    const int code = commit(
+        document, [&](const QString& output) { return RunCropProcess(document.workingFile, start, end, output); },
         {EditRefresh::Peaks::Rebuild, 0, 0, start});
     updateControls(document);
     return code;
 }
 
-int EditCommands::mute(TDocumentRecord& document, int channels)
+int EditCommands::MuteRange(TDocumentRecord& document, int channels)
 {
     if (!m_host.readyForEditing(document))
         return 0;
@@ -343,17 +398,15 @@ int EditCommands::mute(TDocumentRecord& document, int channels)
     const auto bounds = selectionOrAll(view);
     const auto start = bounds.first;
     const auto end = bounds.second;
-    const int code = commitProcess(
-        document, QStringLiteral("Mute..."),
-        [&](const QString& output, uint32_t* cell) {
-            return m_library.mute(document.workingFile, start, end, cell, channels, output);
-        },
+    const int code = commit(
+        document,
+        [&](const QString& output) { return RunMuteProcess(document.workingFile, start, end, channels, output); },
         {EditRefresh::Peaks::Rebuild, 0, 0, view.caret});
     updateControls(document);
     return code;
 }
 
-int EditCommands::trimSilence(TDocumentRecord& document, double thresholdPercent)
+int EditCommands::TrimSilenceRange(TDocumentRecord& document, double thresholdPercent)
 {
     if (!m_host.readyForEditing(document))
         return 0;
@@ -365,10 +418,10 @@ int EditCommands::trimSilence(TDocumentRecord& document, double thresholdPercent
     const auto end = bounds.second;
     const auto threshold =
         uint16_t(std::clamp<int64_t>(platform::roundHalfEven(thresholdPercent * 100), 0, UINT16_MAX));
-    const int code = commitProcess(
-        document, QStringLiteral("Trim Silence..."),
-        [&](const QString& output, uint32_t* cell) {
-            return m_library.trimSilence(document.workingFile, start, end, cell, threshold, output);
+    const int code = commit(
+        document,
+        [&](const QString& output) {
+            return RunTrimSilenceProcess(document.workingFile, start, end, threshold, output);
         },
         {EditRefresh::Peaks::Rebuild, 0, 0, view.caret});
     updateControls(document);
@@ -376,7 +429,8 @@ int EditCommands::trimSilence(TDocumentRecord& document, double thresholdPercent
 }
 
 // Edit > Insert Silence: silence at the caret, or in place of the selection.
-int EditCommands::insertSilence(TDocumentRecord& document, int64_t durationMs, std::pair<int64_t, int64_t>* silence)
+int EditCommands::InsertSilenceAtCaret(TDocumentRecord& document, int64_t durationMs,
+                                       std::pair<int64_t, int64_t>* silence)
 {
     if (!m_host.readyForEditing(document))
         return 0;
@@ -395,22 +449,18 @@ int EditCommands::insertSilence(TDocumentRecord& document, int64_t durationMs, s
     const int code = commit(
         document,
         [&](const QString& output) {
-            const int inserted = runProcess(QStringLiteral("Inserting Silence..."), [&](uint32_t* cell) {
-                return m_library.insertSilence(document.workingFile, position, cell, durationMs, output);
-            });
+            const int inserted = RunInsertSilenceProcess(document.workingFile, position, output, durationMs);
             if (inserted != 0 || !selection)
                 return inserted;
             // The selection lies before the silence, so its frames are where they were; a failure
             // here leaves the document as it was.
-            return runProcess(QStringLiteral("Preparing..."), [&](uint32_t* cell) {
-                return m_library.clear(output, start, end, cell, QString());
-            });
+            return RunClearProcess(output, start, end, QString(), QStringLiteral("Preparing..."));
         },
         refresh);
     if (code == 0) {
         if (silence)
             *silence = {first, first + frames};
-        UpdateDocumentControls(m_panel, {&document, true, hasUndoData(document), hasRedoData(document),
+        UpdateDocumentControls(m_panel, {&document, true, HasUndoData(document), HasRedoData(document),
                                          m_library.canPaste() == 1, false});
     }
     updateControls(document);
@@ -418,7 +468,7 @@ int EditCommands::insertSilence(TDocumentRecord& document, int64_t durationMs, s
 }
 
 // Edit > Change Format: the working file converted into another format, as one step of undo.
-int EditCommands::changeFormat(TDocumentRecord& document, const Conversion& convert)
+int EditCommands::ApplyFormatChange(TDocumentRecord& document, const Conversion& convert)
 {
     if (!m_host.readyForEditing(document))
         return 0;
@@ -427,7 +477,7 @@ int EditCommands::changeFormat(TDocumentRecord& document, const Conversion& conv
     const int code = commit(
         document, [&](const QString& output) { return convert(document.workingFile, output); }, refresh);
     if (code == 0)
-        UpdateDocumentControls(m_panel, {&document, true, hasUndoData(document), hasRedoData(document),
+        UpdateDocumentControls(m_panel, {&document, true, HasUndoData(document), HasRedoData(document),
                                          m_library.canPaste() == 1, false});
     updateControls(document);
     return code;
@@ -441,12 +491,12 @@ int EditCommands::applyEffect(TDocumentRecord& document, const std::function<int
     return code;
 }
 
-int EditCommands::undo(TDocumentRecord& document)
+int EditCommands::UndoLastEdit(TDocumentRecord& document)
 {
     return rotate(document, true);
 }
 
-int EditCommands::redo(TDocumentRecord& document)
+int EditCommands::RedoLastEdit(TDocumentRecord& document)
 {
     return rotate(document, false);
 }
@@ -488,7 +538,7 @@ int EditCommands::rotate(TDocumentRecord& document, bool undoing)
         rollBack(document, from, keep, undoing, reopen);
         return viewCode;
     }
-    UpdateDocumentControls(m_panel, {&document, true, hasUndoData(document), hasRedoData(document),
+    UpdateDocumentControls(m_panel, {&document, true, HasUndoData(document), HasRedoData(document),
                                      m_library.canPaste() == 1, false});
     m_panel.setEnabled(Control::Undo, !undoing);
     m_panel.setEnabled(Control::Redo, undoing);

@@ -208,41 +208,41 @@ inline constexpr int CannotUndo = 178;        // the undo file could not become 
 } // namespace EditCode
 
 // Undo is offered while the undo file holds something, redo while the redo file does.
-bool hasUndoData(const TDocumentRecord& document);
-bool hasRedoData(const TDocumentRecord& document);
+bool HasUndoData(const TDocumentRecord& document);
+bool HasRedoData(const TDocumentRecord& document);
 
 class EditCommands {
 public:
     // panel: the main window's control states, changed by the commands and shown through the host.
-    // readInfo: the file information of a WAV, 0 or the WAV reader's code (readWaveFileInformation).
+    // readInfo: the file information of a WAV, 0 or the WAV reader's code (ReadWaveHeader).
     EditCommands(EditHost& host, EditLibrary& library, JobRunner& runner, const platform::Messages& messages,
                  ControlPanel& panel, std::function<int(const QString&, FileInformation&)> readInfo,
                  EditFileSteps files = {});
 
     // Each returns 0 (also when there was nothing to do), or the code of a failure already shown
     // (129 after a cancel, shown as a warning).
-    int cut(TDocumentRecord& document, bool toFile = false);
-    int copy(TDocumentRecord& document, bool toFile = false);
+    int CutSelection(TDocumentRecord& document, bool toFile = false);
+    int CopySelection(TDocumentRecord& document, bool toFile = false);
     // At the caret, or after the selection, which the pasted audio then replaces. An empty source
     // pastes the clipboard; a source file pastes that file.
-    int paste(TDocumentRecord& document, const QString& source = {});
-    int clear(TDocumentRecord& document);
-    int crop(TDocumentRecord& document);
+    int PasteAtCaret(TDocumentRecord& document, const QString& source = {});
+    int ClearSelectedAudio(TDocumentRecord& document);
+    int CropToSelection(TDocumentRecord& document);
     // channels: 3 both, 1 the left only, 2 the right only.
-    int mute(TDocumentRecord& document, int channels);
+    int MuteRange(TDocumentRecord& document, int channels);
     // Removes the silence at both ends of the selection (of the whole file without one); the
     // threshold is a percentage of full scale.
-    int trimSilence(TDocumentRecord& document, double thresholdPercent);
-    int undo(TDocumentRecord& document);
-    int redo(TDocumentRecord& document);
+    int TrimSilenceRange(TDocumentRecord& document, double thresholdPercent);
+    int UndoLastEdit(TDocumentRecord& document);
+    int RedoLastEdit(TDocumentRecord& document);
     // Inserts durationMs of silence at the caret, or in place of the selection. On success
     // *silence (when given) holds the first frame of the silence and its end.
-    int insertSilence(TDocumentRecord& document, int64_t durationMs,
-                      std::pair<int64_t, int64_t>* silence = nullptr);
+    int InsertSilenceAtCaret(TDocumentRecord& document, int64_t durationMs,
+                             std::pair<int64_t, int64_t>* silence = nullptr);
     // The working file replaced by what convert writes from it into output (0 or a code already
     // shown), as one step of undo; the display then shows the whole file, the caret at 0.
     using Conversion = std::function<int(const QString& source, const QString& output)>;
-    int changeFormat(TDocumentRecord& document, const Conversion& convert);
+    int ApplyFormatChange(TDocumentRecord& document, const Conversion& convert);
     // An effect: run writes the working file's new audio into output (0, or a code already shown),
     // which then becomes the working file as one step of undo; the views follow refresh.
     int applyEffect(TDocumentRecord& document, const std::function<int(const QString& output)>& run,
@@ -251,14 +251,29 @@ public:
 private:
     // Runs one edit process under the progress window.
     int runProcess(const QString& caption, const JobRunner::ProcessStart& start);
+    // The runners: one edit process each on file, under the progress window, writing the new audio
+    // into output. 0, or the code of a failure already shown. An empty target cuts or copies to the
+    // clipboard; an empty source pastes it; an empty output clears in place.
+    int RunCutProcess(const QString& file, int64_t start, int64_t end, const QString& target, const QString& output);
+    int RunCopyProcess(const QString& file, int64_t start, int64_t end, const QString& target);
+    int RunPasteProcess(const QString& file, int64_t position, const QString& source, const QString& output,
+                        const QString& caption);
+    int RunClearProcess(const QString& file, int64_t start, int64_t end, const QString& output,
+                        const QString& caption);
+    int RunCropProcess(const QString& file, int64_t start, int64_t end, const QString& output);
+    int RunMuteProcess(const QString& file, int64_t start, int64_t end, int channels, const QString& output);
+    int RunTrimSilenceProcess(const QString& file, int64_t start, int64_t end, uint16_t threshold,
+                              const QString& output);
+    int RunInsertSilenceProcess(const QString& file, int64_t position, const QString& output, int64_t durationMs);
     // Runs the edit into a fresh file beside the working file and makes it the working file.
     // edit gets the output's name and returns the process's result.
     int commit(TDocumentRecord& document, const std::function<int(const QString& output)>& edit,
                const EditRefresh& refresh);
-    // commit with one edit process, run under the progress window with caption.
-    using ProcessIntoFile = std::function<int(const QString& output, uint32_t* cell)>;
-    int commitProcess(TDocumentRecord& document, const QString& caption, const ProcessIntoFile& edit,
-                      const EditRefresh& refresh);
+    // The working file becomes the undo file: 0, or CannotMakeUndo (not yet shown), the undo file
+    // then holding what it held.
+    int MoveWorkingToUndo(TDocumentRecord& document);
+    // Nothing is left to redo after an edit. False when the file stays (logged).
+    bool DeleteRedoFile(const TDocumentRecord& document);
     // The ordered selection of a command that needs one; none when the document cannot be edited
     // or nothing is selected.
     std::optional<std::pair<int64_t, int64_t>> selectedRange(TDocumentRecord& document);

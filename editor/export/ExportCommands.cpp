@@ -85,12 +85,12 @@ bool ExportCommands::begin()
 {
     if (m_host.busy() || m_host.recording())
         return false;
-    m_host.stopPlayback();
+    m_host.StopPlayback();
     m_host.setBusy(true);
     return true;
 }
 
-void ExportCommands::exportToWma()
+void ExportCommands::FileExportToWmaMenuClick()
 {
     TDocumentRecord* document = m_workspace.documents().current();
     if (!document || !begin())
@@ -100,7 +100,7 @@ void ExportCommands::exportToWma()
     m_host.setBusy(false);
 }
 
-void ExportCommands::importFromWma()
+void ExportCommands::FileImportFromWMAMenuClick()
 {
     if (!begin())
         return;
@@ -151,7 +151,7 @@ void ExportCommands::offerWmaCodec()
         qCWarning(lcCommon) << "the codec page could not be opened";
 }
 
-void ExportCommands::batchExport()
+void ExportCommands::BatchExportMenuClick()
 {
     if (m_workspace.documents().isEmpty() || !begin())
         return;
@@ -169,7 +169,7 @@ void ExportCommands::batchExport()
     m_host.setBusy(false);
 }
 
-void ExportCommands::songInfo()
+void ExportCommands::songInfoMenuClick()
 {
     TDocumentRecord* document = m_workspace.documents().current();
     if (!document || m_host.recording())

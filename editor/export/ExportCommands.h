@@ -32,7 +32,7 @@ public:
     virtual bool busy() const = 0;
     virtual void setBusy(bool busy) = 0;
     virtual bool recording() const = 0;
-    virtual void stopPlayback() = 0;
+    virtual void StopPlayback() = 0;
     // The document's working file holds its audio (its background copy waited for).
     virtual bool readyForEditing(TDocumentRecord& document) = 0;
     virtual void reportWorkspace(const WorkspaceResult& result) = 0;
@@ -68,17 +68,18 @@ public:
     ~ExportCommands() override;
 
     // File > Export > To WMA: the current document's working file exported to a WMA the user names.
-    void exportToWma();
+    void FileExportToWmaMenuClick();
     // File > Load From > From WMA: a WMA file the user picks, imported as a new unsaved document
     // named after it.
-    void importFromWma();
+    void FileImportFromWMAMenuClick();
     // A WMA file or playlist (".plst") of the command line imported as a new untitled document: 0,
     // kWmaDecoderMissing, or the code of a failure already told.
     int importWma(const QString& path);
     // File > Batch Export.
-    void batchExport();
-    // Change Song Information: the dialog on the current document, unless a recording runs.
-    void songInfo();
+    void BatchExportMenuClick();
+    // Change Song Information, the menu item and the button alike: the dialog on the current
+    // document, unless a recording runs.
+    void songInfoMenuClick();
 
     // The saves' windows (SaveServices).
     int exportMp3(const Mp3ExportRequest& request, int32_t* bitRate);

@@ -24,10 +24,24 @@ public:
     // may be null: their items are then disabled.
     HelpMenus(QMenuBar& bar, QWidget& window, platform::HelpOpener* help, const WebLinks* links);
 
-private:
+    // The maker's pages, each with the affiliate code but the support page; enabled only with links.
+    void InternetVexalAudioHomeMenuClick();
+    void InternetVexalAudioProductsMenuClick();
+    void InternetVexalAudioFreeDownloadsMenuClick();
+    void InternetVexalAudioSupportMenuClick();
+    void InternetVexalAudioTutorialsMenuClick();
+    void InternetVexalAudioDiscussionsMenuClick();
+    void InternetDownloadNewEffectsMenuClick();
+    void HelpOnlineTutorialsMenuClick();
+    void HelpSupportMenuClick();
+    // The help's contents and index; enabled only with a help opener.
+    void HelpContents1Click();
+    void HelpHelpIndexMenuClick();
     void HelpAboutMenuClick();
 
+private:
     QWidget& m_window;
+    platform::HelpOpener* m_help;
     const WebLinks* m_links;
 };
 

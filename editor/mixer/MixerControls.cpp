@@ -57,6 +57,9 @@ MixerControls::MixerControls(QWidget& parent, QBoxLayout& row, const MixerServic
 {
     const std::array<const char*, 4> names{"RecordVolumeTrackBar", "RecordBalanceTrackBar", "PlaybackVolumeTrackBar",
                                            "PlaybackBalanceTrackBar"};
+    const std::array<void (MixerControls::*)(), 4> moved{
+        &MixerControls::RecordVolumeTrackBarScroll, &MixerControls::RecordBalanceTrackBarScroll,
+        &MixerControls::PlaybackVolumeTrackBarScroll, &MixerControls::PlaybackBalanceTrackBarScroll};
     for (size_t i = 0; i < m_sliders.size(); ++i) {
         const bool volume = i % 2 == 0;
         const SliderRange range = volume ? kVolumeSliderRange : kBalanceSliderRange;
@@ -71,13 +74,7 @@ MixerControls::MixerControls(QWidget& parent, QBoxLayout& row, const MixerServic
             slider->setFixedHeight(48);
         else
             slider->setFixedWidth(60);
-        const Side side = i < 2 ? Side::Record : Side::Playback;
-        connect(slider, &QSlider::valueChanged, this, [this, side, volume] {
-            if (volume)
-                volumeMoved(side);
-            else
-                balanceMoved(side);
-        });
+        connect(slider, &QSlider::valueChanged, this, moved[i]);
         row.addWidget(slider);
     }
     auto* source = new TCoolButton(ControlVariant::Editor, &parent);
@@ -85,8 +82,7 @@ MixerControls::MixerControls(QWidget& parent, QBoxLayout& row, const MixerServic
     source->setCaption(QStringLiteral("Rec Device"));
     source->setTransparent(true);
     source->setMinimumSize(72, 26);
-    // Every input is its own single source: the device is chosen in the preferences.
-    connect(source, &TCoolButton::OnClick, this, [this] { m_services.chooseSource(); });
+    connect(source, &TCoolButton::OnClick, this, &MixerControls::RecSourceButtonClick);
     row.addWidget(source);
     m_sourceLabel = new QLabel(&parent);
     m_sourceLabel->setObjectName(QStringLiteral("RecSourceLabel"));
@@ -101,6 +97,32 @@ MixerControls::MixerControls(QWidget& parent, QBoxLayout& row, const MixerServic
     showSourceName();
     read(Side::Record);
     read(Side::Playback);
+}
+
+void MixerControls::RecordVolumeTrackBarScroll()
+{
+    volumeMoved(Side::Record);
+}
+
+void MixerControls::RecordBalanceTrackBarScroll()
+{
+    balanceMoved(Side::Record);
+}
+
+void MixerControls::PlaybackVolumeTrackBarScroll()
+{
+    volumeMoved(Side::Playback);
+}
+
+void MixerControls::PlaybackBalanceTrackBarScroll()
+{
+    balanceMoved(Side::Playback);
+}
+
+void MixerControls::RecSourceButtonClick()
+{
+    // Every input is its own single source: the device is chosen in the preferences.
+    m_services.chooseSource();
 }
 
 void MixerControls::showSourceName()

@@ -50,6 +50,13 @@ public:
     void outputDeviceChanged() { read(Side::Playback); }
 
 private:
+    // A slider moved by the user: the device takes the volumes it stands for.
+    void RecordVolumeTrackBarScroll();
+    void RecordBalanceTrackBarScroll();
+    void PlaybackVolumeTrackBarScroll();
+    void PlaybackBalanceTrackBarScroll();
+    void RecSourceButtonClick();
+
     enum class Side { Playback, Record };
     // The side's volume (and balance) sliders from the device.
     void read(Side side, bool withBalance = true);

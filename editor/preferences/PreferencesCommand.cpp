@@ -68,7 +68,7 @@ void PreferencesCommand::FilePreferencesMenuClick(bool devicesPage)
         m_host.recordingDeviceChanged(code == 0);
     }
     if (stored(m_preferences.outputDevices()) != output) {
-        m_host.stopPlayback();
+        m_host.StopPlayback();
         if (m_mixer) {
             if (const int code = selectMixerDevice(*m_mixer, DeviceDirection::Output,
                                                    mixerDeviceIndex(m_preferences, DeviceDirection::Output)))

@@ -28,7 +28,7 @@ public:
     virtual bool levelTestRunning() const = 0;
     virtual void stopLevelTest() = 0;
     virtual void startLevelTest() = 0;
-    virtual void stopPlayback() = 0;
+    virtual void StopPlayback() = 0;
     // Another recording device: the recording-format dialog's lists are made for it, and the record
     // source's name and volume are read from the mixer's device (selected false: none could be
     // selected, the name is cleared).

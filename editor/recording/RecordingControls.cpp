@@ -61,7 +61,7 @@ bool RecordingControls::handle(const platform::PostedMessage& message)
     return true;
 }
 
-void RecordingControls::startStop()
+void RecordingControls::StartStopRecordingButtonClick()
 {
     if (!m_services.engine || m_transport.playingOrPaused())
         return;
@@ -73,7 +73,7 @@ void RecordingControls::startStop()
         return;
     if (!m_host.currentDocument()) {
         m_host.setBusy(true);
-        m_host.newDocument();
+        m_host.NewDocument();
         m_host.setBusy(false);
         if (!m_host.currentDocument()) {
             m_host.setButtonDown(Control::Record, false);
@@ -122,7 +122,7 @@ void RecordingControls::start()
             names.release();
             insert = InsertTake{take, display->caret()};
         } else if (answer == platform::IDNO) {
-            const std::optional<int> made = m_host.newDocument();
+            const std::optional<int> made = m_host.NewDocument();
             document = m_host.currentDocument();
             if (!made || *made != 0 || !document || !document->isEmpty()) {
                 refuse();
@@ -184,7 +184,7 @@ void RecordingControls::stop()
     m_transport.stopPolling();
     m_host.showRecordingLabel(std::nullopt);
     m_transport.metersOff();
-    m_view.showCaretPosition(0, kPositionFrames);
+    m_view.ShowCaretPosition(0, kPositionFrames);
     m_host.setButtonDown(Control::Record, false);
 
     TDocumentRecord* document = m_host.currentDocument();
@@ -206,7 +206,7 @@ void RecordingControls::stop()
     if (!document->isEmpty())
         m_panel.setEnabled(Control::SaveAsPodcast, true);
     m_host.showCaption(document);
-    m_view.updateStatusBar();
+    m_view.UpdateStatusBar();
     testLevelsWhenAlwaysWanted();
 }
 
@@ -235,7 +235,7 @@ void RecordingControls::insertTake(TDocumentRecord& document, ViewDisplay& displ
         // meanwhile.
         display.clearSelection();
         display.setCaret(uint32_t(insert.position));
-        if (m_edit.paste(document, insert.file) == 0) {
+        if (m_edit.PasteAtCaret(document, insert.file) == 0) {
             QFile::remove(insert.file);
             m_view.setSelection(uint32_t(insert.position), uint32_t(insert.position + take.frames));
         } else {
@@ -247,7 +247,7 @@ void RecordingControls::insertTake(TDocumentRecord& document, ViewDisplay& displ
 void RecordingControls::showRecorded(TDocumentRecord& document)
 {
     FileInformation info;
-    if (const int code = readWaveFileInformation(document.workingFile, info)) {
+    if (const int code = ReadWaveHeader(document.workingFile, info)) {
         m_services.messages.ShowErrorMessage(editor::WaveReadErrorToMessageId(code));
     } else {
         document.info = info;
@@ -261,7 +261,7 @@ void RecordingControls::showRecorded(TDocumentRecord& document)
         document.saveState = SaveState::Modified;
 }
 
-void RecordingControls::chooseFormat()
+void RecordingControls::RecSettingsButtonClick()
 {
     if (m_host.busy())
         return;
@@ -276,12 +276,12 @@ void RecordingControls::chooseFormat()
         document->info.channels = format->channels;
         document->rebuildWaveFormat();
     }
-    m_view.updateStatusBar();
+    m_view.UpdateStatusBar();
 }
 
 void RecordingControls::showProgress()
 {
-    m_view.showCaretPosition(uint32_t(m_services.engine->AudioGetRecordPosition(kPositionFrames)), kPositionFrames);
+    m_view.ShowCaretPosition(uint32_t(m_services.engine->AudioGetRecordPosition(kPositionFrames)), kPositionFrames);
     if (++m_blink >= kBlinkTicks) {
         m_blink = 0;
         m_labelLit = !m_labelLit;

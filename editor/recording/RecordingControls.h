@@ -49,7 +49,7 @@ public:
     virtual std::optional<WaveFormatEx> chooseRecordingFormat() = 0;
     // A new document as File > New makes it (the format asked first) and shown: none when the user
     // cancelled, else the workspace's code (its failure already told).
-    virtual std::optional<int> newDocument() = 0;
+    virtual std::optional<int> NewDocument() = 0;
     // The text the document's display and overview show while they have no samples.
     virtual void showNoSampleText(const TDocumentRecord& document, const QString& text) = 0;
     // The "Recording" label with its text; none hides it.
@@ -88,11 +88,11 @@ public:
 
     // The record button: starts a recording (making a document first when none is open) or stops
     // the one that runs. Nothing while the transport plays.
-    void startStop();
+    void StartStopRecordingButtonClick();
     // Ends the recording when one runs; the take goes into its document.
     void stopRecording();
     // The recording-format button: the format asked; an untitled empty document takes it.
-    void chooseFormat();
+    void RecSettingsButtonClick();
 
     void startLevelTest();
     void stopLevelTest();

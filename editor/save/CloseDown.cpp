@@ -4,13 +4,13 @@
 
 CloseDownHost::~CloseDownHost() = default;
 
-bool closeDown(CloseDownHost& host)
+bool FormClose(CloseDownHost& host)
 {
     host.setBusy(true);
-    host.stopPlayback();
+    host.StopPlayback();
     host.stopRecording();
     for (int index = host.documentCount() - 1; index >= 0; --index) {
-        if (host.closeDocumentAt(index) == kCancelled) {
+        if (host.CloseDocumentAt(index) == kCancelled) {
             host.showMainWindow();
             host.setBusy(false);
             return false;

@@ -157,7 +157,7 @@ int copyWaveWithTag(const QString& source, const QString& target, const editor::
     return pending.commit() ? 0 : kCannotSaveFile;
 }
 
-bool emptyUndoAndRedo(const TDocumentRecord& document)
+bool DeleteUndoAndRedoFiles(const TDocumentRecord& document)
 {
     bool emptied = true;
     for (const QString& file : {document.undoFile, document.redoFile}) {
@@ -319,7 +319,7 @@ int DocumentSaver::revert(TDocumentRecord& document)
 {
     // Read before anything is replaced: a file that cannot be read leaves the edits as they are.
     FileInformation info;
-    if (const int read = readWaveFileInformation(document.documentFile, info)) {
+    if (const int read = ReadWaveHeader(document.documentFile, info)) {
         qCWarning(lcCommon) << document.documentFile << "cannot be read to revert to it:" << read;
         return kCannotRevert;
     }
@@ -332,6 +332,6 @@ int DocumentSaver::revert(TDocumentRecord& document)
     document.info = info;
     document.rebuildWaveFormat();
     document.saveState = SaveState::Unchanged;
-    emptyUndoAndRedo(document);
+    DeleteUndoAndRedoFiles(document);
     return 0;
 }

@@ -142,4 +142,4 @@ private:
 
 // The undo and redo files of the document emptied (their names stay reserved): nothing to undo or
 // redo. False when one could not be emptied (logged).
-bool emptyUndoAndRedo(const TDocumentRecord& document);
+bool DeleteUndoAndRedoFiles(const TDocumentRecord& document);

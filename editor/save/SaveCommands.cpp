@@ -1,5 +1,7 @@
 #include "editor/save/SaveCommands.h"
 
+#include "editor/start/InstanceStart.h"
+
 #include "common/ErrCodes.h"
 #include "common/Log.h"
 #include "platform/messaging/Messaging.h"
@@ -33,7 +35,7 @@ SaveCommands::SaveCommands(SaveCommandsHost& host, SavedViews& views, Workspace&
 {
 }
 
-void SaveCommands::save(SaveMode mode)
+void SaveCommands::FileSaveMenuClick(SaveMode mode)
 {
     TDocumentRecord* document = m_workspace.documents().current();
     if (!document || m_host.busy() || m_host.recording() || !m_views.readyForEditing(*document))
@@ -65,18 +67,18 @@ void SaveCommands::showSaved(TDocumentRecord& document, const QString& oldFile, 
     }
     m_views.documentSaved(document, renamed);
     // The saved state is the one to go back to: nothing is left to undo or redo.
-    emptyUndoAndRedo(document);
+    DeleteUndoAndRedoFiles(document);
     m_views.undoAndRedoEmptied(document);
     m_host.showCurrentDocument();
 }
 
-void SaveCommands::revert()
+void SaveCommands::FileRevertMenuClick()
 {
     TDocumentRecord* document = m_workspace.documents().current();
     if (!document || m_host.busy() || m_host.recording() || document->saveState != SaveState::Modified)
         return;
     // The player reads the working file, which the revert replaces.
-    m_host.stopPlayback();
+    m_host.StopPlayback();
     if (m_host.playingOrPaused())
         return;
     m_host.setBusy(true);
@@ -89,7 +91,7 @@ void SaveCommands::revert()
         if (code != 0)
             m_host.reportWorkspace(decoded);
         else
-            emptyUndoAndRedo(*document);
+            DeleteUndoAndRedoFiles(*document);
     } else {
         code = m_saver.revert(*document);
         if (code == kCancelled)
@@ -105,15 +107,26 @@ void SaveCommands::revert()
     m_host.setBusy(false);
 }
 
-int SaveCommands::closeDocumentAt(int index)
+int SaveCommands::CloseDocumentAt(int index)
+{
+    DocumentList& documents = m_workspace.documents();
+    if (!documents.at(index))
+        return 0;
+    if (const int code = CloseDocument(index))
+        return code;
+    if (documents.currentIndex() == DocumentList::kNoDocument && !documents.isEmpty())
+        documents.setCurrent(documents.lastIndex());
+    m_host.showCurrentDocument();
+    return 0;
+}
+
+int SaveCommands::CloseDocument(int index)
 {
     DocumentList& documents = m_workspace.documents();
     TDocumentRecord* document = documents.at(index);
-    if (!document)
-        return 0;
     // The playback reads the document's files, which go with it.
     if (index == documents.currentIndex())
-        m_host.stopPlayback();
+        m_host.StopPlayback();
     const bool changed = document->saveState == SaveState::Modified ||
                          (document->saveState == SaveState::Untitled && !document->isEmpty());
     if (changed) {
@@ -141,9 +154,6 @@ int SaveCommands::closeDocumentAt(int index)
         trackDone(TrackRole::Voice);
     m_views.releaseDocument(*document);
     documents.takeAt(index);
-    if (documents.currentIndex() == DocumentList::kNoDocument && !documents.isEmpty())
-        documents.setCurrent(documents.lastIndex());
-    m_host.showCurrentDocument();
     return 0;
 }
 
@@ -151,15 +161,13 @@ void SaveCommands::trackDone(TrackRole role)
 {
     RememberedTracks& tracks = m_workspace.tracks();
     (role == TrackRole::Music ? tracks.musicTrackFile : tracks.voiceTrackFile).clear();
-    trackRefused(role);
+    NotifyRecorderTrackDone(role);
 }
 
-void SaveCommands::trackRefused(TrackRole role)
+void SaveCommands::NotifyRecorderTrackDone(TrackRole role)
 {
     const std::optional<platform::FoundWindow> recorder =
-        m_messaging ? m_messaging->findWindow(platform::kRecordingWindowClass, QString::fromLatin1(kRecorderCaption),
-                                              platform::CaptionMatch::Contains)
-                    : std::nullopt;
+        m_messaging ? FindRecorderWindow(*m_messaging) : std::nullopt;
     const intptr_t track = role == TrackRole::Music ? platform::kTrackDoneMusic : platform::kTrackDoneVoice;
     if (!recorder || !m_messaging->postMessage(recorder->handle, platform::kRecorderTrackDoneMessage, track, 0))
         qCInfo(lcCommon) << "no recording window to give its track back to";

@@ -32,7 +32,7 @@ public:
     virtual void setBusy(bool busy) = 0;
     virtual bool recording() const = 0;
     // Stops the playback when it runs; playingOrPaused tells whether the player refused.
-    virtual void stopPlayback() = 0;
+    virtual void StopPlayback() = 0;
     virtual bool playingOrPaused() const = 0;
     // The current document's page, caption, fields and controls.
     virtual void showCurrentDocument() = 0;
@@ -85,22 +85,26 @@ public:
 
     // File > Save and Save As: nothing while busy, recording, or when the current document cannot
     // be read; a failure is told, a cancel is not.
-    void save(SaveMode mode);
+    void FileSaveMenuClick(SaveMode mode);
     // File > Revert of a modified document: a WAV's document file is copied over its working file
     // again; a compressed one is decoded again, as at its first open. Either is read in full before
     // it replaces the working file, so a failure keeps the document and its edits.
-    void revert();
-    // Closes the document, asking about its unsaved changes: 0, 129 when the user kept it (a save
-    // that fails keeps it too, its failure told), or 0 for an index outside the list.
-    int closeDocumentAt(int index);
+    void FileRevertMenuClick();
+    // Closes the document, asking about its unsaved changes, and shows the next one: 0, 129 when
+    // the user kept it (a save that fails keeps it too, its failure told), or 0 for an index
+    // outside the list.
+    int CloseDocumentAt(int index);
 
     // The recorder's track is finished in the editor: the track is forgotten and the recorder told.
     void trackDone(TrackRole role);
     // Tells the recorder that the editor does not hold the track (any more), so it takes it back.
-    void trackRefused(TrackRole role);
+    void NotifyRecorderTrackDone(TrackRole role);
 
 private:
     void showSaved(TDocumentRecord& document, const QString& oldFile, SaveMode mode);
+    // Closes the document at a valid index, asking about its unsaved changes: 0, or 129 when the
+    // user kept it.
+    int CloseDocument(int index);
 
     SaveCommandsHost& m_host;
     SavedViews& m_views;

@@ -68,7 +68,7 @@ void CommandLineProcessor::open(const EditorCommandLine& line)
         if (m_host.recording())
             break;
         m_host.setBusy(true);
-        m_host.stopPlayback();
+        m_host.StopPlayback();
         const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
         const QString suffix = QFileInfo(path).suffix();
         if (suffix.compare(QLatin1String("plst"), Qt::CaseInsensitive) == 0

@@ -23,7 +23,7 @@ public:
     virtual void raiseMainWindow() = 0;
     virtual bool recording() const = 0;
     // Stops playback when it runs.
-    virtual void stopPlayback() = 0;
+    virtual void StopPlayback() = 0;
     // Music or voice: the next file is that track of the recorder (and the format
     // change is hidden); Normal: normal-track mode.
     virtual void enterTrackMode(TrackRole role) = 0;

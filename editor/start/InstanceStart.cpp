@@ -33,15 +33,35 @@ bool hasArguments(const QStringList& arguments)
     });
 }
 
-void tellRecorderTrackNotTaken(platform::Messaging& messaging)
+} // namespace
+
+std::optional<platform::FoundWindow> FindRunningEditorWindow(platform::Messaging& messaging)
 {
-    const std::optional<platform::FoundWindow> recorder = messaging.findWindow(
-        platform::kRecordingWindowClass, QString::fromLatin1(kRecorderCaption), platform::CaptionMatch::Contains);
+    return messaging.findWindow(platform::kEditorMainWindowClass, QString::fromLatin1(kEditorCaption),
+                                platform::CaptionMatch::Contains);
+}
+
+int HandOverToRunningInstance(platform::Messaging& messaging, const platform::FoundWindow& editor,
+                              const QStringList& arguments)
+{
+    const platform::BuiltArgumentBlock block = buildArgumentBlock(arguments, platform::ArgumentBlockSender::Editor);
+    if (!block.refused.isEmpty())
+        return 0;
+    return messaging.sendCopyData(editor.handle, block.count, block.bytes).result();
+}
+
+std::optional<platform::FoundWindow> FindRecorderWindow(platform::Messaging& messaging)
+{
+    return messaging.findWindow(platform::kRecordingWindowClass, QString::fromLatin1(kRecorderCaption),
+                                platform::CaptionMatch::Contains);
+}
+
+void NotifyRecorderEditorBusy(platform::Messaging& messaging)
+{
+    const std::optional<platform::FoundWindow> recorder = FindRecorderWindow(messaging);
     if (!recorder || !messaging.postMessage(recorder->handle, platform::kRecorderEditorBusyMessage, 0, 0))
         qCInfo(lcCommon) << "no recording window to tell that the editor is busy";
 }
-
-} // namespace
 
 StartResult startEditor(platform::Messaging& messaging, const QStringList& arguments, const QString& workingFolder)
 {
@@ -53,15 +73,11 @@ StartResult startEditor(platform::Messaging& messaging, const QStringList& argum
     facts.hasArguments = hasArguments(arguments);
     std::optional<platform::FoundWindow> editor;
     if (facts.claim != InstanceState::First) {
-        editor = messaging.findWindow(platform::kEditorMainWindowClass, QString::fromLatin1(kEditorCaption),
-                                      platform::CaptionMatch::Contains);
+        editor = FindRunningEditorWindow(messaging);
         facts.windowFound = editor.has_value();
     }
-    if (facts.claim != InstanceState::First && facts.hasArguments && editor) {
-        const platform::BuiltArgumentBlock block = buildArgumentBlock(absolute, platform::ArgumentBlockSender::Editor);
-        if (block.refused.isEmpty())
-            facts.answer = messaging.sendCopyData(editor->handle, block.count, block.bytes).result();
-    }
+    if (facts.claim != InstanceState::First && facts.hasArguments && editor)
+        facts.answer = HandOverToRunningInstance(messaging, *editor, absolute);
     result.outcome = startOutcome(facts);
     switch (result.outcome) {
     case StartOutcome::RunAsFirst:
@@ -73,7 +89,7 @@ StartResult startEditor(platform::Messaging& messaging, const QStringList& argum
         break;
     case StartOutcome::Refused:
         if (const EditorCommandLine line = readCommandLine(arguments); line.musicTrack || line.voiceTrack)
-            tellRecorderTrackNotTaken(messaging);
+            NotifyRecorderEditorBusy(messaging);
         break;
     case StartOutcome::EndQuietly:
     case StartOutcome::HandedOver:

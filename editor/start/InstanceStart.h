@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 enum class StartOutcome {
     RunAsFirst, // this process is the editor: it keeps the claim and opens its
@@ -44,6 +45,22 @@ struct StartResult {
     // RunAsFirst: the process's own command line, its files made absolute.
     EditorCommandLine commandLine;
 };
+
+// The running editor's main window, found by its class and caption.
+std::optional<platform::FoundWindow> FindRunningEditorWindow(platform::Messaging& messaging);
+
+// Hands the command line (its files absolute) to the running editor's window: its answer, 1 when it
+// took the block, else 0. A command line that does not fit the block is not sent and answers 0.
+int HandOverToRunningInstance(platform::Messaging& messaging, const platform::FoundWindow& editor,
+                              const QStringList& arguments);
+
+// The recorder's recording window, found by its class and caption: the one window the editor tells
+// when a track it was handed is done with.
+std::optional<platform::FoundWindow> FindRecorderWindow(platform::Messaging& messaging);
+
+// Tells the recorder's recording window (message 0x4CE) that the editor did not take its track, so
+// the recorder takes it back. No recording window is no fault (logged).
+void NotifyRecorderEditorBusy(platform::Messaging& messaging);
 
 // A command line with an argument that does not fit the hand-over block is not
 // sent at all: the start is Refused, rather than the running editor opening

@@ -99,7 +99,7 @@ TagLib::ByteVector byteVector(QByteArrayView bytes)
 
 // The tag's length from its header: the size field with its bytes taken whole, plus the header and
 // the footer when one is flagged; 0 when the file is shorter.
-int64_t tagLength(const uchar* header, int64_t fileSize)
+int64_t GetTagSize(const uchar* header, int64_t fileSize)
 {
     int64_t length = int64_t(header[6]) * (1 << 21) + int64_t(header[7]) * (1 << 14) + int64_t(header[8]) * (1 << 7) +
                      int64_t(header[9]);
@@ -451,6 +451,50 @@ bool copyRange(int in, int64_t from, int out, int64_t to, int64_t count)
     return copier.copy(in, from, out, to, count) == platform::RangeCopier::Result::Ok;
 }
 
+// Writes the tag over the first bytes of the file, whose old tag it fills exactly.
+bool ReplaceTag(const QByteArray& path, const QString& fileName, const QByteArray& tag)
+{
+    const Descriptor file(::open(path.constData(), O_WRONLY | O_CLOEXEC));
+    if (file.fd < 0 || !platform::writeAt(file.fd, tag.constData(), tag.size(), 0)) {
+        qCWarning(lcCommon) << "cannot write the ID3v2 tag of" << fileName << ":" << platform::systemErrorText(errno);
+        return false;
+    }
+    return true;
+}
+
+// Writes the tag and then the file's audio, which follows its old tag of oldLength bytes (0: none),
+// anew beside the file, and renames that over it.
+bool RebuildFile(const QByteArray& path, const QString& fileName, const QByteArray& tag, int64_t oldLength)
+{
+    Descriptor in(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    struct stat info;
+    if (in.fd < 0 || ::fstat(in.fd, &info) != 0) {
+        qCWarning(lcCommon) << "cannot read" << fileName << ":" << platform::systemErrorText(errno);
+        return false;
+    }
+    platform::PendingFile pending(fileName);
+    if (!pending.isValid()) {
+        qCWarning(lcCommon).noquote() << "cannot save the ID3v2 tag of" << fileName << ":" << pending.errorText();
+        return false;
+    }
+    const Descriptor out(::open(QFile::encodeName(pending.path()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    // A tag that claims more than the file is skipped by nothing.
+    const int64_t audioStart = std::min<int64_t>(oldLength, info.st_size);
+    if (out.fd < 0 || !platform::writeAt(out.fd, tag.constData(), tag.size(), 0) ||
+        !copyRange(in.fd, audioStart, out.fd, tag.size(), info.st_size - audioStart)) {
+        qCWarning(lcCommon) << "cannot write the new version of" << fileName << ":" << platform::systemErrorText(errno);
+        return false;
+    }
+    if (!pending.commit(platform::PendingFile::Durability::Durable)) {
+        qCWarning(lcCommon).noquote() << "cannot save the ID3v2 tag of" << fileName << ":" << pending.errorText();
+        return false;
+    }
+    // The old file goes when its last descriptor closes, and freeing a large file's blocks takes
+    // the file system tens of milliseconds: a helper thread closes it, so the save does not wait.
+    std::thread([fd = in.release()] { ::close(fd); }).detach();
+    return true;
+}
+
 } // namespace
 
 TID3v2::TID3v2()
@@ -497,7 +541,7 @@ bool TID3v2::ReadFromFile(const QString& fileName)
         return false;
     }
     if (tag.startsWith("ID3")) {
-        const int64_t length = tagLength(bytesOf(tag), info.st_size);
+        const int64_t length = GetTagSize(bytesOf(tag), info.st_size);
         if (length > kHeaderLength) {
             tag.resize(qsizetype(length));
             const int64_t got = platform::readAt(file.fd, tag.data() + kHeaderLength, length - kHeaderLength, kHeaderLength);
@@ -523,7 +567,7 @@ void TID3v2::readTag(QByteArrayView bytes, int64_t fileSize)
         return;
     m_exists = true;
     m_versionId = uint8_t(bytes[3]);
-    const int64_t length = tagLength(bytesOf(bytes), fileSize);
+    const int64_t length = GetTagSize(bytesOf(bytes), fileSize);
     m_size = int32_t(length);
     if (m_versionId < 2 || m_versionId > 4 || length <= 0)
         return;
@@ -592,44 +636,9 @@ bool TID3v2::SaveToFile(const QString& fileName)
         return false;
 
     const int64_t oldLength = old.m_size;
-    if (old.m_exists && oldLength >= frames.size() && oldLength <= kTagRoom) {
-        const QByteArray tag = buildTag(old.m_kept, oldLength);
-        const Descriptor file(::open(path.constData(), O_WRONLY | O_CLOEXEC));
-        if (file.fd < 0 || !platform::writeAt(file.fd, tag.constData(), tag.size(), 0)) {
-            qCWarning(lcCommon) << "cannot write the ID3v2 tag of" << fileName << ":" << platform::systemErrorText(errno);
-            return false;
-        }
-        return true;
-    }
-
-    const QByteArray tag = buildTag(old.m_kept, kTagRoom);
-    Descriptor in(::open(path.constData(), O_RDONLY | O_CLOEXEC));
-    struct stat info;
-    if (in.fd < 0 || ::fstat(in.fd, &info) != 0) {
-        qCWarning(lcCommon) << "cannot read" << fileName << ":" << platform::systemErrorText(errno);
-        return false;
-    }
-    platform::PendingFile pending(fileName);
-    if (!pending.isValid()) {
-        qCWarning(lcCommon).noquote() << "cannot save the ID3v2 tag of" << fileName << ":" << pending.errorText();
-        return false;
-    }
-    const Descriptor out(::open(QFile::encodeName(pending.path()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    // The audio follows the old tag; a tag that claims more than the file is skipped by nothing.
-    const int64_t audioStart = old.m_exists ? std::min<int64_t>(oldLength, info.st_size) : 0;
-    if (out.fd < 0 || !platform::writeAt(out.fd, tag.constData(), tag.size(), 0) ||
-        !copyRange(in.fd, audioStart, out.fd, tag.size(), info.st_size - audioStart)) {
-        qCWarning(lcCommon) << "cannot write the new version of" << fileName << ":" << platform::systemErrorText(errno);
-        return false;
-    }
-    if (!pending.commit(platform::PendingFile::Durability::Durable)) {
-        qCWarning(lcCommon).noquote() << "cannot save the ID3v2 tag of" << fileName << ":" << pending.errorText();
-        return false;
-    }
-    // The old file goes when its last descriptor closes, and freeing a large file's blocks takes
-    // the file system tens of milliseconds: a helper thread closes it, so the save does not wait.
-    std::thread([fd = in.release()] { ::close(fd); }).detach();
-    return true;
+    if (old.m_exists && oldLength >= frames.size() && oldLength <= kTagRoom)
+        return ReplaceTag(path, fileName, buildTag(old.m_kept, oldLength));
+    return RebuildFile(path, fileName, buildTag(old.m_kept, kTagRoom), old.m_exists ? oldLength : 0);
 }
 
 } // namespace editor

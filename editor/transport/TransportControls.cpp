@@ -28,11 +28,13 @@ TransportControls::TransportControls(TransportHost& host, LevelView& levels, Vie
     , m_callbackWindow(services.callbackWindow)
     , m_messages(services.messages)
 {
-    m_pollTimer.setInterval(kPollIntervalMs);
-    QObject::connect(&m_pollTimer, &QTimer::timeout, &m_pollTimer, [this] { poll(); });
-    m_clipTimer.setInterval(kClipHoldMs);
-    m_clipTimer.setSingleShot(true);
-    QObject::connect(&m_clipTimer, &QTimer::timeout, &m_clipTimer, [this] { clippingEnded(); });
+    m_playRecTimer.setObjectName(QStringLiteral("PlayRecTimer"));
+    m_playRecTimer.setInterval(kPollIntervalMs);
+    QObject::connect(&m_playRecTimer, &QTimer::timeout, &m_playRecTimer, [this] { PlayRecTimerTimer(); });
+    m_clippingTimer.setObjectName(QStringLiteral("ClippingTimer"));
+    m_clippingTimer.setInterval(kClipHoldMs);
+    m_clippingTimer.setSingleShot(true);
+    QObject::connect(&m_clippingTimer, &QTimer::timeout, &m_clippingTimer, [this] { ClippingTimerTimer(); });
     showLamps();
     if (m_engine)
         m_engine->SetCallbackWindow(m_callbackWindow);
@@ -48,7 +50,7 @@ bool TransportControls::handle(const platform::PostedMessage& message)
 
 // --- Playback ---
 
-void TransportControls::play()
+void TransportControls::PlayButtonClick()
 {
     const TDocumentRecord* document = m_host.currentDocument();
     const ViewDisplay* view = m_host.currentView();
@@ -56,18 +58,18 @@ void TransportControls::play()
         return;
     const PlayRangeFrames range =
         playRangeFor(view->caret(), view->selectionStart(), view->selectionEnd(), view->totalSamples());
-    playRange(range.start, range.end);
+    PlayRange(range.start, range.end);
 }
 
-void TransportControls::playFromStart()
+void TransportControls::PlayFromStartButtonClick()
 {
     const TDocumentRecord* document = m_host.currentDocument();
     if (!document || m_state == TransportState::Recording || document->isEmpty())
         return;
-    playRange(0, 0);
+    PlayRange(0, 0);
 }
 
-void TransportControls::playRange(int64_t start, int64_t end)
+void TransportControls::PlayRange(int64_t start, int64_t end)
 {
     TDocumentRecord* document = m_host.currentDocument();
     if (!m_engine || !document || !m_host.currentView())
@@ -84,7 +86,7 @@ void TransportControls::playRange(int64_t start, int64_t end)
             return;
         }
         m_state = TransportState::Playing;
-        m_pollTimer.start();
+        m_playRecTimer.start();
         return;
     }
     const bool wasBusy = m_host.busy();
@@ -96,7 +98,7 @@ void TransportControls::playRange(int64_t start, int64_t end)
     } else {
         m_state = TransportState::Playing;
         m_playEnd = end;
-        m_pollTimer.start(kPollIntervalMs);
+        m_playRecTimer.start(kPollIntervalMs);
         m_stoppedByUser = false;
         m_panel[Control::Play].visible = false;
         m_panel[Control::Pause].visible = true;
@@ -107,15 +109,15 @@ void TransportControls::playRange(int64_t start, int64_t end)
     m_host.setBusy(wasBusy);
 }
 
-void TransportControls::stopPlayback()
+void TransportControls::StopPlayback()
 {
     if (!m_engine || !playingOrPaused())
         return;
-    m_pollTimer.stop();
+    m_playRecTimer.stop();
     if (const int code = m_engine->AudioStop()) {
         ShowMappedError(m_messages, code, editor::PlayerErrorToMessageId);
         if (m_state == TransportState::Playing)
-            m_pollTimer.start();
+            m_playRecTimer.start();
         return;
     }
     m_state = TransportState::Stopped;
@@ -130,9 +132,9 @@ void TransportControls::stopPlayback()
         const bool selection = view->selectionStart() != view->selectionEnd();
         if (selection)
             view->setCaret(std::max(view->selectionStart(), view->selectionEnd()));
-        m_view.showCaretPosition(view->caret(), kPositionFrames);
-        m_view.moveOverviewFrame();
-        m_view.updateRuler();
+        m_view.ShowCaretPosition(view->caret(), kPositionFrames);
+        m_view.MoveOverviewFrame();
+        m_view.UpdateRuler();
         if (selection)
             m_host.applyControlState(ControlState::SelectionNotEmpty);
     }
@@ -146,22 +148,22 @@ void TransportControls::playbackEnded()
     const ViewDisplay* view = m_host.currentView();
     if (!m_stoppedByUser && view && view->selectionStart() == view->selectionEnd())
         showPosition(view->totalSamples());
-    stopPlayback();
+    StopPlayback();
 }
 
-void TransportControls::stop()
+void TransportControls::StopButtonClick()
 {
     if (!m_host.currentDocument())
         return;
     if (playingOrPaused()) {
         m_stoppedByUser = true;
-        stopPlayback();
+        StopPlayback();
     } else if (m_state == TransportState::Recording) {
         m_host.stopRecording();
     }
 }
 
-void TransportControls::pause()
+void TransportControls::PauseButtonClick()
 {
     if (!m_engine)
         return;
@@ -175,9 +177,9 @@ void TransportControls::pause()
     }
     m_state = step.next;
     if (resume)
-        m_pollTimer.start();
+        m_playRecTimer.start();
     else
-        m_pollTimer.stop();
+        m_playRecTimer.stop();
     m_host.setButtonDown(Control::Pause, !resume);
 }
 
@@ -187,9 +189,9 @@ void TransportControls::showPosition(int64_t frame)
     if (!view)
         return;
     view->setCaret(uint32_t(std::clamp<int64_t>(frame, 0, view->totalSamples())));
-    m_view.showCaretPosition(uint32_t(frame), kPositionFrames);
-    m_view.updateRuler();
-    m_view.moveOverviewFrame();
+    m_view.ShowCaretPosition(uint32_t(frame), kPositionFrames);
+    m_view.UpdateRuler();
+    m_view.MoveOverviewFrame();
 }
 
 bool TransportControls::moveTo(int64_t target)
@@ -201,7 +203,7 @@ bool TransportControls::moveTo(int64_t target)
     return true;
 }
 
-void TransportControls::fastForward()
+void TransportControls::FastForwardButtonClick()
 {
     const ViewDisplay* view = m_host.currentView();
     if (!m_engine || !view || !playingOrPaused())
@@ -210,14 +212,14 @@ void TransportControls::fastForward()
     // A range played ends before the end of the file: seeking past it ends the playback as well.
     const std::optional<int64_t> target = forwardTarget(m_engine->AudioGetPosition(kPositionFrames), total);
     if (!target || *target >= playedEnd(total)) {
-        stopPlayback();
+        StopPlayback();
         return;
     }
     if (moveTo(*target))
         showPosition(*target);
 }
 
-void TransportControls::rewind()
+void TransportControls::RewindButtonClick()
 {
     const ViewDisplay* view = m_host.currentView();
     if (!m_engine || !view || !playingOrPaused())
@@ -227,7 +229,7 @@ void TransportControls::rewind()
         showPosition(target);
 }
 
-void TransportControls::skipToStart()
+void TransportControls::SkipToStartButtonClick()
 {
     const ViewDisplay* view = m_host.currentView();
     if (!view)
@@ -238,7 +240,7 @@ void TransportControls::skipToStart()
     showPosition(target);
 }
 
-void TransportControls::skipToEnd()
+void TransportControls::SkipToEndButtonClick()
 {
     const ViewDisplay* view = m_host.currentView();
     if (!view)
@@ -248,13 +250,13 @@ void TransportControls::skipToEnd()
     showPosition(target);
     if (m_engine && playingOrPaused()) {
         if (target >= playedEnd(total))
-            stopPlayback();
+            StopPlayback();
         else
             moveTo(target);
     }
 }
 
-bool TransportControls::keyReleased(const TransportKey& key)
+bool TransportControls::FormKeyUp(const TransportKey& key)
 {
     const std::optional<TransportButton> button =
         buttonForKey(key, playingOrPaused(), m_state == TransportState::Recording);
@@ -264,15 +266,15 @@ bool TransportControls::keyReleased(const TransportKey& key)
     switch (*button) {
     case TransportButton::Play:
         if (clicks(Control::Play))
-            play();
+            PlayButtonClick();
         break;
     case TransportButton::Pause:
         if (clicks(Control::Pause))
-            pause();
+            PauseButtonClick();
         break;
     case TransportButton::Stop:
         if (clicks(Control::Stop))
-            stop();
+            StopButtonClick();
         break;
     case TransportButton::Record:
         if (clicks(Control::Record))
@@ -284,7 +286,7 @@ bool TransportControls::keyReleased(const TransportKey& key)
 
 // --- Meters and clip lamps ---
 
-void TransportControls::poll()
+void TransportControls::PlayRecTimerTimer()
 {
     if (!m_engine)
         return;
@@ -311,13 +313,13 @@ void TransportControls::poll()
         return;
     if (m_lamps.levels(left, right)) {
         showLamps();
-        m_clipTimer.start();
+        m_clippingTimer.start();
     }
 }
 
-void TransportControls::clippingEnded()
+void TransportControls::ClippingTimerTimer()
 {
-    m_clipTimer.stop();
+    m_clippingTimer.stop();
     m_lamps.off();
     showLamps();
 }
@@ -325,7 +327,7 @@ void TransportControls::clippingEnded()
 void TransportControls::metersOff()
 {
     m_levels.showLevels(0, 0, false);
-    m_clipTimer.stop();
+    m_clippingTimer.stop();
     m_lamps.off();
     showLamps();
 }

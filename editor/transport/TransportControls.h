@@ -88,24 +88,24 @@ public:
     TransportState state() const { return m_state; }
     // A paused playback seeks as a running one does: it resumes from where the seek put it.
     bool playingOrPaused() const { return m_state == TransportState::Playing || m_state == TransportState::Paused; }
-    bool polling() const { return m_pollTimer.isActive(); }
+    bool polling() const { return m_playRecTimer.isActive(); }
 
     // The buttons. Play plays the selection, or from the caret (from the start when the caret is at
     // the end), or resumes a paused playback.
-    void play();
-    void playFromStart();
-    void pause();
+    void PlayButtonClick();
+    void PlayFromStartButtonClick();
+    void PauseButtonClick();
     // Stops the playback, or the recording.
-    void stop();
-    void rewind();
-    void fastForward();
-    void skipToStart();
-    void skipToEnd();
+    void StopButtonClick();
+    void RewindButtonClick();
+    void FastForwardButtonClick();
+    void SkipToStartButtonClick();
+    void SkipToEndButtonClick();
     // Stops the playback when it runs; an engine that refuses is told and keeps playing.
-    void stopPlayback();
+    void StopPlayback();
     // A key released in the main window clicks the transport button it stands for, as a click
     // would: a button that is off or hidden does nothing. False for a key that clicks none.
-    bool keyReleased(const TransportKey& key);
+    bool FormKeyUp(const TransportKey& key);
 
     // The engine's message that the range has been played; false for any other message.
     bool handle(const platform::PostedMessage& message);
@@ -113,14 +113,14 @@ public:
     // The recording and the level test: they set the state, run the timer meanwhile and put the
     // meters out when they end.
     void setState(TransportState state) { m_state = state; }
-    void startPolling() { m_pollTimer.start(); }
-    void stopPolling() { m_pollTimer.stop(); }
+    void startPolling() { m_playRecTimer.start(); }
+    void stopPolling() { m_playRecTimer.stop(); }
     // Both meters at 0 and the clip lamps out.
     void metersOff();
 
 private:
     // Plays [start, end) of the current document (end 0: to its end), or resumes a paused one.
-    void playRange(int64_t start, int64_t end);
+    void PlayRange(int64_t start, int64_t end);
     void playbackEnded();
     // The caret, the position field and the overview frame at frame while playing or seeking.
     void showPosition(int64_t frame);
@@ -128,8 +128,11 @@ private:
     bool moveTo(int64_t target);
     // The end of the range playing, not past the file.
     int64_t playedEnd(int64_t total) const { return m_playEnd > 0 ? std::min(m_playEnd, total) : total; }
-    void poll();
-    void clippingEnded();
+    // Every 50 ms while something plays, records or tests the levels: the position, the meters
+    // and the clip lamps.
+    void PlayRecTimerTimer();
+    // The clip lamps go out once no level has been above 95 for a while.
+    void ClippingTimerTimer();
     void showLamps();
 
     TransportHost& m_host;
@@ -146,7 +149,7 @@ private:
     // "Save As Podcast" and "Upload Podcast" as they were before the playback, which takes them
     // away; its stop gives them back.
     std::array<bool, 2> m_podcastItemsBeforePlayback{};
-    QTimer m_pollTimer;
-    QTimer m_clipTimer;
+    QTimer m_playRecTimer;
+    QTimer m_clippingTimer;
     ClipLamps m_lamps;
 };

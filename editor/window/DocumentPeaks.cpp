@@ -57,7 +57,7 @@ DocumentPeaks::DocumentPeaks(JobRunner& runner, const platform::Messages& messag
     m_saves.setMaxThreadCount(1);
 }
 
-int DocumentPeaks::open(DocumentViews& views, const QString& file, bool usePeakCache, bool cancelShown)
+int DocumentPeaks::BuildDisplayPeaks(DocumentViews& views, const QString& file, bool usePeakCache, bool cancelShown)
 {
     PeakDisplayRequest request;
     request.wavFile = file;
@@ -76,11 +76,11 @@ int DocumentPeaks::open(DocumentViews& views, const QString& file, bool usePeakC
         return code;
     }
     views.shownFits = {platform::FileStamp::ofPath(file)};
-    openOverview(views, file);
+    SetUpOverview(views, file);
     return 0;
 }
 
-void DocumentPeaks::openOverview(DocumentViews& views, const QString& file)
+void DocumentPeaks::SetUpOverview(DocumentViews& views, const QString& file)
 {
     // The overview draws the display's peaks; they are never changed in place, only replaced.
     TQzv32Overview& overview = *views.overview;
@@ -112,7 +112,7 @@ std::optional<int> DocumentPeaks::showKept(DocumentViews& views, const QString& 
     // The cache beside the working file held the state it replaced.
     saveInBackground(views, workingFile, false);
     views.shownFits = {working};
-    openOverview(views, workingFile);
+    SetUpOverview(views, workingFile);
     return 0;
 }
 
@@ -168,12 +168,12 @@ int DocumentPeaks::removeRange(DocumentViews& views, const QString& workingFile,
         std::shared_ptr<const PeakCache> peaks = display.sharedPeaks();
         display.CloseWave();
         if (display.OpenWaveFile(workingFile) != 0 || display.UsePeaks(std::move(peaks)) != 0)
-            return open(views, workingFile, false);
+            return BuildDisplayPeaks(views, workingFile, false);
     }
     // The saved peaks count as current for the working file: their time is the file's own.
     saveInBackground(views, workingFile, true);
     views.shownFits = {platform::FileStamp::ofPath(workingFile)};
-    openOverview(views, workingFile);
+    SetUpOverview(views, workingFile);
     return 0;
 }
 
@@ -231,7 +231,7 @@ int DocumentPeaks::showEdited(DocumentViews& views, const TDocumentRecord& docum
     else if (const std::optional<int> kept = showKept(views, document.workingFile))
         code = *kept;
     else
-        code = open(views, document.workingFile, false, refresh.peaks != EditRefresh::Peaks::Restore);
+        code = BuildDisplayPeaks(views, document.workingFile, false, refresh.peaks != EditRefresh::Peaks::Restore);
     dropStale(views, document);
     return code;
 }
@@ -247,7 +247,7 @@ int DocumentPeaks::saved(DocumentViews& views, const TDocumentRecord& document, 
 {
     TQzv32WaveDisplay& display = *views.display;
     if (renamed && display.WaveFileName() != document.workingFile) {
-        if (const int code = open(views, document.workingFile, true))
+        if (const int code = BuildDisplayPeaks(views, document.workingFile, true))
             return code;
     }
     // Peaks still being built, or none, would be taken for the file's own by its next open.

@@ -33,7 +33,7 @@ public:
     // Opens file in the document's display and overview; the peak cache is tried first unless the
     // file has just been changed under the same name. Without cancelShown the build cannot be
     // cancelled. 0, or the code of a failure already shown.
-    int open(DocumentViews& views, const QString& file, bool usePeakCache, bool cancelShown = true);
+    int BuildDisplayPeaks(DocumentViews& views, const QString& file, bool usePeakCache, bool cancelShown = true);
 
     // Called before an edit that ends in showEdited with this refresh: the display's present peaks
     // less the range the edit removes are made on a worker while the edit runs, so that the GUI
@@ -70,7 +70,8 @@ public:
     void removeWithCaches(const QStringList& files);
 
 private:
-    void openOverview(DocumentViews& views, const QString& file);
+    // The overview shows the whole file from the display's peaks.
+    void SetUpOverview(DocumentViews& views, const QString& file);
     // Shows the working file from peaks kept for its audio: none when there are none (the caller
     // builds them), else 0 or the display's code, shown.
     std::optional<int> showKept(DocumentViews& views, const QString& workingFile);

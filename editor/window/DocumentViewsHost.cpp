@@ -135,15 +135,17 @@ int DocumentViewsHost::createViews(TDocumentRecord& document, const QString& sho
     colorViews(*views->display, views->overview);
     views->button = m_window.createDocumentButton(document);
 
-    if (const int code = m_peaks.open(*views, shownFile, true)) {
+    if (const int code = m_peaks.BuildDisplayPeaks(*views, shownFile, true)) {
         delete views->button;
         delete views->page;
         return code;
     }
     connect(views->display, &TQzv32WaveDisplay::OnSelection, this,
-            [this](quint32 start, quint32 end) { m_view.displaySelected(start, end); });
-    connect(views->display, &TQzv32WaveDisplay::OnCaretPositionChange, this, [this] { m_view.displayCaretMoved(); });
-    connect(views->overview, &TQzv32Overview::OnFramePosSizeChange, this, [this] { overviewFrameMoved(); });
+            [this](quint32 start, quint32 end) { m_view.WaveformBaseSelection(start, end); });
+    connect(views->display, &TQzv32WaveDisplay::OnCaretPositionChange, this,
+            [this] { m_view.WaveformBaseCaretPositionChange(); });
+    connect(views->overview, &TQzv32Overview::OnFramePosSizeChange, this,
+            &DocumentViewsHost::OverviewBaseFramePosSizeChange);
     m_views[document.id] = std::move(views);
     return 0;
 }
@@ -187,7 +189,7 @@ void DocumentViewsHost::copyEnded(uint64_t id, int result)
 
 QString DocumentViewsHost::playableFile(TDocumentRecord& document)
 {
-    return m_copies.ensureFileReadyForEditing(document, false) == EditReadiness::Ready ? document.workingFile
+    return m_copies.EnsureFileReadyForEditing(document, false) == EditReadiness::Ready ? document.workingFile
                                                                                         : document.documentFile;
 }
 
@@ -244,7 +246,7 @@ void DocumentViewsHost::setOverviewFrame(const OverviewFrame& frame)
     views->overview->frame()->setFrameLeftAndWidth(int(frame.left), int(frame.width));
 }
 
-void DocumentViewsHost::overviewFrameMoved()
+void DocumentViewsHost::OverviewBaseFramePosSizeChange()
 {
     DocumentViews* views = current();
     if (!views || views->display->TotalSamples() == 0)
@@ -262,9 +264,9 @@ void DocumentViewsHost::overviewFrameMoved()
             DocumentViews* shown = current();
             if (!shown || m_workspace.documents().current()->id != id)
                 return;
-            if (const int code = m_view.setZoom(*shown->view, place.zoom, place.left))
+            if (const int code = m_view.SetZoom(*shown->view, place.zoom, place.left))
                 ShowMappedError(m_messages, code, WaveDisplayErrorToMessageId);
-            m_view.updateStatusBar();
+            m_view.UpdateStatusBar();
         },
         Qt::QueuedConnection);
 }
@@ -288,7 +290,7 @@ EditView DocumentViewsHost::editView() const
 
 bool DocumentViewsHost::readyForEditing(TDocumentRecord& document)
 {
-    switch (m_copies.ensureFileReadyForEditing(document, true)) {
+    switch (m_copies.EnsureFileReadyForEditing(document, true)) {
     case EditReadiness::Ready:
         return true;
     case EditReadiness::Cancelled:
@@ -319,7 +321,7 @@ int DocumentViewsHost::refreshViews(TDocumentRecord& document, const EditRefresh
     const ViewDocument shown{views->view.get(), document.waveFormat, document.info.lengthMs, document.displayName};
     m_view.setDocument(&shown);
     const uint32_t zoom = refresh.atMaxZoom ? display.MaxZoomLevel() : refresh.zoom;
-    if (const int code = m_view.setZoom(*views->view, zoom, refresh.left)) {
+    if (const int code = m_view.SetZoom(*views->view, zoom, refresh.left)) {
         ShowMappedError(m_messages, code, WaveDisplayErrorToMessageId);
         return code;
     }
@@ -328,16 +330,16 @@ int DocumentViewsHost::refreshViews(TDocumentRecord& document, const EditRefresh
         const EditRefresh::Selection& kept = *refresh.keepSelection;
         const auto end = uint32_t(std::clamp<int64_t>(kept.end + total - kept.lengthBefore, 0, total));
         const auto start = uint32_t(std::clamp<int64_t>(kept.start, 0, end));
-        m_view.moveCaret(end);
+        m_view.MoveCaret(end);
         m_view.setSelection(start, end);
-        m_view.displaySelected(start, end);
+        m_view.WaveformBaseSelection(start, end);
     } else {
         // Without a selection the whole file was changed: the caret stays where it was.
-        m_view.moveCaret(uint32_t(std::min<int64_t>(refresh.caret, total)));
+        m_view.MoveCaret(uint32_t(std::min<int64_t>(refresh.caret, total)));
     }
-    m_view.updateRuler();
-    m_view.moveOverviewFrame();
-    m_view.updateStatusBar();
+    m_view.UpdateRuler();
+    m_view.MoveOverviewFrame();
+    m_view.UpdateStatusBar();
     return 0;
 }
 

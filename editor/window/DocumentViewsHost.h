@@ -42,7 +42,7 @@ class DocumentViewsWindow {
 public:
     virtual ~DocumentViewsWindow();
     // The workspace's closing of a document, with its question: 0, 129 when the user kept it.
-    virtual int closeDocumentAt(int index) = 0;
+    virtual int CloseDocumentAt(int index) = 0;
     virtual void trackRefused(TrackRole role) = 0;
     virtual void addRecentFile(const QString& path) = 0;
     // The document's button on the window's button panel, hidden until the window lays it out.
@@ -100,13 +100,13 @@ public:
     void setOverviewFrame(const OverviewFrame& frame);
 
     // WorkspaceHost
-    int closeDocumentAt(int index) override { return m_window.closeDocumentAt(index); }
+    int CloseDocumentAt(int index) override { return m_window.CloseDocumentAt(index); }
     void trackRefused(TrackRole role) override { m_window.trackRefused(role); }
     int createViews(TDocumentRecord& document, const QString& shownFile) override;
     void discardViews(TDocumentRecord& document) override;
-    int startWorkspaceCopy(TDocumentRecord& document) override { return m_copies.start(document); }
+    int StartWorkspaceCopy(TDocumentRecord& document) override { return m_copies.start(document); }
     void releaseWorkspaceCopy(TDocumentRecord& document) override { m_copies.release(document); }
-    void cancelWorkspaceCopy(TDocumentRecord& document) override { m_copies.cancel(document); }
+    void CancelWorkspaceCopy(TDocumentRecord& document) override { m_copies.cancel(document); }
     void addRecentFile(const QString& path) override { m_window.addRecentFile(path); }
     int copyIntoWorkingFile(const QString& source, const QString& workingFile) override;
 
@@ -131,7 +131,7 @@ private:
     void colorViews(controls::TQzv32WaveDisplay& display, controls::TQzv32Overview* overview) const;
     void copyEnded(uint64_t id, int result);
     // The user moved or resized the overview's frame: the display follows from the event loop.
-    void overviewFrameMoved();
+    void OverviewBaseFramePosSizeChange();
 
     DocumentViewsWindow& m_window;
     Workspace& m_workspace;

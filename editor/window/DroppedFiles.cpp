@@ -15,7 +15,7 @@ void DroppedFiles::drop(const QStringList& paths)
     if (paths.isEmpty() || m_wiring.recording())
         return;
     m_wiring.setBusy(true);
-    m_wiring.stopPlayback();
+    m_wiring.StopPlayback();
     const QString& first = paths.constFirst();
     if (droppedFileKind(first) == DroppedFileKind::Other) {
         m_wiring.openFile(first);

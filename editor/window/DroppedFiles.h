@@ -15,7 +15,7 @@ class Messages;
 struct DroppedFilesWiring {
     std::function<bool()> recording;
     std::function<void(bool)> setBusy;
-    std::function<void()> stopPlayback;
+    std::function<void()> StopPlayback;
     // Opens the file as a document of its own and tells what went wrong.
     std::function<void(const QString& path)> openFile;
     // Where the encoder library is loaded from.

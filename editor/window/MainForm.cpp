@@ -91,7 +91,7 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
                       {services.messages, services.runner, services.tempFolder, services.copy, this})
     , m_workspace(m_documentViews, *m_decoder, services.tempFolder)
     , m_edit(m_documentViews, services.editLibrary, services.runner, services.messages, m_panel,
-             readWaveFileInformation)
+             ReadWaveHeader)
     , m_commandLine(*this)
     , m_files(*this, m_documentViews, m_workspace,
               {services.messages, services.settings, services.runner, services.musicFolder, services.messaging,
@@ -112,14 +112,14 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
                      [this] { return m_workspace.documents().current(); },
                      [this] { return m_documentViews.currentView(); }})
     , m_drops(services.messages,
-              {[this] { return recording(); }, [this](bool on) { setBusy(on); }, [this] { stopPlayback(); },
+              {[this] { return recording(); }, [this](bool on) { setBusy(on); }, [this] { StopPlayback(); },
                [this](const QString& path) {
                    if (m_open.openFile(path, TrackRole::Normal) == kMp3NotConvertible)
                        m_open.offerMp3Component();
                },
                [] { return encoderInstallFolder(); }})
     , m_podcast(services.messages, {[this] { return m_workspace.documents().current(); },
-                                    [this] { m_files.save(SaveMode::Save); }, services.startProgram})
+                                    [this] { m_files.FileSaveMenuClick(SaveMode::Save); }, services.startProgram})
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(::windowCaption(nullptr));
@@ -140,7 +140,7 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
     m_export = std::make_unique<ExportCommands>(exportHost, m_workspace, std::move(exportServices));
 
     auto* central = new BackgroundPanel(this);
-    central->setObjectName(QStringLiteral("MainPanel"));
+    central->setObjectName(QStringLiteral("WqdBg"));
     setCentralWidget(central);
     createMenus();
     createButtons(central);
@@ -151,8 +151,17 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
     createTransportControls(central);
     createStatusBar();
     if (m_colorScheme.LoadColorScheme() == ColorSchemeCode::Ok)
-        applyColorScheme();
+        ApplyColorScheme();
+    LoadStartupState();
 
+    if (m_services.messaging)
+        m_registration = m_services.messaging->registerWindow(platform::kEditorMainWindowClass, *this);
+    // The modal windows of the program are watched as they come and go (modalWindowShownOrHidden).
+    qApp->installEventFilter(this);
+}
+
+void TMainForm::LoadStartupState()
+{
     resize(kDesignedSize);
     setMinimumSize(kDesignedSize);
     for (int i = 0; i < kControlCount; ++i)
@@ -161,12 +170,7 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
                 setVisibleOf(object, false);
     applyControlState(ControlState::NoDocument);
     m_view.setDocument(nullptr);
-    m_view.updateStatusBar();
-
-    if (m_services.messaging)
-        m_registration = m_services.messaging->registerWindow(platform::kEditorMainWindowClass, *this);
-    // The modal windows of the program are watched as they come and go (modalWindowShownOrHidden).
-    qApp->installEventFilter(this);
+    m_view.UpdateStatusBar();
 }
 
 TMainForm::~TMainForm()
@@ -231,18 +235,20 @@ void TMainForm::createMenus()
     command(file, "FileNewMenu", QStringLiteral("&New..."), [this] { m_open.fileNew(); });
     command(file, "FileOpenMenu", QStringLiteral("&Open..."), [this] { m_open.fileOpen(); });
     QMenu* loadFrom = submenu(file, "FileLoadFromMenu", QStringLiteral("&Load From"));
-    command(loadFrom, "FileImportFromWMAMenu", QStringLiteral("From &WMA.."), [this] { m_export->importFromWma(); });
-    command(file, "FileSaveMenu", QStringLiteral("&Save"), [this] { m_files.save(SaveMode::Save); });
-    command(file, "FileSaveAsMenu", QStringLiteral("Save &As..."), [this] { m_files.save(SaveMode::SaveAs); });
-    command(file, "FileRevertMenu", QStringLiteral("&Revert"), [this] { m_files.revert(); });
-    command(file, "FileCloseMenu", QStringLiteral("&Close"), [this] { fileClose(); });
+    command(loadFrom, "FileImportFromWMAMenu", QStringLiteral("From &WMA.."), [this] { m_export->FileImportFromWMAMenuClick(); });
+    // Save and Save As share their command; the item tells the mode.
+    command(file, "FileSaveMenu", QStringLiteral("&Save"), [this] { m_files.FileSaveMenuClick(SaveMode::Save); });
+    command(file, "FileSaveAsMenu", QStringLiteral("Save &As..."),
+            [this] { m_files.FileSaveMenuClick(SaveMode::SaveAs); });
+    command(file, "FileRevertMenu", QStringLiteral("&Revert"), [this] { m_files.FileRevertMenuClick(); });
+    command(file, "FileCloseMenu", QStringLiteral("&Close"), [this] { FileCloseMenuClick(); });
     menuItem(file, "FileCloseAllMenu", QStringLiteral("Close All"));
     file->addSeparator();
     QMenu* exportTo = submenu(file, "FileExportMenu", QStringLiteral("&Export"));
-    command(exportTo, "FileExportToWmaMenu", QStringLiteral("To &WMA..."), [this] { m_export->exportToWma(); });
-    command(file, "BatchExportMenu", QStringLiteral("&Batch Export"), [this] { m_export->batchExport(); });
+    command(exportTo, "FileExportToWmaMenu", QStringLiteral("To &WMA..."), [this] { m_export->FileExportToWmaMenuClick(); });
+    command(file, "BatchExportMenu", QStringLiteral("&Batch Export"), [this] { m_export->BatchExportMenuClick(); });
     m_songInfoControls << command(file, "songInfoMenu", QStringLiteral("Change Song &Information..."),
-                                  [this] { m_export->songInfo(); });
+                                  [this] { m_export->songInfoMenuClick(); });
     command(file, "SaveAsPodcastMenu", QStringLiteral("Save As Podcast..."), [this] { m_podcast.saveAsPodcast(); });
     command(file, "UploadPodcastMenu", QStringLiteral("Upload Podcast..."), [this] { m_podcast.uploadPodcast(); });
     file->addSeparator();
@@ -251,83 +257,70 @@ void TMainForm::createMenus()
             m_preferences->FilePreferencesMenuClick(false);
     });
     file->addSeparator();
-    command(file, "FileExitMenu", QStringLiteral("E&xit"), [this] { close(); });
+    connect(menuItem(file, "FileExitMenu", QStringLiteral("E&xit")), &QAction::triggered, this,
+            &TMainForm::FileExitMenuClick);
     m_recentFiles =
         new RecentFilesMenu(*file, m_services.settings, [this](const QString& path) { openRecentFile(path); });
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("EditMenu"));
     // The shortcuts act while the window is active, and only when their item is enabled.
-    const auto editItem = [&](const char* name, const QString& text, const EditRun& run,
+    const auto editItem = [&](const char* name, const QString& text, void (TMainForm::*handler)(),
                               const QKeySequence& shortcut = {}) {
-        command(edit, name, text, [this, run] { runEdit(run); })->setShortcut(shortcut);
+        QAction* action = menuItem(edit, name, text);
+        connect(action, &QAction::triggered, this, handler);
+        action->setShortcut(shortcut);
     };
-    editItem(
-        "EditUndoMenu", QStringLiteral("&Undo"), [this](TDocumentRecord& d) { return m_edit.undo(d); },
-        QKeySequence(Qt::CTRL | Qt::Key_Z));
-    editItem(
-        "EditRedoMenu", QStringLiteral("&Redo"), [this](TDocumentRecord& d) { return m_edit.redo(d); },
-        QKeySequence(Qt::CTRL | Qt::Key_Y));
+    editItem("EditUndoMenu", QStringLiteral("&Undo"), &TMainForm::EditUndoMenuClick, Qt::CTRL | Qt::Key_Z);
+    editItem("EditRedoMenu", QStringLiteral("&Redo"), &TMainForm::EditRedoMenuClick, Qt::CTRL | Qt::Key_Y);
     edit->addSeparator();
-    editItem(
-        "EditCutMenu", QStringLiteral("Cu&t"), [this](TDocumentRecord& d) { return m_edit.cut(d); },
-        QKeySequence(Qt::CTRL | Qt::Key_X));
-    editItem(
-        "EditCopyMenu", QStringLiteral("&Copy"), [this](TDocumentRecord& d) { return m_edit.copy(d); },
-        QKeySequence(Qt::CTRL | Qt::Key_C));
-    editItem(
-        "EditPasteMenu", QStringLiteral("&Paste"), [this](TDocumentRecord& d) { return m_edit.paste(d); },
-        QKeySequence(Qt::CTRL | Qt::Key_V));
-    editItem("EditClearMenu", QStringLiteral("C&lear"), [this](TDocumentRecord& d) { return m_edit.clear(d); });
-    editItem("EditCropMenu", QStringLiteral("Cr&op"), [this](TDocumentRecord& d) { return m_edit.crop(d); });
+    editItem("EditCutMenu", QStringLiteral("Cu&t"), &TMainForm::EditCutMenuClick, Qt::CTRL | Qt::Key_X);
+    editItem("EditCopyMenu", QStringLiteral("&Copy"), &TMainForm::EditCopyMenuClick, Qt::CTRL | Qt::Key_C);
+    editItem("EditPasteMenu", QStringLiteral("&Paste"), &TMainForm::EditPasteMenuClick, Qt::CTRL | Qt::Key_V);
+    editItem("EditClearMenu", QStringLiteral("C&lear"), &TMainForm::EditClearMenuClick);
+    editItem("EditCropMenu", QStringLiteral("Cr&op"), &TMainForm::EditCropMenuClick);
     editItem("EditCutSelectionToFileMenu", QStringLiteral("Cut Se&lection To File..."),
-             [this](TDocumentRecord& d) { return m_edit.cut(d, true); });
+             &TMainForm::EditCutSelectionToFileMenuClick);
     editItem("EditCopySelectionToFileMenu", QStringLiteral("Cop&y &Selection To File..."),
-             [this](TDocumentRecord& d) { return m_edit.copy(d, true); });
+             &TMainForm::EditCopySelectionToFileMenuClick);
     edit->addSeparator();
-    command(edit, "EditSelectAllMenu", QStringLiteral("Select &All"), [this] { m_view.selectAll(); });
-    command(edit, "EditSelectNoneMenu", QStringLiteral("Select &None"), [this] { m_view.selectNone(); });
+    command(edit, "EditSelectAllMenu", QStringLiteral("Select &All"), [this] { m_view.EditSelectAllMenuClick(); });
+    command(edit, "EditSelectNoneMenu", QStringLiteral("Select &None"), [this] { m_view.EditSelectNoneMenuClick(); });
     edit->addSeparator();
-    command(edit, "EditMuteMenu", QStringLiteral("&Mute..."), [this] { m_editDialogs.mute(); });
-    command(edit, "EditTrimSilenceMenu", QStringLiteral("Trim Sil&ence..."), [this] { m_editDialogs.trimSilence(); });
+    command(edit, "EditMuteMenu", QStringLiteral("&Mute..."), [this] { m_editDialogs.EditMuteMenuClick(); });
+    command(edit, "EditTrimSilenceMenu", QStringLiteral("Trim Sil&ence..."),
+            [this] { m_editDialogs.EditTrimSilenceMenuClick(); });
     command(edit, "EditInsertSilenceMenu", QStringLiteral("&Insert Silence..."),
-            [this] { m_editDialogs.insertSilence(); });
+            [this] { m_editDialogs.EditInsertSilenceMenuClick(); });
     m_changeFormatSeparator = edit->addSeparator();
-    command(edit, "EditChangeFormatMenu", QStringLiteral("Change &Format..."), [this] { m_editDialogs.changeFormat(); });
+    command(edit, "EditChangeFormatMenu", QStringLiteral("Change &Format..."),
+            [this] { m_editDialogs.EditChangeFormatMenuClick(); });
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("ViewMenu"));
-    command(view, "ViewZoomInMenu", QStringLiteral("Zoom &In"), [this] { m_view.zoomIn(); });
-    command(view, "ViewZoomOutMenu", QStringLiteral("Zoom &Out"), [this] { m_view.zoomOut(); });
-    command(view, "ViewZoomToExtentsMenu", QStringLiteral("Zoom To &Extents"), [this] { m_view.zoomToExtents(); });
+    command(view, "ViewZoomInMenu", QStringLiteral("Zoom &In"), [this] { m_view.ZoomInButtonClick(); });
+    command(view, "ViewZoomOutMenu", QStringLiteral("Zoom &Out"), [this] { m_view.ZoomOutButtonClick(); });
+    command(view, "ViewZoomToExtentsMenu", QStringLiteral("Zoom To &Extents"),
+            [this] { m_view.ZoomToExtentsButtonClick(); });
     command(view, "ViewZoomToSelectionMenu", QStringLiteral("Zoom To &Selection"),
-            [this] { m_view.zoomToSelection(); });
+            [this] { m_view.ZoomToSelectionButtonClick(); });
     view->addSeparator();
     m_minSecItem = command(view, "ViewPositionDisplayMinSecMenu", QStringLiteral("Min&utes / Seconds"),
-                           [this] { setPositionForm(false); });
+                           [this] { ViewPositionDisplayMinSecMenuClick(); });
     m_samplesItem = command(view, "ViewPositionDisplaySamplesMenu", QStringLiteral("Sample &Number"),
-                            [this] { setPositionForm(true); });
+                            [this] { ViewPositionDisplaySamplesMenuClick(); });
     m_minSecItem->setCheckable(true);
     m_samplesItem->setCheckable(true);
     m_minSecItem->setChecked(!m_view.samples());
     m_samplesItem->setChecked(m_view.samples());
     view->addSeparator();
-    command(view, "ViewSetColorsMenu", QStringLiteral("Set &Colors..."), [this] { setColors(); });
+    command(view, "ViewSetColorsMenu", QStringLiteral("Set &Colors..."), [this] { ViewSetColorsMenuClick(); });
     view->addSeparator();
-    QAction* fullScreenItem = menuItem(view, "ViewFillScreenMenu", QStringLiteral("&Full Screen"));
-    QAction* minimumSizeItem = menuItem(view, "ViewMinimumSizeMenu", QStringLiteral("&Minimum Size"));
-    minimumSizeItem->setEnabled(false);
-    connect(fullScreenItem, &QAction::triggered, this, [this, fullScreenItem, minimumSizeItem] {
-        showMaximized();
-        fullScreenItem->setEnabled(false);
-        minimumSizeItem->setEnabled(true);
-    });
-    connect(minimumSizeItem, &QAction::triggered, this, [this, fullScreenItem, minimumSizeItem] {
-        showNormal();
-        fullScreenItem->setEnabled(true);
-        minimumSizeItem->setEnabled(false);
-        resize(minimumSize());
-    });
+    m_fullScreenItem = menuItem(view, "ViewFillScreenMenu", QStringLiteral("&Full Screen"));
+    m_minimumSizeItem = menuItem(view, "ViewMinimumSizeMenu", QStringLiteral("&Minimum Size"));
+    m_minimumSizeItem->setEnabled(false);
+    connect(m_fullScreenItem, &QAction::triggered, this, &TMainForm::ViewFillScreenMenuClick);
+    connect(m_minimumSizeItem, &QAction::triggered, this, &TMainForm::ViewMinimumSizeMenuClick);
 
     m_effectsMenu = bar->addMenu(QStringLiteral("Effe&cts"));
     m_effectsMenu->setObjectName(QStringLiteral("EffectsMenu"));
@@ -343,6 +336,31 @@ void TMainForm::setPositionForm(bool samples)
     m_minSecItem->setChecked(!samples);
     m_samplesItem->setChecked(samples);
     m_positionFields->setSampleForm(samples);
+}
+
+void TMainForm::ViewPositionDisplayMinSecMenuClick()
+{
+    setPositionForm(false);
+}
+
+void TMainForm::ViewPositionDisplaySamplesMenuClick()
+{
+    setPositionForm(true);
+}
+
+void TMainForm::ViewFillScreenMenuClick()
+{
+    showMaximized();
+    m_fullScreenItem->setEnabled(false);
+    m_minimumSizeItem->setEnabled(true);
+}
+
+void TMainForm::ViewMinimumSizeMenuClick()
+{
+    showNormal();
+    m_fullScreenItem->setEnabled(true);
+    m_minimumSizeItem->setEnabled(false);
+    resize(minimumSize());
 }
 
 void TMainForm::createButtons(QWidget* parent)
@@ -368,36 +386,38 @@ void TMainForm::createButtons(QWidget* parent)
     const auto transport = [this](TCoolButton* made, std::function<void()> command) {
         connect(made, &TCoolButton::OnClick, this, [this, command = std::move(command)] {
             command();
-            if (TQzv32WaveDisplay* display = currentDisplay())
-                display->setFocus();
+            ReturnFocusToDisplay();
         });
     };
-    transport(button(Control::Play, "PlayButton", QStringLiteral("Play")), [this] { m_transport->play(); });
+    transport(button(Control::Play, "PlayButton", QStringLiteral("Play")),
+              [this] { m_transport->PlayButtonClick(); });
     transport(button(Control::PlayFromStart, "PlayFromStartButton", QStringLiteral("From Start")),
-              [this] { m_transport->playFromStart(); });
-    transport(button(Control::Pause, "PauseButton", QStringLiteral("Pause")), [this] { m_transport->pause(); });
-    transport(button(Control::Stop, "StopButton", QStringLiteral("Stop")), [this] { m_transport->stop(); });
-    transport(button(Control::Rewind, "RewindButton", QStringLiteral("Rewind")), [this] { m_transport->rewind(); });
+              [this] { m_transport->PlayFromStartButtonClick(); });
+    transport(button(Control::Pause, "PauseButton", QStringLiteral("Pause")),
+              [this] { m_transport->PauseButtonClick(); });
+    transport(button(Control::Stop, "StopButton", QStringLiteral("Stop")), [this] { m_transport->StopButtonClick(); });
+    transport(button(Control::Rewind, "RewindButton", QStringLiteral("Rewind")),
+              [this] { m_transport->RewindButtonClick(); });
     transport(button(Control::Forward, "FastForwardButton", QStringLiteral("Forward")),
-              [this] { m_transport->fastForward(); });
+              [this] { m_transport->FastForwardButtonClick(); });
     transport(button(Control::SkipBack, "SkipToStartButton", QStringLiteral("|<")),
-              [this] { m_transport->skipToStart(); });
+              [this] { m_transport->SkipToStartButtonClick(); });
     transport(button(Control::SkipForward, "SkipToEndButton", QStringLiteral(">|")),
-              [this] { m_transport->skipToEnd(); });
+              [this] { m_transport->SkipToEndButtonClick(); });
     transport(button(Control::Record, "StartStopRecordingButton", QStringLiteral("Record")),
-              [this] { m_recording->startStop(); });
+              [this] { m_recording->StartStopRecordingButtonClick(); });
     transport(button(Control::RecordingFormat, "RecSettingsButton", QStringLiteral("Format")),
-              [this] { m_recording->chooseFormat(); });
+              [this] { m_recording->RecSettingsButtonClick(); });
     button(Control::AppRecord, "AppRecButton", QStringLiteral("App Rec"));
     row->addStretch();
     connect(button(Control::Count, "ZoomInButton", QStringLiteral("+")), &TCoolButton::OnClick, this,
-            [this] { m_view.zoomIn(); });
+            [this] { m_view.ZoomInButtonClick(); });
     connect(button(Control::Count, "ZoomOutButton", QStringLiteral("-")), &TCoolButton::OnClick, this,
-            [this] { m_view.zoomOut(); });
+            [this] { m_view.ZoomOutButtonClick(); });
     connect(button(Control::Count, "ZoomToExtentsButton", QStringLiteral("All")), &TCoolButton::OnClick, this,
-            [this] { m_view.zoomToExtents(); });
+            [this] { m_view.ZoomToExtentsButtonClick(); });
     connect(button(Control::Count, "ZoomToSelectionButton", QStringLiteral("Sel")), &TCoolButton::OnClick, this,
-            [this] { m_view.zoomToSelection(); });
+            [this] { m_view.ZoomToSelectionButtonClick(); });
     for (const QString& zoomName : controlObjectNames(Control::ViewItems))
         if (zoomName.endsWith(QLatin1String("Button")))
             name(Control::ViewItems, parent->findChild<TCoolButton*>(zoomName));
@@ -415,15 +435,22 @@ void TMainForm::createButtons(QWidget* parent)
     auto* scroll = new QHBoxLayout;
     row = scroll;
     // The scroll buttons act on the press and again every 100 ms while held (see eventFilter).
-    m_scrollButtons[0] = button(Control::Count, "WaveformLeftScrollButton", QStringLiteral("<"));
-    m_scrollButtons[0]->installEventFilter(this);
+    const auto scrollButton = [&](size_t side, const char* name, const QString& caption, const char* timerName,
+                                  void (ViewFields::*command)()) {
+        m_scrollButtons[side] = button(Control::Count, name, caption);
+        m_scrollButtons[side]->installEventFilter(this);
+        m_scrollTimers[side] = new QTimer(this);
+        m_scrollTimers[side]->setObjectName(QString::fromLatin1(timerName));
+        m_scrollTimers[side]->setInterval(100);
+        connect(m_scrollTimers[side], &QTimer::timeout, this, [this, command] { (m_view.*command)(); });
+    };
+    scrollButton(0, "WaveformLeftScrollButton", QStringLiteral("<"), "LeftScrollTimer",
+                 &ViewFields::WaveformLeftScrollButtonClick);
     scroll->addStretch();
     createEffectControls(parent, *scroll);
     scroll->addStretch();
-    m_scrollButtons[1] = button(Control::Count, "WaveformRightScrollButton", QStringLiteral(">"));
-    m_scrollButtons[1]->installEventFilter(this);
-    m_scrollRepeat.setInterval(100);
-    connect(&m_scrollRepeat, &QTimer::timeout, this, [this] { scrollHeld(); });
+    scrollButton(1, "WaveformRightScrollButton", QStringLiteral(">"), "RightScrollTimer",
+                 &ViewFields::WaveformRightScrollButtonClick);
     column->addLayout(scroll);
 }
 
@@ -440,14 +467,6 @@ void TMainForm::createStatusBar()
     }
 }
 
-void TMainForm::scrollHeld()
-{
-    if (m_scrollingRight)
-        m_view.scrollRight();
-    else
-        m_view.scrollLeft();
-}
-
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType())
@@ -456,11 +475,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
         if (watched != m_scrollButtons[i] || !m_scrollButtons[i]->isEnabled())
             continue;
         if (event->type() == QEvent::MouseButtonPress) {
-            m_scrollingRight = i == 1;
-            scrollHeld();
-            m_scrollRepeat.start();
+            if (i == 0)
+                m_view.WaveformLeftScrollButtonClick();
+            else
+                m_view.WaveformRightScrollButtonClick();
+            m_scrollTimers[i]->start();
         } else if (event->type() == QEvent::MouseButtonRelease) {
-            m_scrollRepeat.stop();
+            m_scrollTimers[i]->stop();
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -477,7 +498,7 @@ void TMainForm::createTransportControls(QWidget* parent)
     songInfo->setCaption(QStringLiteral("Change Song Info..."));
     songInfo->setTransparent(true);
     songInfo->setMinimumSize(130, 26);
-    connect(songInfo, &TCoolButton::OnClick, this, [this] { m_export->songInfo(); });
+    connect(songInfo, &TCoolButton::OnClick, this, [this] { m_export->songInfoMenuClick(); });
     m_songInfoControls << songInfo;
     row->addWidget(songInfo, 0, Qt::AlignTop);
     row->addWidget(m_recordingLabel);
@@ -493,11 +514,7 @@ void TMainForm::createTransportControls(QWidget* parent)
                           [this] { return recordingFormatOf(m_services); }, m_services.alwaysTestLevels});
     m_mixer = std::make_unique<MixerControls>(
         *parent, *row,
-        MixerServices{m_services.mixer, this, m_services.messages,
-                      [this] {
-                          if (TQzv32WaveDisplay* display = currentDisplay())
-                              display->setFocus();
-                      },
+        MixerServices{m_services.mixer, this, m_services.messages, [this] { ReturnFocusToDisplay(); },
                       [this] {
                           if (m_preferences)
                               m_preferences->FilePreferencesMenuClick(true);
@@ -539,8 +556,8 @@ void TMainForm::updateDocumentControls()
     if (const TQzv32WaveDisplay* display = currentDisplay())
         input.selectionEmpty = display->SelectionStartPos() == display->SelectionEndPos();
     if (input.document) {
-        input.undoAvailable = hasUndoData(*input.document);
-        input.redoAvailable = hasRedoData(*input.document);
+        input.undoAvailable = HasUndoData(*input.document);
+        input.redoAvailable = HasRedoData(*input.document);
     }
     input.canPaste = m_services.editLibrary.canPaste() == 1;
     UpdateDocumentControls(m_panel, input);
@@ -562,18 +579,18 @@ void TMainForm::showCurrentDocument()
     }
     m_documentViews.showPage(shown);
     setWindowTitle(::windowCaption(current));
-    layOutDocumentButtons();
+    LayOutDocumentButtons();
     if (shown) {
         const ViewDocument document{shown->view.get(), current->waveFormat, current->info.lengthMs,
                                     current->displayName};
         m_view.setDocument(&document);
-        m_view.displaySelected(shown->display->SelectionStartPos(), shown->display->SelectionEndPos());
-        m_view.displayCaretMoved();
+        m_view.WaveformBaseSelection(shown->display->SelectionStartPos(), shown->display->SelectionEndPos());
+        m_view.WaveformBaseCaretPositionChange();
         shown->display->setFocus();
     } else {
         m_view.setDocument(nullptr);
     }
-    m_view.updateStatusBar();
+    m_view.UpdateStatusBar();
     updateDocumentControls();
 }
 
@@ -592,7 +609,7 @@ void TMainForm::controlsChanged(const TDocumentRecord& document)
 {
     applyPanel();
     setWindowTitle(::windowCaption(&document));
-    m_view.updateStatusBar();
+    m_view.UpdateStatusBar();
 }
 
 void TMainForm::showRecordingLabel(const std::optional<QString>& text)
@@ -610,17 +627,27 @@ void TMainForm::showRecordingLabel(const std::optional<QString>& text)
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    layOutDocumentButtons();
+    FormResize();
+}
+
+void TMainForm::FormResize()
+{
+    LayOutDocumentButtons();
     if (currentDisplay()) {
-        m_view.updateRuler();
-        m_view.moveOverviewFrame();
+        m_view.UpdateRuler();
+        m_view.MoveOverviewFrame();
     }
 }
 
 void TMainForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    layOutDocumentButtons();
+    FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    LayOutDocumentButtons();
     m_recording->testLevelsWhenAlwaysWanted();
     if (m_shownOnce)
         return;
@@ -631,7 +658,7 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    if (FormCloseQuery() && closeDown(*this))
+    if (FormCloseQuery() && FormClose(*this))
         event->accept();
     else
         event->ignore();
@@ -670,57 +697,10 @@ void TMainForm::keyReleaseEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const TransportKey key{event->key(), modifiers.testFlag(Qt::AltModifier),
                            bool(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier))};
-    if (m_transport->keyReleased(key))
+    if (m_transport->FormKeyUp(key))
         event->accept();
     else
         QMainWindow::keyReleaseEvent(event);
-}
-
-// --- Commands ---
-
-void TMainForm::offerPaste()
-{
-    if (!m_workspace.documents().current())
-        return;
-    m_panel.setEnabled(Control::Paste, m_services.editLibrary.canPaste() == 1);
-    applyPanel();
-}
-
-void TMainForm::fileClose()
-{
-    // A recording keeps the window busy; closing ends it first, the take going into its document.
-    if (busy() && !recording())
-        return;
-    stopRecording();
-    // The podcast of the document is not offered again until a document is opened.
-    m_panel.setEnabled(Control::UploadPodcast, false);
-    m_panel.setEnabled(Control::SaveAsPodcast, false);
-    applyPanel();
-    if (m_workspace.documents().currentIndex() == DocumentList::kNoDocument)
-        return;
-    setBusy(true);
-    closeDocumentAt(m_workspace.documents().currentIndex());
-    setBusy(false);
-}
-
-void TMainForm::openRecentFile(const QString& path)
-{
-    if (busy())
-        return;
-    m_transport->stopPlayback();
-    m_open.OpenRecentFile(path);
-}
-
-void TMainForm::runEdit(const EditRun& run)
-{
-    TDocumentRecord* document = m_workspace.documents().current();
-    if (!document || busy())
-        return;
-    setBusy(true);
-    run(*document);
-    // Peaks made ahead for an edit that failed are of no use.
-    m_documentViews.dropPreparedPeaks();
-    setBusy(false);
 }
 
 void TMainForm::createEffectControls(QWidget* parent, QBoxLayout& row)
@@ -730,15 +710,19 @@ void TMainForm::createEffectControls(QWidget* parent, QBoxLayout& row)
         effectHost, m_documentViews, m_edit, m_panel, *m_effectsMenu, *parent, row,
         EffectServices{m_services.effectFolder, m_services.runner, m_services.messages, [this] { return busy(); },
                        [this](bool on) { setBusy(on); }, [this] { m_documentViews.dropPreparedPeaks(); },
-                       [this] {
-                           TQzv32WaveDisplay* display = currentDisplay();
-                           if (display && isVisible() && isActiveWindow() && display->isEnabled())
-                               display->setFocus();
-                       }});
+                       [this] { ReturnFocusToDisplay(); }});
     for (QObject* control : m_effects->effectControls())
         name(Control::EffectsItems, control);
     for (QObject* control : m_effects->popupControls())
         name(Control::EffectsPopupItems, control);
+}
+
+void TMainForm::ReturnFocusToDisplay()
+{
+    // A window that is not active takes the display as its focus for when it is.
+    TQzv32WaveDisplay* display = currentDisplay();
+    if (display && display->isEnabled())
+        display->setFocus();
 }
 
 bool TMainForm::transportBusy() const
@@ -747,15 +731,15 @@ bool TMainForm::transportBusy() const
     return state == TransportState::Playing || state == TransportState::Paused || state == TransportState::Recording;
 }
 
-void TMainForm::setColors()
+void TMainForm::ViewSetColorsMenuClick()
 {
     TColorForm dialog(m_colorScheme, m_services.help, this);
-    connect(&dialog, &TColorForm::applied, this, [this] { applyColorScheme(); });
+    connect(&dialog, &TColorForm::applied, this, [this] { ApplyColorScheme(); });
     if (dialog.exec() == QDialog::Accepted)
-        applyColorScheme();
+        ApplyColorScheme();
 }
 
-void TMainForm::applyColorScheme()
+void TMainForm::ApplyColorScheme()
 {
     m_documentViews.applyColors();
     m_levelMeters->applyColors(m_colorScheme);
@@ -840,7 +824,7 @@ void TMainForm::showError(int id)
 
 void TMainForm::releaseDevices()
 {
-    m_transport->stopPlayback();
+    m_transport->StopPlayback();
     m_recording->stopRecording();
     m_recording->stopLevelTest();
 }

@@ -174,6 +174,14 @@ protected:
 private:
     // Whether the window may close: not while it is busy (message 434 says so).
     bool FormCloseQuery();
+    // The document buttons, the ruler and the overview's frame follow the window's size.
+    void FormResize();
+    // Each showing tests the levels when the user always wants that; the first opens the program's
+    // command line.
+    void FormShow();
+    // The keys go back to the current document's display (after a button, a slider or an effect),
+    // so that the transport keys reach the window.
+    void ReturnFocusToDisplay();
     // A modal window of the program (a dialog, the progress window, a message) came up or went.
     // When the last one that came up while the program had the keyboard has gone, this window takes
     // the keyboard back. Left to the window system, no window of the program may be active after a
@@ -181,6 +189,9 @@ private:
     // act in the active window only, go unheard until the user clicks.
     void modalWindowShownOrHidden(const QWidget& window, bool shown);
 
+    // The window at its designed size, the items this program does not offer hidden, no document
+    // shown.
+    void LoadStartupState();
     void createMenus();
     void createButtons(QWidget* parent);
     void createTransportControls(QWidget* parent);
@@ -191,27 +202,45 @@ private:
     QAction* registerItem(QAction* action, const char* name);
     // View > Minutes / Seconds (false) or Sample Number (true), kept in the settings.
     void setPositionForm(bool samples);
+    void ViewPositionDisplayMinSecMenuClick();
+    void ViewPositionDisplaySamplesMenuClick();
+    // View > Full Screen maximises the window, Minimum Size gives it back its designed size.
+    void ViewFillScreenMenuClick();
+    void ViewMinimumSizeMenuClick();
     void name(Control control, QObject* object);
     QWidget* controlWidget(Control control) const;
     void applyPanel();
-    void layOutDocumentButtons();
+    void LayOutDocumentButtons();
     // Gives the documents' views and the meters the colours of the scheme.
-    void applyColorScheme();
-    void setColors();
+    void ApplyColorScheme();
+    void ViewSetColorsMenuClick();
 
     // The menu and button commands.
-    void fileClose();
+    void FileCloseMenuClick();
+    // File > Exit: the window closes through its close-down.
+    void FileExitMenuClick() { close(); }
     void openRecentFile(const QString& path);
     // A file just opened: Paste is offered while the clipboard holds audio (closing the document
     // before switched it off).
     void offerPaste();
     void documentButtonClicked(int32_t id);
+    // The document button's popup item Close: closes that document, with its question.
+    void CloseWavefilePopupMenuClick(int32_t id);
     using EditRun = std::function<int(TDocumentRecord&)>;
+    // Runs an edit on the current document under the busy flag: nothing without one, or while busy.
     void runEdit(const EditRun& run);
+    // The Edit menu's commands that ask for nothing first (EditDialogs has the others).
+    void EditUndoMenuClick();
+    void EditRedoMenuClick();
+    void EditCutMenuClick();
+    void EditCopyMenuClick();
+    void EditPasteMenuClick();
+    void EditClearMenuClick();
+    void EditCropMenuClick();
+    void EditCutSelectionToFileMenuClick();
+    void EditCopySelectionToFileMenuClick();
     // The quick effect buttons between the scroll buttons, and the effects' menu items.
     void createEffectControls(QWidget* parent, QBoxLayout& row);
-    // One step of the held scroll button.
-    void scrollHeld();
 
     // ViewHost
     void setRuler(const RulerView& ruler) override { m_documentViews.setRuler(ruler); }
@@ -232,12 +261,12 @@ private:
     bool mainWindowVisible() const override { return isVisible(); }
     void raiseMainWindow() override;
     bool recording() const override { return m_transport->state() == TransportState::Recording; }
-    void stopPlayback() override { m_transport->stopPlayback(); }
+    void StopPlayback() override { m_transport->StopPlayback(); }
     void enterTrackMode(TrackRole role) override;
     int importWma(const QString& path) override { return m_export->importWma(path); }
     void openAsUnsaved(const QString& path) override
     {
-        m_open.report(m_workspace.openWaveAsUnsaved(path));
+        m_open.report(m_workspace.OpenWaveAsUnsaved(path));
         showCurrentDocument();
     }
     int openFile(const QString& path, TrackRole role) override { return m_open.openFile(path, role); }
@@ -248,7 +277,7 @@ private:
     void stopRecording() override { m_recording->stopRecording(); }
     void stopLevelTest() override { m_recording->stopLevelTest(); }
     int documentCount() const override { return m_workspace.documents().count(); }
-    int closeDocumentAt(int index) override { return m_files.closeDocumentAt(index); }
+    int CloseDocumentAt(int index) override { return m_files.CloseDocumentAt(index); }
     void showMainWindow() override { show(); }
     // The scheme shows its own failure.
     int saveSettings() override
@@ -267,7 +296,7 @@ private:
     bool windowCopyData(uint64_t dwData, const QByteArray& data) override;
 
     // DocumentViewsWindow
-    void trackRefused(TrackRole role) override { m_files.trackRefused(role); }
+    void trackRefused(TrackRole role) override { m_files.NotifyRecorderTrackDone(role); }
     void addRecentFile(const QString& path) override;
     controls::TQzv32RectBtnEx* createDocumentButton(const TDocumentRecord& document) override;
     void showDocumentState(const TDocumentRecord& document) override;
@@ -279,14 +308,14 @@ private:
     QString playableFile(TDocumentRecord& document) override { return m_documentViews.playableFile(document); }
     void applyControlState(ControlState state) override;
     void setButtonDown(Control control, bool down) override;
-    void startStopRecording() override { m_recording->startStop(); }
+    void startStopRecording() override { m_recording->StartStopRecordingButtonClick(); }
     void testLevelsWhenAlwaysWanted() override { m_recording->testLevelsWhenAlwaysWanted(); }
     void showRecordingProgress() override { m_recording->showProgress(); }
     void leaveFieldEditMode() override { m_positionFields->leaveEditMode(); }
 
     // RecordingHost
     std::optional<WaveFormatEx> chooseRecordingFormat() override { return m_services.chooseFormat(this); }
-    std::optional<int> newDocument() override { return m_open.newDocument(); }
+    std::optional<int> NewDocument() override { return m_open.NewDocument(); }
     void showNoSampleText(const TDocumentRecord& document, const QString& text) override
     {
         m_documentViews.showNoSampleText(document, text);
@@ -357,9 +386,11 @@ private:
     QAction* m_samplesItem = nullptr;
     std::array<QList<QObject*>, kControlCount> m_controls{};
 
-    std::array<QWidget*, 2> m_scrollButtons{}; // left, right
-    QTimer m_scrollRepeat;
-    bool m_scrollingRight = false;
+    // Left and right: each button scrolls on its press and again on its timer's ticks while held.
+    std::array<QWidget*, 2> m_scrollButtons{};
+    std::array<QTimer*, 2> m_scrollTimers{};
+    QAction* m_fullScreenItem = nullptr;
+    QAction* m_minimumSizeItem = nullptr;
     QWidget* m_buttonPanel = nullptr;
     std::array<QLabel*, kEditorStatusPanelCount> m_statusPanels{};
     QLabel* m_recordingLabel = nullptr;

@@ -23,20 +23,24 @@ TQzv32RectBtnEx* TMainForm::createDocumentButton(const TDocumentRecord& document
     connect(button, &TQzv32RectBtnEx::OnClick, this, [this, id] { documentButtonClicked(id); });
     auto* popup = new QMenu(button);
     popup->setObjectName(QStringLiteral("WavefilePopupMenu"));
+    // Select clicks the button.
     QAction* select = popup->addAction(QStringLiteral("Select"));
     select->setObjectName(QStringLiteral("SelectWavefilePopupMenu"));
     connect(select, &QAction::triggered, this, [this, id] { documentButtonClicked(id); });
     QAction* close = popup->addAction(QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("CloseWavefilePopupMenu"));
-    connect(close, &QAction::triggered, this, [this, id] {
-        if (busy())
-            return;
-        setBusy(true);
-        closeDocumentAt(m_workspace.documents().indexOfId(id));
-        setBusy(false);
-    });
+    connect(close, &QAction::triggered, this, [this, id] { CloseWavefilePopupMenuClick(id); });
     button->setPopupMenu(popup);
     return button;
+}
+
+void TMainForm::CloseWavefilePopupMenuClick(int32_t id)
+{
+    if (busy())
+        return;
+    setBusy(true);
+    CloseDocumentAt(m_workspace.documents().indexOfId(id));
+    setBusy(false);
 }
 
 void TMainForm::documentRenamed(const TDocumentRecord& document)
@@ -47,7 +51,7 @@ void TMainForm::documentRenamed(const TDocumentRecord& document)
     }
 }
 
-void TMainForm::layOutDocumentButtons()
+void TMainForm::LayOutDocumentButtons()
 {
     const DocumentList& documents = m_workspace.documents();
     const std::vector<QRect> rects =
@@ -64,7 +68,7 @@ void TMainForm::documentButtonClicked(int32_t id)
         showCurrentDocument();
         return;
     }
-    if (const int code = m_workspace.selectDocument(index))
+    if (const int code = m_workspace.SelectDocument(index))
         m_services.messages.ShowErrorMessage(code);
     showCurrentDocument();
     afterDocumentButtonSelect(m_panel, *m_workspace.documents().current());

@@ -37,10 +37,8 @@ void TMainForm::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || isMinimized())
         return;
-    if (auto* fullScreen = findChild<QAction*>(QStringLiteral("ViewFillScreenMenu")))
-        fullScreen->setEnabled(!isMaximized());
-    if (auto* minimumSize = findChild<QAction*>(QStringLiteral("ViewMinimumSizeMenu")))
-        minimumSize->setEnabled(isMaximized());
+    m_fullScreenItem->setEnabled(!isMaximized());
+    m_minimumSizeItem->setEnabled(isMaximized());
 }
 
 void TMainForm::modalWindowShownOrHidden(const QWidget& window, bool shown)

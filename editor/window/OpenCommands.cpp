@@ -30,17 +30,17 @@ void OpenCommands::fileNew()
     if (m_wiring.busy())
         return;
     m_wiring.setBusy(true);
-    newDocument();
+    NewDocument();
     m_wiring.setBusy(false);
 }
 
-std::optional<int> OpenCommands::newDocument()
+std::optional<int> OpenCommands::NewDocument()
 {
     const std::optional<WaveFormatEx> format = m_wiring.chooseFormat();
     if (!format)
         return std::nullopt;
     m_view.setRecordingFormat(*format);
-    const WorkspaceResult made = m_workspace.newDocument(*format);
+    const WorkspaceResult made = m_workspace.NewDocument(*format);
     report(made);
     m_wiring.showCurrentDocument();
     return made.code;
@@ -83,7 +83,7 @@ void OpenCommands::openFromMenu(const QString& path)
 
 int OpenCommands::openFile(const QString& path, TrackRole role)
 {
-    const WorkspaceResult result = m_workspace.openFile(path, role);
+    const WorkspaceResult result = m_workspace.OpenFileIntoWorkspace(path, role);
     if (result.code != kMp3NotConvertible)
         report(result);
     m_wiring.showCurrentDocument();

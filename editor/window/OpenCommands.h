@@ -44,7 +44,7 @@ public:
     void fileNew();
     // A new document in the format the user chooses, shown: none when the user cancelled, else the
     // workspace's code (its failure told).
-    std::optional<int> newDocument();
+    std::optional<int> NewDocument();
     // File > Open: nothing while busy.
     void fileOpen();
     // A recent file of the File menu: nothing while busy (a recording keeps the window busy).

@@ -90,56 +90,128 @@ void PositionFields::setMasks(const QString& inputMask, const QString& emptyText
 
 void PositionFields::leaveEditMode()
 {
-    for (size_t i = 0; i < m_edits.size(); ++i) {
-        if (m_edits[i]->isHidden())
-            continue;
-        m_edits[i]->hide();
-        if (i == 0)
-            m_view.endCaretEdit(std::nullopt);
-        else
-            m_view.endSelectionEdit(PositionField(i), std::nullopt);
-        if (QWidget* display = m_currentDisplay())
-            display->setFocus();
-    }
+    for (size_t i = 0; i < m_edits.size(); ++i)
+        if (!m_edits[i]->isHidden())
+            endEdit(PositionField(i), std::nullopt);
+}
+
+bool PositionFields::editable() const
+{
+    return m_currentDisplay() && !m_transportRunning();
+}
+
+void PositionFields::showEdit(PositionField field)
+{
+    QLineEdit* edit = m_edits[size_t(field)];
+    edit->setText(m_labels[size_t(field)]->text());
+    edit->show();
+    edit->setFocus();
+}
+
+void PositionFields::endEdit(PositionField field, const std::optional<QString>& typed)
+{
+    // Hiding the field takes its focus away, which must not end the edit a second time: the
+    // events of a hidden field are not handled.
+    m_edits[size_t(field)]->hide();
+    if (field == PositionField::Caret)
+        m_view.endCaretEdit(typed);
+    else
+        m_view.endSelectionEdit(field, typed);
+    if (QWidget* display = m_currentDisplay())
+        display->setFocus();
+}
+
+bool PositionFields::endEditOnKey(PositionField field, int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        endEdit(field, m_edits[size_t(field)]->text());
+    else if (key == Qt::Key_Escape)
+        endEdit(field, std::nullopt);
+    else
+        return false;
+    return true;
+}
+
+void PositionFields::PositionBoxClick()
+{
+    if (!editable())
+        return;
+    m_view.beginCaretEdit();
+    showEdit(PositionField::Caret);
+}
+
+void PositionFields::StartSelectionBoxClick()
+{
+    if (editable())
+        showEdit(PositionField::SelectionStart);
+}
+
+void PositionFields::EndSelectionBoxClick()
+{
+    if (editable())
+        showEdit(PositionField::SelectionEnd);
+}
+
+void PositionFields::PositionMaskEditExit()
+{
+    endEdit(PositionField::Caret, m_edits[0]->text());
+}
+
+void PositionFields::StartSelectionMaskEditExit()
+{
+    endEdit(PositionField::SelectionStart, m_edits[1]->text());
+}
+
+void PositionFields::EndSelectionMaskEditExit()
+{
+    endEdit(PositionField::SelectionEnd, m_edits[2]->text());
+}
+
+bool PositionFields::PositionMaskEditKeyUp(int key)
+{
+    return endEditOnKey(PositionField::Caret, key);
+}
+
+bool PositionFields::StartSelectionMaskEditKeyUp(int key)
+{
+    return endEditOnKey(PositionField::SelectionStart, key);
+}
+
+bool PositionFields::EndSelectionMaskEditKeyUp(int key)
+{
+    return endEditOnKey(PositionField::SelectionEnd, key);
 }
 
 bool PositionFields::eventFilter(QObject* watched, QEvent* event)
 {
-    for (size_t i = 0; i < 3; ++i) {
+    // The handlers of each field: a click on its label, leaving its edit field, a key in it. The
+    // keys are taken on their press, where the edit field would take Enter itself.
+    struct Handlers {
+        void (PositionFields::*click)();
+        void (PositionFields::*exit)();
+        bool (PositionFields::*keyUp)(int key);
+    };
+    static constexpr std::array<Handlers, 3> kHandlers{{
+        {&PositionFields::PositionBoxClick, &PositionFields::PositionMaskEditExit,
+         &PositionFields::PositionMaskEditKeyUp},
+        {&PositionFields::StartSelectionBoxClick, &PositionFields::StartSelectionMaskEditExit,
+         &PositionFields::StartSelectionMaskEditKeyUp},
+        {&PositionFields::EndSelectionBoxClick, &PositionFields::EndSelectionMaskEditExit,
+         &PositionFields::EndSelectionMaskEditKeyUp},
+    }};
+    for (size_t i = 0; i < kHandlers.size(); ++i) {
         QLineEdit* edit = m_edits[i];
-        if (watched == m_labels[i] && event->type() == QEvent::MouseButtonPress && m_currentDisplay()
-            && !m_transportRunning()) {
-            if (i == 0)
-                m_view.beginCaretEdit();
-            edit->setText(m_labels[i]->text());
-            edit->show();
-            edit->setFocus();
-            return true;
+        if (watched == m_labels[i] && event->type() == QEvent::MouseButtonPress) {
+            (this->*kHandlers[i].click)();
+            return !edit->isHidden();
         }
-        // A hidden field is not being edited: hiding it below takes its focus away, which must not
-        // end the edit a second time.
         if (watched != edit || edit->isHidden())
             continue;
-        std::optional<std::optional<QString>> ended;
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                ended = std::optional<QString>(edit->text());
-            else if (key == Qt::Key_Escape)
-                ended = std::optional<QString>();
-        } else if (event->type() == QEvent::FocusOut) {
-            ended = std::optional<QString>(edit->text());
-        }
-        if (!ended)
-            continue;
-        edit->hide();
-        if (i == 0)
-            m_view.endCaretEdit(*ended);
-        else
-            m_view.endSelectionEdit(PositionField(i), *ended);
-        if (QWidget* display = m_currentDisplay())
-            display->setFocus();
-        return event->type() == QEvent::KeyPress;
+        if (event->type() == QEvent::KeyPress)
+            return (this->*kHandlers[i].keyUp)(static_cast<QKeyEvent*>(event)->key());
+        if (event->type() == QEvent::FocusOut)
+            (this->*kHandlers[i].exit)();
+        break;
     }
     return QObject::eventFilter(watched, event);
 }

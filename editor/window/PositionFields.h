@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
 class QLabel;
@@ -51,6 +52,27 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A click on a field's label shows its edit field, while a document is shown and nothing plays
+    // or records; the caret's field remembers where the caret was.
+    void PositionBoxClick();
+    void StartSelectionBoxClick();
+    void EndSelectionBoxClick();
+    // Leaving an edit field takes what was typed.
+    void PositionMaskEditExit();
+    void StartSelectionMaskEditExit();
+    void EndSelectionMaskEditExit();
+    // Enter takes what was typed, Escape leaves the position as it was; false for any other key.
+    bool PositionMaskEditKeyUp(int key);
+    bool StartSelectionMaskEditKeyUp(int key);
+    bool EndSelectionMaskEditKeyUp(int key);
+
+    bool editable() const;
+    void showEdit(PositionField field);
+    // The field goes back to its label, the view taking the typed text (none: nothing changes), and
+    // the keys go back to the display.
+    void endEdit(PositionField field, const std::optional<QString>& typed);
+    bool endEditOnKey(PositionField field, int key);
+
     ViewFields& m_view;
     platform::SettingsStore& m_settings;
     const platform::Messages& m_messages;

@@ -84,18 +84,18 @@ void ViewFields::setDocument(const ViewDocument* document)
     applyMasks();
     if (display()) {
         showDisplayPositions();
-        moveOverviewFrame();
+        MoveOverviewFrame();
     }
-    updateRuler();
-    updateStatusBar();
+    UpdateRuler();
+    UpdateStatusBar();
 }
 
 void ViewFields::showDisplayPositions()
 {
     const ViewDisplay& d = *display();
-    showCaretPosition(d.caret(), kPositionFrames);
-    showSelectionField(std::min(d.selectionStart(), d.selectionEnd()), kPositionFrames, PositionField::SelectionStart);
-    showSelectionField(std::max(d.selectionStart(), d.selectionEnd()), kPositionFrames, PositionField::SelectionEnd);
+    ShowCaretPosition(d.caret(), kPositionFrames);
+    ShowSelectionField(std::min(d.selectionStart(), d.selectionEnd()), kPositionFrames, PositionField::SelectionStart);
+    ShowSelectionField(std::max(d.selectionStart(), d.selectionEnd()), kPositionFrames, PositionField::SelectionEnd);
 }
 
 void ViewFields::applyMasks()
@@ -111,12 +111,12 @@ void ViewFields::applyMasks()
 
 void ViewFields::followZoom()
 {
-    updateRuler();
-    moveOverviewFrame();
+    UpdateRuler();
+    MoveOverviewFrame();
     m_host.setStatusPanel(4, QStringLiteral("1:") + QString::number(display()->zoomLevel()));
 }
 
-void ViewFields::zoomIn()
+void ViewFields::ZoomInButtonClick()
 {
     if (ViewDisplay* d = display()) {
         d->setZoomLevel(zoomInLevel(d->zoomLevel()));
@@ -124,7 +124,7 @@ void ViewFields::zoomIn()
     }
 }
 
-void ViewFields::zoomOut()
+void ViewFields::ZoomOutButtonClick()
 {
     if (ViewDisplay* d = display()) {
         d->setZoomLevel(zoomOutLevel(d->zoomLevel(), d->maxZoomLevel()));
@@ -132,7 +132,7 @@ void ViewFields::zoomOut()
     }
 }
 
-void ViewFields::zoomToExtents()
+void ViewFields::ZoomToExtentsButtonClick()
 {
     if (ViewDisplay* d = display()) {
         d->setZoomLevel(d->maxZoomLevel());
@@ -140,7 +140,7 @@ void ViewFields::zoomToExtents()
     }
 }
 
-void ViewFields::zoomToSelection()
+void ViewFields::ZoomToSelectionButtonClick()
 {
     if (ViewDisplay* d = display()) {
         d->zoomToSelection();
@@ -148,34 +148,34 @@ void ViewFields::zoomToSelection()
     }
 }
 
-void ViewFields::scrollLeft()
+void ViewFields::WaveformLeftScrollButtonClick()
 {
     if (ViewDisplay* d = display()) {
         d->setLeftSample(scrollLeftTarget(d->leftSample(), d->zoomLevel(), d->clientWidth()));
-        updateRuler();
-        moveOverviewFrame();
+        UpdateRuler();
+        MoveOverviewFrame();
     }
 }
 
-void ViewFields::scrollRight()
+void ViewFields::WaveformRightScrollButtonClick()
 {
     if (ViewDisplay* d = display()) {
         if (const auto target = scrollRightTarget(d->leftSample(), d->zoomLevel(), d->clientWidth(), d->maxPosition()))
             d->setLeftSample(*target);
-        updateRuler();
-        moveOverviewFrame();
+        UpdateRuler();
+        MoveOverviewFrame();
     }
 }
 
-int ViewFields::setZoom(ViewDisplay& display, uint32_t level, uint32_t left)
+int ViewFields::SetZoom(ViewDisplay& display, uint32_t level, uint32_t left)
 {
     const int code = display.drawView(level, left);
     if (code == 0)
-        updateRuler();
+        UpdateRuler();
     return code;
 }
 
-void ViewFields::updateRuler()
+void ViewFields::UpdateRuler()
 {
     RulerView ruler;
     ruler.samples = m_samples;
@@ -191,14 +191,14 @@ void ViewFields::updateRuler()
     }
 }
 
-void ViewFields::moveOverviewFrame()
+void ViewFields::MoveOverviewFrame()
 {
     if (ViewDisplay* d = display())
         m_host.setOverviewFrame(
             overviewFrameFor(d->leftSample(), d->rightSample(), m_host.overviewZoomLevel(), m_host.overviewWidth()));
 }
 
-void ViewFields::updateStatusBar()
+void ViewFields::UpdateStatusBar()
 {
     const EditorStatusPanels panels = editorStatusPanels(m_document ? &*m_document : nullptr, m_samples);
     for (int i = 0; i < kEditorStatusPanelCount; ++i)
@@ -211,12 +211,12 @@ void ViewFields::showField(PositionField field, uint32_t value, int unit)
     m_host.setFieldText(field, m_texts[size_t(field)]);
 }
 
-void ViewFields::showCaretPosition(uint32_t value, int unit)
+void ViewFields::ShowCaretPosition(uint32_t value, int unit)
 {
     showField(PositionField::Caret, value, unit);
 }
 
-void ViewFields::showSelectionField(uint32_t value, int unit, PositionField which)
+void ViewFields::ShowSelectionField(uint32_t value, int unit, PositionField which)
 {
     showField(which, value, unit);
 }
@@ -243,7 +243,7 @@ std::optional<ViewFields::FieldValue> ViewFields::fieldValue(PositionField field
     return FieldValue{convert(value, m_samples ? kPositionFrames : kPositionMilliseconds), false};
 }
 
-std::optional<uint32_t> ViewFields::readPositionField(int unit) const
+std::optional<uint32_t> ViewFields::ReadPositionField(int unit) const
 {
     const auto value = fieldValue(PositionField::Caret, unit);
     if (!value)
@@ -251,17 +251,17 @@ std::optional<uint32_t> ViewFields::readPositionField(int unit) const
     return value->value;
 }
 
-std::optional<uint32_t> ViewFields::readSelectionField(int unit, PositionField which)
+std::optional<uint32_t> ViewFields::ReadSelectionField(int unit, PositionField which)
 {
     const auto value = fieldValue(which, unit);
     if (!value)
         return std::nullopt;
     if (value->lowered)
-        showSelectionField(totalSamples(), kPositionFrames, which);
+        ShowSelectionField(totalSamples(), kPositionFrames, which);
     return value->value;
 }
 
-void ViewFields::moveCaret(uint32_t sample)
+void ViewFields::MoveCaret(uint32_t sample)
 {
     ViewDisplay* d = display();
     if (!d)
@@ -269,8 +269,8 @@ void ViewFields::moveCaret(uint32_t sample)
     clearSelection(*d);
     d->setCaret(sample);
     // The field shows the caret as it landed: a typed millisecond is a whole frame now.
-    showCaretPosition(d->caret(), kPositionFrames);
-    updateRuler();
+    ShowCaretPosition(d->caret(), kPositionFrames);
+    UpdateRuler();
 }
 
 void ViewFields::setSelection(uint32_t a, uint32_t b)
@@ -288,8 +288,8 @@ void ViewFields::setSelection(uint32_t a, uint32_t b)
 void ViewFields::clearSelection(ViewDisplay& d)
 {
     d.clearSelection();
-    showSelectionField(0, kPositionFrames, PositionField::SelectionStart);
-    showSelectionField(0, kPositionFrames, PositionField::SelectionEnd);
+    ShowSelectionField(0, kPositionFrames, PositionField::SelectionStart);
+    ShowSelectionField(0, kPositionFrames, PositionField::SelectionEnd);
     m_host.setControlState(ControlState::SelectionEmpty);
 }
 
@@ -316,10 +316,10 @@ void ViewFields::endCaretEdit(const std::optional<QString>& typed)
         return;
     }
     if (value->lowered)
-        showCaretPosition(value->value, kPositionFrames);
+        ShowCaretPosition(value->value, kPositionFrames);
     if (value->value != m_caretBeforeEdit)
-        moveCaret(value->value);
-    moveOverviewFrame();
+        MoveCaret(value->value);
+    MoveOverviewFrame();
 }
 
 void ViewFields::endSelectionEdit(PositionField which, const std::optional<QString>& typed)
@@ -336,40 +336,40 @@ void ViewFields::endSelectionEdit(PositionField which, const std::optional<QStri
         m_host.setFieldText(which, before);
         return;
     }
-    const uint32_t a = *readSelectionField(kPositionFrames, PositionField::SelectionStart);
-    const uint32_t b = *readSelectionField(kPositionFrames, PositionField::SelectionEnd);
+    const uint32_t a = *ReadSelectionField(kPositionFrames, PositionField::SelectionStart);
+    const uint32_t b = *ReadSelectionField(kPositionFrames, PositionField::SelectionEnd);
     setSelection(a, b);
 }
 
-void ViewFields::displaySelected(uint32_t start, uint32_t end)
+void ViewFields::WaveformBaseSelection(uint32_t start, uint32_t end)
 {
-    showSelectionField(start, kPositionFrames, PositionField::SelectionStart);
-    showSelectionField(end, kPositionFrames, PositionField::SelectionEnd);
+    ShowSelectionField(start, kPositionFrames, PositionField::SelectionStart);
+    ShowSelectionField(end, kPositionFrames, PositionField::SelectionEnd);
     m_host.setControlState(start == end ? ControlState::SelectionEmpty : ControlState::SelectionNotEmpty);
 }
 
-void ViewFields::displayCaretMoved()
+void ViewFields::WaveformBaseCaretPositionChange()
 {
     if (ViewDisplay* d = display()) {
-        showCaretPosition(d->caret(), kPositionFrames);
-        updateRuler();
-        moveOverviewFrame();
+        ShowCaretPosition(d->caret(), kPositionFrames);
+        UpdateRuler();
+        MoveOverviewFrame();
     }
 }
 
-void ViewFields::selectAll()
+void ViewFields::EditSelectAllMenuClick()
 {
     if (ViewDisplay* d = display())
         d->selectAll();
     m_host.setSelectItems(false, true);
 }
 
-void ViewFields::selectNone()
+void ViewFields::EditSelectNoneMenuClick()
 {
     if (ViewDisplay* d = display()) {
         d->setCaret(0);
         clearSelection(*d);
-        showCaretPosition(0, kPositionFrames);
+        ShowCaretPosition(0, kPositionFrames);
     }
     m_host.setSelectItems(true, false);
 }
@@ -378,10 +378,10 @@ void ViewFields::setPositionForm(bool samples)
 {
     m_samples = samples;
     applyMasks();
-    updateRuler();
+    UpdateRuler();
     if (display()) {
         showDisplayPositions();
-        updateStatusBar();
+        UpdateStatusBar();
     }
 }
 

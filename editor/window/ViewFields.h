@@ -126,34 +126,34 @@ public:
     void setRecordingFormat(const WaveFormatEx& format) { m_recordingFormat = format; }
     bool samples() const { return m_samples; }
 
-    // The zoom commands of the toolbar and the View menu.
-    void zoomIn();
-    void zoomOut();
-    void zoomToExtents();
-    void zoomToSelection();
+    // The zoom buttons, which the View menu's zoom items click too.
+    void ZoomInButtonClick();
+    void ZoomOutButtonClick();
+    void ZoomToExtentsButtonClick();
+    void ZoomToSelectionButtonClick();
     // The scroll buttons (repeated while held).
-    void scrollLeft();
-    void scrollRight();
+    void WaveformLeftScrollButtonClick();
+    void WaveformRightScrollButtonClick();
     // Renders the display at level and left; on success the ruler follows. The display's code.
-    int setZoom(ViewDisplay& display, uint32_t level, uint32_t left);
+    int SetZoom(ViewDisplay& display, uint32_t level, uint32_t left);
 
-    void updateRuler();
-    void moveOverviewFrame();
-    void updateStatusBar();
+    void UpdateRuler();
+    void MoveOverviewFrame();
+    void UpdateStatusBar();
 
     // Writes a position given in unit (kPositionMilliseconds or kPositionFrames) into a field in
     // the current form.
-    void showCaretPosition(uint32_t value, int unit);
-    void showSelectionField(uint32_t value, int unit, PositionField which);
+    void ShowCaretPosition(uint32_t value, int unit);
+    void ShowSelectionField(uint32_t value, int unit, PositionField which);
     // What a field's text stands for, in unit; none when the text is no position of the current
     // form. A selection field past the end is lowered to the end and then shows the end.
-    std::optional<uint32_t> readPositionField(int unit) const;
-    std::optional<uint32_t> readSelectionField(int unit, PositionField which);
+    std::optional<uint32_t> ReadPositionField(int unit) const;
+    std::optional<uint32_t> ReadSelectionField(int unit, PositionField which);
     QString fieldText(PositionField field) const { return m_texts[size_t(field)]; }
 
     // Moves the caret: the selection is cleared, both selection fields show 0 and the selection's
     // commands go off.
-    void moveCaret(uint32_t sample);
+    void MoveCaret(uint32_t sample);
     // Selects from the smaller to the larger end, unless the display has that selection already;
     // the selection's commands follow either way.
     void setSelection(uint32_t a, uint32_t b);
@@ -170,12 +170,12 @@ public:
     void endSelectionEdit(PositionField which, const std::optional<QString>& typed);
 
     // The display's events: a selection made with the mouse or keys, and a caret move.
-    void displaySelected(uint32_t start, uint32_t end);
-    void displayCaretMoved();
+    void WaveformBaseSelection(uint32_t start, uint32_t end);
+    void WaveformBaseCaretPositionChange();
 
-    void selectAll();
+    void EditSelectAllMenuClick();
     // The caret to the start and no selection.
-    void selectNone();
+    void EditSelectNoneMenuClick();
 
     // View > Minutes / Seconds (false) or Sample Number (true): masks, all three fields and the
     // ruler at once. The caller keeps the choice in the settings.

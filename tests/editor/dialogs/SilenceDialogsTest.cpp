@@ -500,8 +500,8 @@ TEST_F(SilenceDialogsTest, FormatChoiceAnswersInTheBuffer)
             QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
         });
         timer->start();
-        return TFormatChoiceForm::ask(nullptr, QStringLiteral("Choose Format"), buffer, &size,
-                                      platform::codecs::kFormatChoiceStartWithBuffer);
+        return TFormatChoiceForm::AudioShowConvertDialog(nullptr, QStringLiteral("Choose Format"), buffer, &size,
+                                                         platform::codecs::kFormatChoiceStartWithBuffer);
     };
     EXPECT_EQ(pick("48,000 Hz, 16 Bit, Stereo", "CancelButton"), 101);
     EXPECT_EQ(parseWaveFormat(buffer, sizeof buffer), makePcmFormat(22050, 8, 1));
@@ -510,7 +510,8 @@ TEST_F(SilenceDialogsTest, FormatChoiceAnswersInTheBuffer)
     serializeWaveFormat(makePcmFormat(22050, 8, 1), buffer);
 
     size = 16;
-    EXPECT_EQ(TFormatChoiceForm::ask(nullptr, QStringLiteral("Choose Format"), buffer, &size, 0), 102);
+    EXPECT_EQ(TFormatChoiceForm::AudioShowConvertDialog(nullptr, QStringLiteral("Choose Format"), buffer, &size, 0),
+              102);
     EXPECT_EQ(size, uint32_t(kWaveFormatSize));
 
     const platform::codecs::FormatChoice choice(nullptr, buffer, &size, platform::codecs::kFormatChoiceStartWithBuffer);

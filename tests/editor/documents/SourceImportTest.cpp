@@ -321,20 +321,20 @@ TEST_F(SourceImportTest, TheWorkspaceOpensThroughTheDecoders)
 {
     gate.release();
     struct Host : WorkspaceHost {
-        int closeDocumentAt(int) override { return 0; }
+        int CloseDocumentAt(int) override { return 0; }
         void trackRefused(TrackRole) override {}
         int createViews(TDocumentRecord&, const QString&) override { return 0; }
         void discardViews(TDocumentRecord&) override {}
-        int startWorkspaceCopy(TDocumentRecord&) override { return 0; }
+        int StartWorkspaceCopy(TDocumentRecord&) override { return 0; }
         void releaseWorkspaceCopy(TDocumentRecord&) override {}
-        void cancelWorkspaceCopy(TDocumentRecord&) override {}
+        void CancelWorkspaceCopy(TDocumentRecord&) override {}
         void addRecentFile(const QString&) override {}
     } host;
     QDir().mkpath(temp);
     Workspace workspace(host, decoder(), [this] { return temp; });
     const QString mp3 = lameTone(folder + "/song.mp3", 2, 32000, 1, 64);
     ASSERT_FALSE(mp3.isEmpty());
-    const WorkspaceResult opened = workspace.openFile(mp3);
+    const WorkspaceResult opened = workspace.OpenFileIntoWorkspace(mp3);
     ASSERT_EQ(opened.code, 0);
     const TDocumentRecord* document = workspace.documents().current();
     ASSERT_TRUE(document);
@@ -349,7 +349,7 @@ TEST_F(SourceImportTest, TheWorkspaceOpensThroughTheDecoders)
     writeFile(folder + "/noise.mp3", QByteArray(5000, '\x17'));
     const int files = QDir(temp).entryList(QDir::Files).size();
     interaction.expectMessageBox(platform::IDOK, "input file is not corrupt");
-    const WorkspaceResult failed = other.openFile(folder + "/noise.mp3");
+    const WorkspaceResult failed = other.OpenFileIntoWorkspace(folder + "/noise.mp3");
     EXPECT_EQ(failed.code, 349);
     EXPECT_EQ(failed.report, WorkspaceResult::Report::None);
     EXPECT_TRUE(interaction.allConsumed());

@@ -79,16 +79,16 @@ public:
         ended.push_back({index, code});
     }
 
-    int closeDocumentAt(int) override { return 0; }
+    int CloseDocumentAt(int) override { return 0; }
     void trackRefused(TrackRole) override {}
     int createViews(TDocumentRecord& document, const QString&) override
     {
         return makeViews ? makeViews(document) : 0;
     }
     void discardViews(TDocumentRecord&) override {}
-    int startWorkspaceCopy(TDocumentRecord& document) override { return copies.start(document); }
+    int StartWorkspaceCopy(TDocumentRecord& document) override { return copies.start(document); }
     void releaseWorkspaceCopy(TDocumentRecord& document) override { copies.release(document); }
-    void cancelWorkspaceCopy(TDocumentRecord& document) override { copies.cancel(document); }
+    void CancelWorkspaceCopy(TDocumentRecord& document) override { copies.cancel(document); }
     void addRecentFile(const QString&) override {}
 
     // Stands for the peak build under the progress window: 0 or the code of its failure.
@@ -120,7 +120,7 @@ protected:
     // Opens the WAV; the document is then current and copying.
     TDocumentRecord& open()
     {
-        const WorkspaceResult result = workspace.openFile(source);
+        const WorkspaceResult result = workspace.OpenFileIntoWorkspace(source);
         EXPECT_EQ(result.code, 0);
         TDocumentRecord* document = workspace.documents().current();
         EXPECT_TRUE(document);
@@ -176,7 +176,7 @@ TEST_F(WorkspaceCopiesTest, AnOpenedWaveIsCopiedAndItsEndMakesTheDocumentReady)
     EXPECT_EQ(document.copyJobId, 0u);
     EXPECT_FALSE(window.copies.isKept(job));
     EXPECT_EQ(readFile(document.workingFile), readFile(source));
-    EXPECT_EQ(window.copies.ensureFileReadyForEditing(document, true), EditReadiness::Ready);
+    EXPECT_EQ(window.copies.EnsureFileReadyForEditing(document, true), EditReadiness::Ready);
     EXPECT_TRUE(window.progress.shown.empty()) << "a ready document needs no wait";
 
     // A second message about the same job finds nothing.
@@ -200,17 +200,17 @@ TEST_F(WorkspaceCopiesTest, AFailedCopyLeavesTheDocumentReadOnlyWithTheCopysCode
     EXPECT_EQ(window.ended[0].second, 148) << "the copy's own code, told before the read-only message";
     EXPECT_EQ(document.workspaceState, WorkspaceState::ReadOnly);
     EXPECT_TRUE(document.isReadOnly());
-    EXPECT_EQ(window.copies.ensureFileReadyForEditing(document, true), EditReadiness::NotReady);
+    EXPECT_EQ(window.copies.EnsureFileReadyForEditing(document, true), EditReadiness::NotReady);
     EXPECT_TRUE(window.progress.shown.empty());
     // An untitled document never needed its copy: it stays editable.
     document.saveState = SaveState::Untitled;
-    EXPECT_EQ(window.copies.ensureFileReadyForEditing(document, true), EditReadiness::Ready);
+    EXPECT_EQ(window.copies.EnsureFileReadyForEditing(document, true), EditReadiness::Ready);
 }
 
 TEST_F(WorkspaceCopiesTest, NoWorkerForTheCopyRefusesTheOpen)
 {
     window.copies.setThreadStarter(jobtest::failingStarter());
-    const WorkspaceResult result = workspace.openFile(source);
+    const WorkspaceResult result = workspace.OpenFileIntoWorkspace(source);
     EXPECT_EQ(result.code, 181);
     EXPECT_EQ(result.report, WorkspaceResult::Report::Message);
     EXPECT_TRUE(workspace.documents().isEmpty());
@@ -221,14 +221,14 @@ TEST_F(SlowCopyTest, TheWaitShowsTheCopysProgressUntilItEnds)
 {
     TDocumentRecord& document = open();
     ASSERT_TRUE(jobtest::eventually([&] { return inside.isOpen(); }));
-    EXPECT_EQ(window.copies.ensureFileReadyForEditing(document, false), EditReadiness::NotReady);
+    EXPECT_EQ(window.copies.EnsureFileReadyForEditing(document, false), EditReadiness::NotReady);
     EXPECT_TRUE(window.progress.shown.empty()) << "no window when waiting is not allowed";
 
     window.progress.beforeTick = [this](int tick) {
         if (tick == 5)
             release.open();
     };
-    EXPECT_EQ(window.copies.ensureFileReadyForEditing(document, true), EditReadiness::Ready);
+    EXPECT_EQ(window.copies.EnsureFileReadyForEditing(document, true), EditReadiness::Ready);
     ASSERT_EQ(window.progress.shown.size(), 1u);
     const auto& shown = window.progress.shown[0];
     EXPECT_EQ(shown.caption, "Preparing file for editing...");
@@ -258,7 +258,7 @@ TEST_F(SlowCopyTest, TheCopysMessageMayEndTheWaitWhileTheWindowPolls)
         if (tick >= 3)
             waitWithEvents([&] { return !window.copies.isKept(job); });
     };
-    EXPECT_EQ(window.copies.ensureFileReadyForEditing(document, true), EditReadiness::Ready);
+    EXPECT_EQ(window.copies.EnsureFileReadyForEditing(document, true), EditReadiness::Ready);
     EXPECT_EQ(window.messagesHandled, std::vector<bool>{true});
     EXPECT_EQ(window.ended.size(), 1u);
     EXPECT_EQ(document.workspaceState, WorkspaceState::Ready);
@@ -270,7 +270,7 @@ TEST_F(SlowCopyTest, CancellingTheWaitStopsTheCopyAndLeavesTheDocumentReadOnly)
     const uint64_t job = document.copyJobId;
     ASSERT_TRUE(jobtest::eventually([&] { return inside.isOpen(); }));
     window.progress.pressCancelAt = [](int tick) { return tick == 3; };
-    EXPECT_EQ(window.copies.ensureFileReadyForEditing(document, true), EditReadiness::Cancelled);
+    EXPECT_EQ(window.copies.EnsureFileReadyForEditing(document, true), EditReadiness::Cancelled);
     ASSERT_EQ(window.progress.shown.size(), 1u);
     EXPECT_TRUE(window.progress.shown[0].cancelPressed);
     EXPECT_EQ(document.workspaceState, WorkspaceState::ReadOnly);
@@ -280,7 +280,7 @@ TEST_F(SlowCopyTest, CancellingTheWaitStopsTheCopyAndLeavesTheDocumentReadOnly)
     EXPECT_TRUE(window.messagesHandled.empty()) << "a cancelled copy posts nothing";
     EXPECT_TRUE(window.ended.empty());
     EXPECT_EQ(QFileInfo(document.workingFile).size(), 0) << "the working file stays as reserved";
-    EXPECT_EQ(window.copies.ensureFileReadyForEditing(document, true), EditReadiness::NotReady);
+    EXPECT_EQ(window.copies.EnsureFileReadyForEditing(document, true), EditReadiness::NotReady);
     EXPECT_EQ(window.progress.shown.size(), 1u);
 }
 
@@ -304,7 +304,7 @@ TEST_F(WorkspaceCopiesTest, ACopyThatDoesNotStopInTimeNoLongerReachesItsDocument
     Window deaf(slowCopy(inside, release, false));
     Workspace spaces{deaf, decoder, [this] { return temp; }};
     deaf.workspace = &spaces;
-    ASSERT_EQ(spaces.openFile(source).code, 0);
+    ASSERT_EQ(spaces.OpenFileIntoWorkspace(source).code, 0);
     TDocumentRecord& document = *spaces.documents().current();
     const uint64_t job = document.copyJobId;
     ASSERT_TRUE(jobtest::eventually([&] { return inside.isOpen(); }));
@@ -339,12 +339,12 @@ TEST_F(WorkspaceCopiesTest, ACancelAsTheCopyEndsStillLeavesTheDocumentReadOnly)
     });
     Workspace spaces{racing, decoder, [this] { return temp; }};
     racing.workspace = &spaces;
-    ASSERT_EQ(spaces.openFile(source).code, 0);
+    ASSERT_EQ(spaces.OpenFileIntoWorkspace(source).code, 0);
     TDocumentRecord& document = *spaces.documents().current();
     const uint64_t job = document.copyJobId;
     ASSERT_TRUE(jobtest::eventually([&] { return copied.isOpen(); }));
     racing.progress.pressCancelAt = [](int) { return true; };
-    EXPECT_EQ(racing.copies.ensureFileReadyForEditing(document, true), EditReadiness::Cancelled);
+    EXPECT_EQ(racing.copies.EnsureFileReadyForEditing(document, true), EditReadiness::Cancelled);
     serveEvents(20ms);
     EXPECT_EQ(document.workspaceState, WorkspaceState::ReadOnly);
     EXPECT_FALSE(racing.copies.isKept(job));
@@ -369,7 +369,7 @@ TEST_F(WorkspaceCopiesTest, ACopyEndingWhileTheViewsAreMadeIsHandledOnceTheyExis
         EXPECT_EQ(document.workspaceState, WorkspaceState::Copying);
         return 0;
     };
-    const WorkspaceResult result = workspace.openFile(source);
+    const WorkspaceResult result = workspace.OpenFileIntoWorkspace(source);
     ASSERT_EQ(result.code, 0);
     EXPECT_EQ(window.ended, (std::vector<std::pair<int, int>>{{0, 0}}));
     const TDocumentRecord& document = *workspace.documents().current();
@@ -410,7 +410,7 @@ TEST_F(WorkspaceCopiesTest, FailedViewsStopTheCopyAndLeaveNothing)
             }
             return c.viewsCode;
         };
-        const WorkspaceResult result = spaces.openFile(source);
+        const WorkspaceResult result = spaces.OpenFileIntoWorkspace(source);
         release.open();
         EXPECT_EQ(result.code, c.viewsCode);
         EXPECT_EQ(result.report, WorkspaceResult::Report::None);

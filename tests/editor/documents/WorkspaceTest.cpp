@@ -28,7 +28,7 @@ struct FakeHost : WorkspaceHost {
     QStringList recent;
     QList<TrackRole> refused;
 
-    int closeDocumentAt(int index) override
+    int CloseDocumentAt(int index) override
     {
         calls << QStringLiteral("close %1").arg(index);
         if (closeAnswer == 0) {
@@ -45,7 +45,7 @@ struct FakeHost : WorkspaceHost {
         return viewsAnswer;
     }
     void discardViews(TDocumentRecord&) override { calls << "discard"; }
-    int startWorkspaceCopy(TDocumentRecord& document) override
+    int StartWorkspaceCopy(TDocumentRecord& document) override
     {
         calls << "copy";
         if (copyAnswer == 0)
@@ -53,7 +53,7 @@ struct FakeHost : WorkspaceHost {
         return copyAnswer;
     }
     void releaseWorkspaceCopy(TDocumentRecord&) override { calls << "release copy"; }
-    void cancelWorkspaceCopy(TDocumentRecord&) override { calls << "cancel copy"; }
+    void CancelWorkspaceCopy(TDocumentRecord&) override { calls << "cancel copy"; }
     void addRecentFile(const QString& path) override { recent << path; }
 };
 
@@ -80,7 +80,7 @@ struct OpenBench {
     int64_t freeBytes = 1LL << 40;
     FakeHost host;
     FakeDecoder decoder;
-    Workspace workspace{host, decoder, [this] { return temp; }, readWaveFileInformation,
+    Workspace workspace{host, decoder, [this] { return temp; }, ReadWaveHeader,
                         [this](const QString&) { return freeBytes; }};
 
     OpenBench()
@@ -107,7 +107,7 @@ TEST(Workspace, OpensWavesByAnyNameAndCopiesThemInTheBackground)
         SCOPED_TRACE(name);
         OpenBench s;
         const QString path = s.wave(QString::fromUtf8(name), 12000);
-        const WorkspaceResult result = s.workspace.openFile(path);
+        const WorkspaceResult result = s.workspace.OpenFileIntoWorkspace(path);
         ASSERT_EQ(result.code, 0);
         ASSERT_EQ(result.index, 0);
         const TDocumentRecord* document = s.workspace.documents().current();
@@ -138,9 +138,9 @@ TEST(Workspace, OpeningTheOpenFileAgainOnlySelectsIt)
 {
     OpenBench s;
     const QString path = s.wave("a b.wav");
-    ASSERT_EQ(s.workspace.openFile(path).code, 0);
+    ASSERT_EQ(s.workspace.OpenFileIntoWorkspace(path).code, 0);
     s.host.calls.clear();
-    const WorkspaceResult again = s.workspace.openFile(s.user + "/./a b.wav");
+    const WorkspaceResult again = s.workspace.OpenFileIntoWorkspace(s.user + "/./a b.wav");
     EXPECT_EQ(again.code, 0);
     EXPECT_EQ(again.index, 0);
     EXPECT_TRUE(s.host.calls.isEmpty()); // no close, no second copy
@@ -151,8 +151,8 @@ TEST(Workspace, OpeningTheOpenFileAgainOnlySelectsIt)
 TEST(Workspace, OpeningClosesTheLastDocumentFirst)
 {
     OpenBench s;
-    ASSERT_EQ(s.workspace.openFile(s.wave("one.wav")).code, 0);
-    const WorkspaceResult second = s.workspace.openFile(s.wave("two.wav"));
+    ASSERT_EQ(s.workspace.OpenFileIntoWorkspace(s.wave("one.wav")).code, 0);
+    const WorkspaceResult second = s.workspace.OpenFileIntoWorkspace(s.wave("two.wav"));
     ASSERT_EQ(second.code, 0);
     EXPECT_EQ(s.host.calls.mid(3), (QStringList{"close 0", "copy", "views two.wav", "release copy"}));
     ASSERT_EQ(s.workspace.documents().count(), 1);
@@ -177,10 +177,10 @@ TEST(Workspace, ACancelledCloseGivesTheRecorderBackExactlyTheTrackRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.role));
         OpenBench s;
-        ASSERT_EQ(s.workspace.openFile(s.wave("open.wav")).code, 0);
+        ASSERT_EQ(s.workspace.OpenFileIntoWorkspace(s.wave("open.wav")).code, 0);
         s.workspace.tracks() = c.before;
         s.host.closeAnswer = kCancelled;
-        const WorkspaceResult result = s.workspace.openFile(s.wave("handed.wav"), c.role);
+        const WorkspaceResult result = s.workspace.OpenFileIntoWorkspace(s.wave("handed.wav"), c.role);
         EXPECT_EQ(result.code, kCancelled);
         EXPECT_EQ(result.report, WorkspaceResult::Report::None);
         EXPECT_EQ(s.host.refused, c.refused);
@@ -218,7 +218,7 @@ TEST(Workspace, FailedOpensLeaveNoFilesAndKeepTheCurrentDocument)
         SCOPED_TRACE(int(c.step));
         OpenBench s;
         // One document open before (it is closed by the open, as the editor holds one file).
-        ASSERT_EQ(s.workspace.openFile(s.wave("before.wav")).code, 0);
+        ASSERT_EQ(s.workspace.OpenFileIntoWorkspace(s.wave("before.wav")).code, 0);
         s.host.calls.clear();
         s.host.recent.clear();
 
@@ -236,7 +236,7 @@ TEST(Workspace, FailedOpensLeaveNoFilesAndKeepTheCurrentDocument)
         case Mp3Refused: path = s.user + "/song.mp3"; writeFile(path, "x"); s.decoder.convertAnswer = 229; break;
         case NoTemp: writeFile(path, good); s.temp = testFolder() + "/no such folder"; break;
         }
-        const WorkspaceResult result = s.workspace.openFile(path);
+        const WorkspaceResult result = s.workspace.OpenFileIntoWorkspace(path);
         EXPECT_EQ(result.code, c.code);
         EXPECT_EQ(result.report, c.report);
         if (c.step == Missing) {
@@ -255,19 +255,19 @@ TEST(Workspace, FailedOpensLeaveNoFilesAndKeepTheCurrentDocument)
 TEST(Workspace, AFailedOpenBesideOpenDocumentsRestoresTheCurrentOne)
 {
     OpenBench s;
-    ASSERT_EQ(s.workspace.openFile(s.wave("kept.wav")).code, 0);
+    ASSERT_EQ(s.workspace.OpenFileIntoWorkspace(s.wave("kept.wav")).code, 0);
     s.host.closeAnswer = 1; // the close road failed, but documents stay open: nothing is opened
-    EXPECT_EQ(s.workspace.openFile(s.wave("other.wav")).code, 1);
+    EXPECT_EQ(s.workspace.OpenFileIntoWorkspace(s.wave("other.wav")).code, 1);
     EXPECT_EQ(s.workspace.documents().current()->displayName, "kept.wav");
     // With several documents (a host whose close leaves the last one open) the one current before
     // is current again.
     struct KeepingHost : FakeHost {
-        int closeDocumentAt(int) override { return 0; }
+        int CloseDocumentAt(int) override { return 0; }
     } keeping;
     Workspace several(keeping, s.decoder, [&] { return s.temp; });
-    ASSERT_EQ(several.openFile(s.wave("first.wav")).code, 0);
+    ASSERT_EQ(several.OpenFileIntoWorkspace(s.wave("first.wav")).code, 0);
     keeping.copyAnswer = 181;
-    EXPECT_EQ(several.openFile(s.wave("second.wav")).code, 181);
+    EXPECT_EQ(several.OpenFileIntoWorkspace(s.wave("second.wav")).code, 181);
     ASSERT_EQ(several.documents().count(), 1);
     EXPECT_EQ(several.documents().current()->displayName, "first.wav");
 }
@@ -293,7 +293,7 @@ TEST(Workspace, CompressedSourcesAreDecodedIntoTheWorkingFile)
         s.decoder.rate = c.rate;
         const QString path = s.user + "/" + QString::fromUtf8(c.name);
         writeFile(path, QByteArray(1000, 'm'));
-        const WorkspaceResult result = s.workspace.openFile(path);
+        const WorkspaceResult result = s.workspace.OpenFileIntoWorkspace(path);
         ASSERT_EQ(result.code, 0);
         const TDocumentRecord* document = s.workspace.documents().current();
         EXPECT_EQ(document->sourceKind, c.kind);
@@ -313,7 +313,7 @@ TEST(Workspace, TemporaryFilesAreNotRecentFiles)
 {
     OpenBench s;
     const QString path = s.wave("LOD12AB.tmp");
-    ASSERT_EQ(s.workspace.openFile(path, TrackRole::Voice).code, 0);
+    ASSERT_EQ(s.workspace.OpenFileIntoWorkspace(path, TrackRole::Voice).code, 0);
     EXPECT_TRUE(s.host.recent.isEmpty());
     EXPECT_EQ(s.workspace.documents().current()->displayName, "Voice Track");
     EXPECT_EQ(s.workspace.tracks().voiceTrackFile, path);
@@ -344,14 +344,14 @@ TEST(Workspace, TheRoomAskedForIsTheWorkingCopysSize)
         const QString path = s.user + "/" + c.name;
         writeFile(path, c.wave ? pcmWave(makePcmFormat(8000, 8, 1), sampleBytes(int(c.size) - 46))
                             : QByteArray(int(c.size), 'x'));
-        EXPECT_EQ(s.workspace.openFile(path).code, c.code);
+        EXPECT_EQ(s.workspace.OpenFileIntoWorkspace(path).code, c.code);
     }
 }
 
 TEST(Workspace, ACopyThatFailsLeavesTheDocumentReadOnly)
 {
     OpenBench s;
-    ASSERT_EQ(s.workspace.openFile(s.wave("x.wav")).code, 0);
+    ASSERT_EQ(s.workspace.OpenFileIntoWorkspace(s.wave("x.wav")).code, 0);
     TDocumentRecord* document = s.workspace.documents().current();
     const uint64_t job = document->copyJobId;
     // A job no document waits for (closed meanwhile) changes nothing.
@@ -382,7 +382,7 @@ TEST(Workspace, NewDocumentsAreUntitledEmptyWaves)
     for (const Case& c : cases) {
         ++n;
         SCOPED_TRACE(n);
-        const WorkspaceResult result = s.workspace.newDocument(c.format);
+        const WorkspaceResult result = s.workspace.NewDocument(c.format);
         ASSERT_EQ(result.code, 0);
         const TDocumentRecord* document = s.workspace.documents().current();
         ASSERT_TRUE(document);
@@ -402,7 +402,7 @@ TEST(Workspace, NewDocumentsAreUntitledEmptyWaves)
         EXPECT_EQ(s.tempFiles().size(), 3);
         // An empty WAV reads as a document of length 0.
         FileInformation info;
-        EXPECT_EQ(readWaveFileInformation(document->workingFile, info), 0);
+        EXPECT_EQ(ReadWaveHeader(document->workingFile, info), 0);
         EXPECT_EQ(info, (FileInformation{c.format.bitsPerSample, c.format.channels, 0, c.format.samplesPerSec}));
     }
     EXPECT_EQ(s.workspace.documents().untitledCounter(), 3);
@@ -424,13 +424,13 @@ TEST(Workspace, FailedNewDocumentsLeaveNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         OpenBench s;
-        ASSERT_EQ(s.workspace.newDocument(makePcmFormat(8000, 16, 1)).code, 0);
+        ASSERT_EQ(s.workspace.NewDocument(makePcmFormat(8000, 16, 1)).code, 0);
         s.host.closeAnswer = c.closeAnswer;
         s.host.viewsAnswer = c.viewsAnswer;
         const QString temp = s.temp;
         if (c.tempMissing)
             s.temp = testFolder() + "/gone";
-        EXPECT_EQ(s.workspace.newDocument(makePcmFormat(8000, 16, 1)).code, c.code);
+        EXPECT_EQ(s.workspace.NewDocument(makePcmFormat(8000, 16, 1)).code, c.code);
         EXPECT_EQ(s.workspace.documents().untitledCounter(), 1);
         const int left = c.closeAnswer == kCancelled ? 1 : 0;
         EXPECT_EQ(s.workspace.documents().count(), left);
@@ -464,7 +464,7 @@ TEST(Workspace, FileInformationOfHostileWaves)
         const QString path = folder + "/" + c.name;
         writeFile(path, c.bytes);
         FileInformation info;
-        const int code = readWaveFileInformation(path, info);
+        const int code = ReadWaveHeader(path, info);
         if (c.code == -1) {
             EXPECT_NE(code, 0);
         } else {
@@ -476,17 +476,17 @@ TEST(Workspace, FileInformationOfHostileWaves)
         }
     }
     FileInformation info;
-    EXPECT_NE(readWaveFileInformation(folder + "/missing.wav", info), 0);
+    EXPECT_NE(ReadWaveHeader(folder + "/missing.wav", info), 0);
 }
 
 TEST(Workspace, FileOpenClosesAHandedOverTrackWhileTheRecorderIsStillRemembered)
 {
     struct TrackWatchingHost : FakeHost {
         RememberedTracks atClose;
-        int closeDocumentAt(int index) override
+        int CloseDocumentAt(int index) override
         {
             atClose = workspace->tracks();
-            return FakeHost::closeDocumentAt(index);
+            return FakeHost::CloseDocumentAt(index);
         }
     };
     struct Case {
@@ -512,7 +512,7 @@ TEST(Workspace, FileOpenClosesAHandedOverTrackWhileTheRecorderIsStillRemembered)
         const QString voice = temp + "/voice take.wav";
         writeFile(voice, pcmWave(makePcmFormat(8000, 16, 1), sampleBytes(80)));
         writeFile(temp + "/other.wav", pcmWave(makePcmFormat(8000, 16, 1), sampleBytes(80)));
-        ASSERT_EQ(workspace.openFile(voice, TrackRole::Voice).code, 0);
+        ASSERT_EQ(workspace.OpenFileIntoWorkspace(voice, TrackRole::Voice).code, 0);
         host.closeAnswer = c.closeAnswer;
 
         const WorkspaceResult result = workspace.openFileFromMenu(temp + "/" + c.opened);

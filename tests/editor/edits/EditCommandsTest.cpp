@@ -106,7 +106,7 @@ protected:
         writeFile(document.workingFile, pcmWave(makePcmFormat(8000, 16, 1), pcm16(ramp(0, kFrames))));
         writeFile(document.undoFile, {});
         writeFile(document.redoFile, {});
-        ASSERT_EQ(readWaveFileInformation(document.workingFile, document.info), 0);
+        ASSERT_EQ(ReadWaveHeader(document.workingFile, document.info), 0);
         host.view.totalSamples = kFrames;
         host.progress = &progress;
         original = hashOf(document.workingFile);
@@ -158,7 +158,7 @@ protected:
                           runner,
                           messages,
                           panel,
-                          readWaveFileInformation,
+                          ReadWaveHeader,
                           {[this](const QString& from, const QString& to) { return move(from, to); },
                            [this](const QString& path) { return remove(path); }}};
     QByteArray original;
@@ -191,16 +191,16 @@ QList<int16_t> muted(int first, int count)
 TEST_F(EditCommandsTest, EachEditLeavesItsAudioAndRoundTripsThroughUndoAndRedo)
 {
     using P = EditRefresh::Peaks;
-    const auto cut = [](EditCommands& c, TDocumentRecord& d) { return c.cut(d); };
-    const auto clear = [](EditCommands& c, TDocumentRecord& d) { return c.clear(d); };
-    const auto crop = [](EditCommands& c, TDocumentRecord& d) { return c.crop(d); };
-    const auto paste = [](EditCommands& c, TDocumentRecord& d) { return c.paste(d); };
+    const auto cut = [](EditCommands& c, TDocumentRecord& d) { return c.CutSelection(d); };
+    const auto clear = [](EditCommands& c, TDocumentRecord& d) { return c.ClearSelectedAudio(d); };
+    const auto crop = [](EditCommands& c, TDocumentRecord& d) { return c.CropToSelection(d); };
+    const auto paste = [](EditCommands& c, TDocumentRecord& d) { return c.PasteAtCaret(d); };
     const QString recording = temp + "/../recording.wav";
     writeFile(recording, pcmWave(makePcmFormat(8000, 16, 1), pcm16(ramp(10, 10))));
-    const auto pasteFile = [&](EditCommands& c, TDocumentRecord& d) { return c.paste(d, recording); };
-    const auto mute = [](EditCommands& c, TDocumentRecord& d) { return c.mute(d, 3); };
+    const auto pasteFile = [&](EditCommands& c, TDocumentRecord& d) { return c.PasteAtCaret(d, recording); };
+    const auto mute = [](EditCommands& c, TDocumentRecord& d) { return c.MuteRange(d, 3); };
     // At 1 % of full scale (samples up to 327), frames 0 to 32 of the ramp are silence.
-    const auto trim = [](EditCommands& c, TDocumentRecord& d) { return c.trimSilence(d, 1.0); };
+    const auto trim = [](EditCommands& c, TDocumentRecord& d) { return c.TrimSilenceRange(d, 1.0); };
     const EditCase cases[] = {
         {"cut", 200, 500, 0, false, cut, ramp(0, 200) + ramp(500, 500), P::RemoveRange, 200, {"Cut..."}},
         {"cut, ends reversed", 500, 200, 0, false, cut, ramp(0, 200) + ramp(500, 500), P::RemoveRange, 200, {"Cut..."}},
@@ -227,7 +227,7 @@ TEST_F(EditCommandsTest, EachEditLeavesItsAudioAndRoundTripsThroughUndoAndRedo)
         progress.shown.clear();
         if (c.fillClipboard) {
             select(10, 20);
-            ASSERT_EQ(commands.copy(document), 0);
+            ASSERT_EQ(commands.CopySelection(document), 0);
             ASSERT_TRUE(panel.enabled(Control::Paste));
         }
         select(c.selectionStart, c.selectionEnd, c.caret);
@@ -258,10 +258,10 @@ TEST_F(EditCommandsTest, EachEditLeavesItsAudioAndRoundTripsThroughUndoAndRedo)
         EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(", ").toStdString();
 
         const QByteArray edited = hashOf(document.workingFile);
-        ASSERT_EQ(commands.undo(document), 0);
+        ASSERT_EQ(commands.UndoLastEdit(document), 0);
         EXPECT_EQ(hashOf(document.workingFile), original);
         EXPECT_EQ(hashOf(document.redoFile), edited);
-        EXPECT_FALSE(hasUndoData(document));
+        EXPECT_FALSE(HasUndoData(document));
         EXPECT_FALSE(panel.enabled(Control::Undo));
         EXPECT_TRUE(panel.enabled(Control::Redo));
         EXPECT_EQ(document.info.lengthMs, uint32_t(kFrames / 8));
@@ -270,10 +270,10 @@ TEST_F(EditCommandsTest, EachEditLeavesItsAudioAndRoundTripsThroughUndoAndRedo)
         EXPECT_EQ(host.keepOpenAtRefresh, (std::vector<bool>{false, true})) << "the window stays open for undo";
         EXPECT_FALSE(progress.keepOpenCalls.back());
 
-        ASSERT_EQ(commands.redo(document), 0);
+        ASSERT_EQ(commands.RedoLastEdit(document), 0);
         EXPECT_EQ(hashOf(document.workingFile), edited);
         EXPECT_EQ(hashOf(document.undoFile), original);
-        EXPECT_FALSE(hasRedoData(document));
+        EXPECT_FALSE(HasRedoData(document));
         EXPECT_EQ(host.lengthAtRefresh.back(), uint32_t(c.expected.size() / 8)) << "the views show the length redone";
         EXPECT_TRUE(panel.enabled(Control::Undo));
         EXPECT_FALSE(panel.enabled(Control::Redo));
@@ -284,10 +284,10 @@ TEST_F(EditCommandsTest, EachEditLeavesItsAudioAndRoundTripsThroughUndoAndRedo)
 TEST_F(EditCommandsTest, EditsOfAnEmptySelectionOrAnUnreadyDocumentDoNothing)
 {
     const std::pair<const char*, std::function<int()>> commandsToRun[] = {
-        {"cut", [this] { return commands.cut(document); }},
-        {"copy", [this] { return commands.copy(document); }},
-        {"clear", [this] { return commands.clear(document); }},
-        {"crop", [this] { return commands.crop(document); }},
+        {"cut", [this] { return commands.CutSelection(document); }},
+        {"copy", [this] { return commands.CopySelection(document); }},
+        {"clear", [this] { return commands.ClearSelectedAudio(document); }},
+        {"crop", [this] { return commands.CropToSelection(document); }},
     };
     for (const bool ready : {true, false}) {
         for (const auto& [name, run] : commandsToRun) {
@@ -296,7 +296,7 @@ TEST_F(EditCommandsTest, EditsOfAnEmptySelectionOrAnUnreadyDocumentDoNothing)
             select(ready ? 300 : 100, 300);
             EXPECT_EQ(run(), 0);
             EXPECT_EQ(hashOf(document.workingFile), original);
-            EXPECT_FALSE(hasUndoData(document));
+            EXPECT_FALSE(HasUndoData(document));
             EXPECT_TRUE(progress.shown.empty());
             EXPECT_TRUE(host.refreshes.empty());
         }
@@ -306,15 +306,15 @@ TEST_F(EditCommandsTest, EditsOfAnEmptySelectionOrAnUnreadyDocumentDoNothing)
 TEST_F(EditCommandsTest, ANewEditAfterAnUndoDropsTheRedoFile)
 {
     select(0, 100);
-    ASSERT_EQ(commands.cut(document), 0);
-    ASSERT_EQ(commands.undo(document), 0);
-    ASSERT_TRUE(hasRedoData(document));
+    ASSERT_EQ(commands.CutSelection(document), 0);
+    ASSERT_EQ(commands.UndoLastEdit(document), 0);
+    ASSERT_TRUE(HasRedoData(document));
     select(0, 10);
-    ASSERT_EQ(commands.clear(document), 0);
-    EXPECT_FALSE(hasRedoData(document));
+    ASSERT_EQ(commands.ClearSelectedAudio(document), 0);
+    EXPECT_FALSE(HasRedoData(document));
     EXPECT_FALSE(panel.enabled(Control::Redo));
     EXPECT_EQ(hashOf(document.undoFile), original);
-    EXPECT_EQ(commands.redo(document), 0);
+    EXPECT_EQ(commands.RedoLastEdit(document), 0);
     EXPECT_EQ(workingSamples(), ramp(10, kFrames - 10)) << "redo without a redo file does nothing";
 }
 
@@ -323,14 +323,14 @@ TEST_F(EditCommandsTest, ToFileFormsWriteTheTargetAndLeaveTheClipboard)
     const QString target = temp + "/../part.wav";
     host.target = target;
     select(100, 400);
-    ASSERT_EQ(commands.copy(document, true), 0);
+    ASSERT_EQ(commands.CopySelection(document, true), 0);
     EXPECT_EQ(soxWaveInfo(target).frames, 300);
     EXPECT_EQ(hashOf(document.workingFile), original);
-    EXPECT_FALSE(hasUndoData(document)) << "a copy changes none of the document's files";
+    EXPECT_FALSE(HasUndoData(document)) << "a copy changes none of the document's files";
     EXPECT_EQ(engine.AudioEditCanPaste(), 0);
 
     QFile::remove(target);
-    ASSERT_EQ(commands.cut(document, true), 0);
+    ASSERT_EQ(commands.CutSelection(document, true), 0);
     EXPECT_EQ(soxWaveInfo(target).frames, 300);
     EXPECT_EQ(workingSamples(), ramp(0, 100) + ramp(400, 600));
     EXPECT_EQ(engine.AudioEditCanPaste(), 0);
@@ -338,7 +338,7 @@ TEST_F(EditCommandsTest, ToFileFormsWriteTheTargetAndLeaveTheClipboard)
     // Cancelling the save dialog ends the command.
     host.target.clear();
     const QByteArray before = hashOf(document.workingFile);
-    EXPECT_EQ(commands.cut(document, true), 0);
+    EXPECT_EQ(commands.CutSelection(document, true), 0);
     EXPECT_EQ(hashOf(document.workingFile), before);
     EXPECT_EQ(hashOf(document.undoFile), original);
 }
@@ -346,25 +346,25 @@ TEST_F(EditCommandsTest, ToFileFormsWriteTheTargetAndLeaveTheClipboard)
 TEST_F(EditCommandsTest, ACancelledEditLeavesTheDocumentsFiles)
 {
     select(0, 100);
-    ASSERT_EQ(commands.clear(document), 0);
+    ASSERT_EQ(commands.ClearSelectedAudio(document), 0);
     const QByteArray edited = hashOf(document.workingFile);
     progress.pressCancelAt = [](int tick) { return tick == 2; };
     select(100, 900);
     ui.expectMessageBox(IDOK, "Warning: User has aborted the process.");
-    EXPECT_EQ(commands.mute(document, 3), kCancelledCode);
+    EXPECT_EQ(commands.MuteRange(document, 3), kCancelledCode);
     EXPECT_TRUE(progress.shown.back().cancelPressed);
     EXPECT_EQ(ui.prompts().size(), 1u) << "the cancel is told once";
     EXPECT_EQ(hashOf(document.workingFile), edited);
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(", ").toStdString();
 
-    ASSERT_EQ(commands.undo(document), 0) << "undo still goes back to the state before the last edit";
+    ASSERT_EQ(commands.UndoLastEdit(document), 0) << "undo still goes back to the state before the last edit";
     EXPECT_EQ(hashOf(document.workingFile), original);
 }
 
 TEST_F(EditCommandsTest, AFailedEditShowsWhyAndKeepsTheUndoState)
 {
     select(0, 100);
-    ASSERT_EQ(commands.cut(document), 0);
+    ASSERT_EQ(commands.CutSelection(document), 0);
     const QByteArray edited = hashOf(document.workingFile);
 
     // Writes past 100 bytes fail, so the edit's output cannot be written.
@@ -373,14 +373,14 @@ TEST_F(EditCommandsTest, AFailedEditShowsWhyAndKeepsTheUndoState)
     int code = 0;
     {
         const FileSizeLimit limit(100);
-        code = commands.paste(document);
+        code = commands.PasteAtCaret(document);
     }
     EXPECT_EQ(code, 301);
     EXPECT_EQ(hashOf(document.workingFile), edited);
     EXPECT_EQ(hashOf(document.undoFile), original);
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(", ").toStdString();
 
-    ASSERT_EQ(commands.undo(document), 0);
+    ASSERT_EQ(commands.UndoLastEdit(document), 0);
     EXPECT_EQ(hashOf(document.workingFile), original);
     EXPECT_EQ(hashOf(document.redoFile), edited);
 }
@@ -442,10 +442,10 @@ TEST_F(EditCommandsTest, EachFailingFileStepLeavesTheFilesAndTheMenuInAgreement)
         SCOPED_TRACE(c.name);
         SetUp();
         select(0, 100);
-        ASSERT_EQ(commands.cut(document), 0);
+        ASSERT_EQ(commands.CutSelection(document), 0);
         const std::map<char, QByteArray> hashes = {{'A', original}, {'B', hashOf(document.workingFile)}};
         if (c.afterUndo) {
-            ASSERT_EQ(commands.undo(document), 0);
+            ASSERT_EQ(commands.UndoLastEdit(document), 0);
         }
 
         int steps = 0;
@@ -464,13 +464,13 @@ TEST_F(EditCommandsTest, EachFailingFileStepLeavesTheFilesAndTheMenuInAgreement)
             select(0, 10);
             switch (c.command) {
             case C::Cut:
-                code = commands.cut(document);
+                code = commands.CutSelection(document);
                 break;
             case C::Undo:
-                code = commands.undo(document);
+                code = commands.UndoLastEdit(document);
                 break;
             case C::Redo:
-                code = commands.redo(document);
+                code = commands.RedoLastEdit(document);
                 break;
             }
             if (c.logged) {
@@ -487,7 +487,7 @@ TEST_F(EditCommandsTest, EachFailingFileStepLeavesTheFilesAndTheMenuInAgreement)
         // After a failed move back the document's length is not read again: the log has told.
         if (c.working != '-' && (c.code == 0 || !c.logged)) {
             FileInformation info;
-            ASSERT_EQ(readWaveFileInformation(document.workingFile, info), 0);
+            ASSERT_EQ(ReadWaveHeader(document.workingFile, info), 0);
             EXPECT_EQ(document.info.lengthMs, info.lengthMs) << "the document knows the length it holds";
         }
         if (c.working == '-') {
@@ -504,8 +504,8 @@ TEST_F(EditCommandsTest, EachFailingFileStepLeavesTheFilesAndTheMenuInAgreement)
             else
                 EXPECT_EQ(hashOf(*file), hashes.at(state)) << file->toStdString();
         }
-        EXPECT_EQ(panel.enabled(Control::Undo), hasUndoData(document));
-        EXPECT_EQ(panel.enabled(Control::Redo), hasRedoData(document));
+        EXPECT_EQ(panel.enabled(Control::Undo), HasUndoData(document));
+        EXPECT_EQ(panel.enabled(Control::Redo), HasRedoData(document));
         EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(", ").toStdString();
     }
 }
@@ -532,9 +532,9 @@ TEST_F(EditCommandsTest, AnEditWithoutAnOutputNameChangesNothing)
 
     ui.expectMessageBox(IDOK, messages.messageText(kNoTempName));
     select(0, 100);
-    EXPECT_EQ(commands.cut(document), kNoTempName);
+    EXPECT_EQ(commands.CutSelection(document), kNoTempName);
     EXPECT_EQ(hashOf(document.workingFile), original);
-    EXPECT_FALSE(hasUndoData(document));
+    EXPECT_FALSE(HasUndoData(document));
     EXPECT_FALSE(panel.enabled(Control::Undo));
     EXPECT_EQ(document.saveState, SaveState::Unchanged);
     EXPECT_TRUE(host.refreshes.empty());
@@ -544,13 +544,13 @@ TEST_F(EditCommandsTest, AnEditWithoutAnOutputNameChangesNothing)
 TEST_F(EditCommandsTest, AFailedDisplayRefreshOfAnUndoMovesTheFilesBack)
 {
     select(0, 100);
-    ASSERT_EQ(commands.cut(document), 0);
+    ASSERT_EQ(commands.CutSelection(document), 0);
     const QByteArray edited = hashOf(document.workingFile);
     host.refreshAnswer = 168;
-    EXPECT_EQ(commands.undo(document), 168);
+    EXPECT_EQ(commands.UndoLastEdit(document), 168);
     EXPECT_EQ(hashOf(document.workingFile), edited);
     EXPECT_EQ(hashOf(document.undoFile), original);
-    EXPECT_FALSE(hasRedoData(document));
+    EXPECT_FALSE(HasRedoData(document));
 }
 
 TEST_F(EditCommandsTest, AnEditPastFourGigabytesIsRefusedWithItsMessage)
@@ -576,10 +576,10 @@ TEST_F(EditCommandsTest, AnEditPastFourGigabytesIsRefusedWithItsMessage)
 
     ui.expectMessageBox(IDOK, messages.messageText(kWaveTooLargeMessageId));
     select(0, 0, 0);
-    EXPECT_EQ(commands.paste(document, source), 360);
+    EXPECT_EQ(commands.PasteAtCaret(document, source), 360);
     EXPECT_EQ(QFileInfo(document.workingFile).size(), 46 + dataBytes);
     EXPECT_EQ(head(), before);
-    EXPECT_FALSE(hasUndoData(document));
+    EXPECT_FALSE(HasUndoData(document));
     EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(", ").toStdString();
     QFile::remove(source);
     QFile::remove(document.workingFile);
@@ -599,15 +599,16 @@ TEST_F(EditCommandsTest, TheMenuFollowsTheClipboardAndAnEmptiedDocument)
     };
     const QString missingFolder = temp + "/missing/part.wav";
     const MenuCase cases[] = {
-        {"cut of everything", [](EditCommands& c, TDocumentRecord& d) { return c.cut(d); }, 0, kFrames, {}, 0, true,
-         false},
-        {"clear of everything", [](EditCommands& c, TDocumentRecord& d) { return c.clear(d); }, 0, kFrames, {}, 0,
-         true, false},
-        {"cut of a part", [](EditCommands& c, TDocumentRecord& d) { return c.cut(d); }, 0, 100, {}, 0, true, true},
-        {"cut to a file", [](EditCommands& c, TDocumentRecord& d) { return c.cut(d, true); }, 0, 100,
+        {"cut of everything", [](EditCommands& c, TDocumentRecord& d) { return c.CutSelection(d); }, 0, kFrames, {},
+         0, true, false},
+        {"clear of everything", [](EditCommands& c, TDocumentRecord& d) { return c.ClearSelectedAudio(d); }, 0,
+         kFrames, {}, 0, true, false},
+        {"cut of a part", [](EditCommands& c, TDocumentRecord& d) { return c.CutSelection(d); }, 0, 100, {}, 0, true,
+         true},
+        {"cut to a file", [](EditCommands& c, TDocumentRecord& d) { return c.CutSelection(d, true); }, 0, 100,
          temp + "/../cut.wav", 0, true, true},
-        {"failed copy", [](EditCommands& c, TDocumentRecord& d) { return c.copy(d, true); }, 0, 100, missingFolder,
-         301, false, true},
+        {"failed copy", [](EditCommands& c, TDocumentRecord& d) { return c.CopySelection(d, true); }, 0, 100,
+         missingFolder, 301, false, true},
     };
     for (const MenuCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -632,14 +633,14 @@ TEST_F(EditCommandsTest, MuteSilencesTheChannelsOfItsCode)
     for (int i = 0; i < 100; ++i)
         stereo << rampValue(i) << int16_t(-rampValue(i));
     writeFile(document.workingFile, pcmWave(makePcmFormat(8000, 16, 2), pcm16(stereo)));
-    ASSERT_EQ(readWaveFileInformation(document.workingFile, document.info), 0);
+    ASSERT_EQ(ReadWaveHeader(document.workingFile, document.info), 0);
     host.view.totalSamples = 100;
     const QByteArray before = hashOf(document.workingFile);
 
     for (const int channels : {1, 2, 3}) {
         SCOPED_TRACE(channels);
         select(10, 20);
-        ASSERT_EQ(commands.mute(document, channels), 0);
+        ASSERT_EQ(commands.MuteRange(document, channels), 0);
         QList<int16_t> expected = stereo;
         for (int i = 10; i < 20; ++i) {
             if (channels & 1)
@@ -648,7 +649,7 @@ TEST_F(EditCommandsTest, MuteSilencesTheChannelsOfItsCode)
                 expected[2 * i + 1] = 0;
         }
         EXPECT_EQ(workingSamples(), expected);
-        ASSERT_EQ(commands.undo(document), 0);
+        ASSERT_EQ(commands.UndoLastEdit(document), 0);
         EXPECT_EQ(hashOf(document.workingFile), before);
     }
 }
@@ -721,17 +722,17 @@ TEST_F(EditCommandsTest, TheRotationFollowsEachSequenceOfCommands)
             switch (after.step) {
             case S::CutFront:
                 select(0, 100);
-                code = commands.cut(document);
+                code = commands.CutSelection(document);
                 break;
             case S::CutBack:
                 select(length - 100, length);
-                code = commands.cut(document);
+                code = commands.CutSelection(document);
                 break;
             case S::Undo:
-                code = commands.undo(document);
+                code = commands.UndoLastEdit(document);
                 break;
             case S::Redo:
-                code = commands.redo(document);
+                code = commands.RedoLastEdit(document);
                 break;
             }
             ASSERT_EQ(code, 0);
@@ -751,8 +752,8 @@ TEST_F(EditCommandsTest, TheRotationFollowsEachSequenceOfCommands)
                 else
                     EXPECT_EQ(hashOf(*file), hashes.at(state)) << file->toStdString();
             }
-            EXPECT_EQ(hasUndoData(document), after.undo != '-');
-            EXPECT_EQ(hasRedoData(document), after.redo != '-');
+            EXPECT_EQ(HasUndoData(document), after.undo != '-');
+            EXPECT_EQ(HasRedoData(document), after.redo != '-');
             EXPECT_EQ(panel.enabled(Control::Undo), after.undo != '-');
             EXPECT_EQ(panel.enabled(Control::Redo), after.redo != '-');
             EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(", ").toStdString();
@@ -830,20 +831,24 @@ TEST_F(EditCommandsTest, EachCommandLeavesTheFramesThatPythonCutsFromTheSameFixt
         const char* target;   // the one that gives the to-file target, or null
     };
     const CommandCase commandCases[] = {
-        {"cut", 0, 0, 2, 4, 0, [](EditCommands& c, TDocumentRecord& d) { return c.cut(d); }, "remove", nullptr},
-        {"copy, then paste at the caret", 2, 4, 0, 0, 1, [](EditCommands& c, TDocumentRecord& d) { return c.paste(d); },
-         "insert", nullptr},
-        {"paste over a selection", 2, 4, 1, 2, 0, [](EditCommands& c, TDocumentRecord& d) { return c.paste(d); },
-         "replace", nullptr},
-        {"clear", 0, 0, 2, 4, 0, [](EditCommands& c, TDocumentRecord& d) { return c.clear(d); }, "remove", nullptr},
-        {"crop", 0, 0, 2, 4, 0, [](EditCommands& c, TDocumentRecord& d) { return c.crop(d); }, "keep", nullptr},
-        {"cut selection to file", 0, 0, 2, 4, 0, [](EditCommands& c, TDocumentRecord& d) { return c.cut(d, true); },
-         "remove", "keep"},
+        {"cut", 0, 0, 2, 4, 0, [](EditCommands& c, TDocumentRecord& d) { return c.CutSelection(d); }, "remove",
+         nullptr},
+        {"copy, then paste at the caret", 2, 4, 0, 0, 1,
+         [](EditCommands& c, TDocumentRecord& d) { return c.PasteAtCaret(d); }, "insert", nullptr},
+        {"paste over a selection", 2, 4, 1, 2, 0,
+         [](EditCommands& c, TDocumentRecord& d) { return c.PasteAtCaret(d); }, "replace", nullptr},
+        {"clear", 0, 0, 2, 4, 0, [](EditCommands& c, TDocumentRecord& d) { return c.ClearSelectedAudio(d); },
+         "remove", nullptr},
+        {"crop", 0, 0, 2, 4, 0, [](EditCommands& c, TDocumentRecord& d) { return c.CropToSelection(d); }, "keep",
+         nullptr},
+        {"cut selection to file", 0, 0, 2, 4, 0,
+         [](EditCommands& c, TDocumentRecord& d) { return c.CutSelection(d, true); }, "remove", "keep"},
         {"copy selection to file", 0, 0, 2, 4, 0,
-         [](EditCommands& c, TDocumentRecord& d) { return c.copy(d, true); }, "whole", "keep"},
-        {"mute", 0, 0, 2, 4, 0, [](EditCommands& c, TDocumentRecord& d) { return c.mute(d, 3); }, "silence", nullptr},
+         [](EditCommands& c, TDocumentRecord& d) { return c.CopySelection(d, true); }, "whole", "keep"},
+        {"mute", 0, 0, 2, 4, 0, [](EditCommands& c, TDocumentRecord& d) { return c.MuteRange(d, 3); }, "silence",
+         nullptr},
         {"trim silence of the whole file", 0, 0, 0, 0, 0,
-         [](EditCommands& c, TDocumentRecord& d) { return c.trimSilence(d, 5.0); }, "trim", nullptr},
+         [](EditCommands& c, TDocumentRecord& d) { return c.TrimSilenceRange(d, 5.0); }, "trim", nullptr},
     };
     const QString fixture = temp + "/../ramp.wav";
     const QString target = temp + "/../part.wav";
@@ -862,13 +867,13 @@ TEST_F(EditCommandsTest, EachCommandLeavesTheFramesThatPythonCutsFromTheSameFixt
             SetUp();
             QFile::remove(document.workingFile);
             ASSERT_TRUE(QFile::copy(fixture, document.workingFile));
-            ASSERT_EQ(readWaveFileInformation(document.workingFile, document.info), 0);
+            ASSERT_EQ(ReadWaveHeader(document.workingFile, document.info), 0);
             host.view.totalSamples = format.frames;
             QFile::remove(target);
             host.target = target;
             if (c.clip0 != c.clip1) {
                 select(c.clip0 * eighth, c.clip1 * eighth);
-                ASSERT_EQ(commands.copy(document), 0);
+                ASSERT_EQ(commands.CopySelection(document), 0);
             }
             const int64_t start = c.start * eighth;
             const int64_t end = c.end * eighth;
@@ -912,9 +917,9 @@ TEST_F(EditCommandsTest, EachCommandLeavesTheFramesThatPythonCutsFromTheSameFixt
 TEST_F(EditCommandsTest, TheViewBeforeACommandReachesItsRefresh)
 {
     const std::pair<const char*, std::function<int()>> steps[] = {
-        {"cut", [this] { return commands.cut(document); }},
-        {"undo", [this] { return commands.undo(document); }},
-        {"redo", [this] { return commands.redo(document); }},
+        {"cut", [this] { return commands.CutSelection(document); }},
+        {"undo", [this] { return commands.UndoLastEdit(document); }},
+        {"redo", [this] { return commands.RedoLastEdit(document); }},
     };
     for (const bool atMax : {false, true}) {
         for (const auto& [name, run] : steps) {
@@ -959,9 +964,9 @@ TEST_F(EditCommandsTest, AnUndoOrRedoWhoseDisplayFailsGivesTheDisplayTheFileBack
         move = editor::MoveFileOver;
         host.refreshAnswer = 0;
         select(0, 100);
-        ASSERT_EQ(commands.cut(document), 0);
+        ASSERT_EQ(commands.CutSelection(document), 0);
         if (!c.undoing) {
-            ASSERT_EQ(commands.undo(document), 0);
+            ASSERT_EQ(commands.UndoLastEdit(document), 0);
         }
         const QByteArray shown = hashOf(document.workingFile);
         const uint32_t shownLength = document.info.lengthMs;
@@ -980,7 +985,7 @@ TEST_F(EditCommandsTest, AnUndoOrRedoWhoseDisplayFailsGivesTheDisplayTheFileBack
         };
         if (c.message)
             ui.expectMessageBox(IDOK, messages.messageText(c.message));
-        EXPECT_EQ(c.undoing ? commands.undo(document) : commands.redo(document), 168);
+        EXPECT_EQ(c.undoing ? commands.UndoLastEdit(document) : commands.RedoLastEdit(document), 168);
         move = editor::MoveFileOver;
         EXPECT_TRUE(ui.allConsumed());
 
@@ -997,7 +1002,7 @@ TEST_F(EditCommandsTest, AnUndoOrRedoWhoseDisplayFailsGivesTheDisplayTheFileBack
         EXPECT_NE(host.lengthAtRefresh[0], shownLength);
         if (c.failingMove != 2) {
             FileInformation now;
-            ASSERT_EQ(readWaveFileInformation(document.workingFile, now), 0);
+            ASSERT_EQ(ReadWaveHeader(document.workingFile, now), 0);
             EXPECT_EQ(host.lengthAtRefresh[1], now.lengthMs);
             EXPECT_EQ(document.info.lengthMs, now.lengthMs);
         }
@@ -1005,8 +1010,8 @@ TEST_F(EditCommandsTest, AnUndoOrRedoWhoseDisplayFailsGivesTheDisplayTheFileBack
             EXPECT_EQ(hashOf(document.workingFile), shown);
             EXPECT_EQ(document.info.lengthMs, shownLength);
         }
-        EXPECT_EQ(panel.enabled(Control::Undo), hasUndoData(document));
-        EXPECT_EQ(panel.enabled(Control::Redo), hasRedoData(document));
+        EXPECT_EQ(panel.enabled(Control::Undo), HasUndoData(document));
+        EXPECT_EQ(panel.enabled(Control::Redo), HasRedoData(document));
     }
 }
 
@@ -1018,7 +1023,7 @@ TEST_F(EditCommandsTest, AnUnreadableWorkingFileIsToldAndStillShown)
                             [](const QString&, FileInformation&) { return WaveReadCode::NotPcm; }};
     ui.expectMessageBox(IDOK, messages.messageText(110));
     select(0, 100);
-    EXPECT_EQ(unreadable.cut(document), WaveReadCode::NotPcm);
+    EXPECT_EQ(unreadable.CutSelection(document), WaveReadCode::NotPcm);
     EXPECT_TRUE(ui.allConsumed());
     ASSERT_EQ(host.refreshes.size(), 1u);
     EXPECT_EQ(host.refreshes[0].peaks, EditRefresh::Peaks::RemoveRange);
@@ -1033,10 +1038,10 @@ TEST_F(EditCommandsTest, AFailedStartIsToldThroughTheEditorsMap)
         using EngineEditLibrary::EngineEditLibrary;
         int cut(const QString&, int64_t, int64_t, uint32_t*, const QString&) override { return 107; }
     } failing{engine};
-    EditCommands failingCommands{host, failing, runner, messages, panel, readWaveFileInformation};
+    EditCommands failingCommands{host, failing, runner, messages, panel, ReadWaveHeader};
     ui.expectMessageBox(IDOK, messages.messageText(105));
     select(0, 100);
-    EXPECT_EQ(failingCommands.cut(document), 107);
+    EXPECT_EQ(failingCommands.CutSelection(document), 107);
     EXPECT_TRUE(ui.allConsumed());
     EXPECT_EQ(hashOf(document.workingFile), original);
 }
@@ -1046,12 +1051,12 @@ TEST_F(EditCommandsTest, AFailedStartIsToldThroughTheEditorsMap)
 TEST_F(EditCommandsTest, AnEditThatCannotCompleteTakesUndoAway)
 {
     select(0, 100);
-    ASSERT_EQ(commands.cut(document), 0);
+    ASSERT_EQ(commands.CutSelection(document), 0);
     ASSERT_TRUE(panel.enabled(Control::Undo));
     int moves = 0;
     move = [&](const QString& from, const QString& to) { return ++moves != 2 && editor::MoveFileOver(from, to); };
     ui.expectMessageBox(IDOK, messages.messageText(EditCode::CannotComplete));
     select(0, 10);
-    EXPECT_EQ(commands.cut(document), EditCode::CannotComplete);
+    EXPECT_EQ(commands.CutSelection(document), EditCode::CannotComplete);
     EXPECT_FALSE(panel.enabled(Control::Undo));
 }

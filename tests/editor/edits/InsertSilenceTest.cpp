@@ -94,7 +94,7 @@ public:
     {
         testsupport::writeFile(document.undoFile, {});
         testsupport::writeFile(document.redoFile, {});
-        ASSERT_EQ(readWaveFileInformation(document.workingFile, document.info), 0);
+        ASSERT_EQ(ReadWaveHeader(document.workingFile, document.info), 0);
         document.rebuildWaveFormat();
         host.view = {};
         host.view.totalSamples = frames;
@@ -133,7 +133,7 @@ public:
                           runner,
                           messages,
                           panel,
-                          readWaveFileInformation,
+                          ReadWaveHeader,
                           {[this](const QString& from, const QString& to) { return move(from, to); }}};
     QByteArray original;
 };
@@ -175,7 +175,7 @@ TEST_F(InsertSilenceTest, TheSilenceMatchesSoxAndUndoes)
         progress.shown.clear();
 
         std::pair<int64_t, int64_t> silence;
-        ASSERT_EQ(commands.insertSilence(document, c.durationMs, &silence), 0);
+        ASSERT_EQ(commands.InsertSilenceAtCaret(document, c.durationMs, &silence), 0);
 
         const bool selection = c.selectionStart != c.selectionEnd;
         const int64_t first = selection ? std::min(c.selectionStart, c.selectionEnd) : c.caret;
@@ -213,9 +213,9 @@ TEST_F(InsertSilenceTest, TheSilenceMatchesSoxAndUndoes)
         EXPECT_TRUE(panel.enabled(Control::Undo));
 
         const QByteArray inserted = hashOf(document.workingFile);
-        ASSERT_EQ(commands.undo(document), 0);
+        ASSERT_EQ(commands.UndoLastEdit(document), 0);
         EXPECT_EQ(hashOf(document.workingFile), original);
-        ASSERT_EQ(commands.redo(document), 0);
+        ASSERT_EQ(commands.RedoLastEdit(document), 0);
         EXPECT_EQ(hashOf(document.workingFile), inserted);
         EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(", ").toStdString();
     }
@@ -260,7 +260,7 @@ TEST_F(InsertSilenceTest, AFailedInsertLeavesTheDocument)
         host.view.selectionStart = c.selectionStart;
         host.view.selectionEnd = c.selectionEnd;
         ui.expectMessageBox(platform::IDOK, c.message);
-        EXPECT_EQ(commands.insertSilence(document, c.durationMs), c.code);
+        EXPECT_EQ(commands.InsertSilenceAtCaret(document, c.durationMs), c.code);
         EXPECT_EQ(hashOf(document.workingFile), original);
         EXPECT_EQ(QFileInfo(document.undoFile).size(), 0);
         EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(", ").toStdString();
@@ -321,7 +321,7 @@ protected:
 
     int changeFormat(FormatConversion& conversion)
     {
-        return commands.changeFormat(document, [&](const QString& from, const QString& output) {
+        return commands.ApplyFormatChange(document, [&](const QString& from, const QString& output) {
             return conversion.RunFormatConversion(from, output, {}, true, "Choose Format", "Changing Format...");
         });
     }
@@ -397,7 +397,7 @@ TEST_F(ChangeFormatTest, ConvertsLikeSoxAndUndoes)
         EXPECT_EQ(dialog.calls[0].caption, QStringLiteral("Choose Format"));
         EXPECT_EQ(conversion.target(), c.to);
 
-        ASSERT_EQ(commands.undo(document), 0);
+        ASSERT_EQ(commands.UndoLastEdit(document), 0);
         EXPECT_EQ(hashOf(document.workingFile), original);
         EXPECT_TRUE(strayFiles().isEmpty()) << strayFiles().join(", ").toStdString();
     }

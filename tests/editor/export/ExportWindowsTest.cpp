@@ -48,13 +48,13 @@ double durationOf(const QJsonObject& probe)
 
 class NoViews : public WorkspaceHost, public SourceDecoder {
 public:
-    int closeDocumentAt(int) override { return 0; }
+    int CloseDocumentAt(int) override { return 0; }
     void trackRefused(TrackRole) override { }
     int createViews(TDocumentRecord&, const QString&) override { return 0; }
     void discardViews(TDocumentRecord&) override { }
-    int startWorkspaceCopy(TDocumentRecord&) override { return 0; }
+    int StartWorkspaceCopy(TDocumentRecord&) override { return 0; }
     void releaseWorkspaceCopy(TDocumentRecord&) override { }
-    void cancelWorkspaceCopy(TDocumentRecord&) override { }
+    void CancelWorkspaceCopy(TDocumentRecord&) override { }
     void addRecentFile(const QString&) override { }
     int64_t bitsPerSecond(const QString&, SourceKind) override { return 0; }
     int convert(const QString&, SourceKind, const QString&) override { return 129; }
@@ -65,7 +65,7 @@ public:
     bool busy() const override { return isBusy; }
     void setBusy(bool on) override { isBusy = on; }
     bool recording() const override { return false; }
-    void stopPlayback() override { }
+    void StopPlayback() override { }
     bool readyForEditing(TDocumentRecord&) override { return true; }
     void reportWorkspace(const WorkspaceResult&) override { }
     void showCurrentDocument() override { }
@@ -352,7 +352,7 @@ TEST_F(ExportWindowsTest, WmaExportOfADocument)
         ui.expectMessageBox(platform::IDOK, "Exported to file " + out + "/talk.wma Successfully!");
         QTest::mouseClick(form.ExportButton, Qt::LeftButton);
     });
-    commands.exportToWma();
+    commands.FileExportToWmaMenuClick();
     const QJsonObject probe = codecfixtures::ffprobe(out + "/talk.wma");
     EXPECT_EQ(probe["format"].toObject()["format_name"].toString(), QStringLiteral("asf"));
     EXPECT_TRUE(probe["stream"].toObject()["codec_name"].toString().startsWith("wmav"));
@@ -487,7 +487,7 @@ TEST_F(ExportWindowsTest, BatchesOverSeveralDocuments)
         whenModal("WMAExportForm", [&form](QWidget&) { QTest::mouseClick(form.ExportButton, Qt::LeftButton); });
     });
     ui.expectMessageBox(platform::IDOK, "All opened files converted successfully.");
-    commands.batchExport();
+    commands.BatchExportMenuClick();
     EXPECT_EQ(wmaWindows, 3);
     for (const char* name : {"one.wma", "two.wma", "three.wma"}) {
         const QJsonObject probe = codecfixtures::ffprobe(out + "/" + name);
@@ -503,7 +503,7 @@ TEST_F(ExportWindowsTest, BatchesOverSeveralDocuments)
         QTest::mouseClick(form.StartButton, Qt::LeftButton);
     });
     ui.expectMessageBox(platform::IDOK, "All opened files converted successfully.");
-    commands.batchExport();
+    commands.BatchExportMenuClick();
     for (const char* name : {"one.mp3", "two.mp3", "three.mp3"}) {
         const QJsonObject probe = codecfixtures::ffprobe(out + "/" + name);
         EXPECT_EQ(probe["stream"].toObject()["bit_rate"].toString(), QStringLiteral("96000")) << name;
@@ -544,7 +544,7 @@ TEST_F(ExportWindowsTest, WmaBatchNamesADocumentItCannotRead)
         });
     });
     ui.expectMessageBox(platform::IDOK, "The following files couldnot be converted:\n(1) two.wav");
-    commands.batchExport();
+    commands.BatchExportMenuClick();
     EXPECT_EQ(shown, 2);
     for (const char* name : {"one.wma", "three.wma"})
         EXPECT_NEAR(durationOf(codecfixtures::ffprobe(out + "/" + name)), 1.0, 0.15) << name;

@@ -1,7 +1,7 @@
 // The editor's Help and Internet menus, the help pages that ship beside the program, the about
 // window and the file versions window, offscreen and driven through their named controls; and the
 // main window's background picture.
-#include "editor/help/AboutBox.h"
+#include "editor/help/abunit.h"
 #include "editor/help/AllFilesVersionInfo.h"
 #include "editor/help/EditorArt.h"
 #include "editor/help/HelpMenus.h"

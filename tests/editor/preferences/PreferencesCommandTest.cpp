@@ -58,7 +58,7 @@ struct RecordingHost : PreferencesHost {
         levelTest = true;
         calls << "start level test";
     }
-    void stopPlayback() override { calls << "stop playback"; }
+    void StopPlayback() override { calls << "stop playback"; }
     void recordingDeviceChanged(bool selected) override
     {
         calls << (selected ? "recording device shown" : "no recording device");

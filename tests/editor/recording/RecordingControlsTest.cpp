@@ -60,7 +60,7 @@ struct FakeWindow : RecordingHost, TransportHost {
     }
 
     std::optional<WaveFormatEx> chooseRecordingFormat() override { return std::nullopt; }
-    std::optional<int> newDocument() override
+    std::optional<int> NewDocument() override
     {
         calls << "new document";
         return makeDocument();
@@ -143,7 +143,7 @@ protected:
     viewfakes::QuietViewHost viewHost;
     ViewFields fields{viewHost, false, makePcmFormat(8000, 16, 1)};
     ControlPanel panel;
-    EditCommands edit{views, library, runner, messages, panel, readWaveFileInformation};
+    EditCommands edit{views, library, runner, messages, panel, ReadWaveHeader};
     TransportControls transport{window, levels, fields, panel, {&engine, &receiver, messages}};
     RecordingControls recording{window,
                                 views,
@@ -196,7 +196,7 @@ TEST_F(RecordingControlsTest, ARefusedTakeLeavesTheWindowAsItWas)
         if (c.inputFails)
             interaction.expectMessageBox(platform::IDOK);
 
-        recording.startStop();
+        recording.StartStopRecordingButtonClick();
         EXPECT_TRUE(interaction.allConsumed());
         EXPECT_EQ(window.calls, c.calls);
         EXPECT_FALSE(recording.recording());
@@ -213,7 +213,7 @@ TEST_F(RecordingControlsTest, ARefusedTakeLeavesTheWindowAsItWas)
 TEST_F(RecordingControlsTest, ATakeIntoAnEmptyDocument)
 {
     useDocument(0);
-    recording.startStop();
+    recording.StartStopRecordingButtonClick();
     EXPECT_TRUE(recording.recording());
     EXPECT_TRUE(transport.polling());
     EXPECT_EQ(window.calls,
@@ -222,7 +222,7 @@ TEST_F(RecordingControlsTest, ATakeIntoAnEmptyDocument)
     backend.advance(4000);
     window.calls.clear();
     panel.setEnabled(Control::SaveAsPodcast, false);
-    recording.startStop();
+    recording.StartStopRecordingButtonClick();
     EXPECT_FALSE(recording.recording());
     EXPECT_FALSE(transport.polling());
     EXPECT_FALSE(window.busyFlag);

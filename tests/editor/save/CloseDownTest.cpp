@@ -22,11 +22,11 @@ struct FakeHost : CloseDownHost {
         busy = b;
         calls << (b ? QStringLiteral("busy") : QStringLiteral("idle"));
     }
-    void stopPlayback() override { calls << QStringLiteral("stop playback"); }
+    void StopPlayback() override { calls << QStringLiteral("stop playback"); }
     void stopRecording() override { calls << QStringLiteral("stop recording"); }
     void stopLevelTest() override { calls << QStringLiteral("stop level test"); }
     int documentCount() const override { return documents; }
-    int closeDocumentAt(int index) override
+    int CloseDocumentAt(int index) override
     {
         calls << QStringLiteral("close %1").arg(index);
         const auto found = closeAnswers.find(index);
@@ -65,7 +65,7 @@ TEST(EditorCloseDown, DocumentsCloseLastFirstAndAKeptOneKeepsTheWindow)
         FakeHost host;
         host.documents = c.documents;
         host.closeAnswers = c.closeAnswers;
-        EXPECT_EQ(closeDown(host), c.closes);
+        EXPECT_EQ(FormClose(host), c.closes);
         EXPECT_EQ(host.calls, start + c.middle + (c.closes ? finish : QStringList{}));
         EXPECT_FALSE(host.busy);
     }
@@ -75,7 +75,7 @@ TEST(EditorCloseDown, SettingsThatCannotBeSavedAreToldAndTheDevicesStillGo)
 {
     FakeHost host;
     host.settingsAnswer = 158;
-    EXPECT_TRUE(closeDown(host));
+    EXPECT_TRUE(FormClose(host));
     EXPECT_EQ(host.calls,
               (QStringList{"busy", "stop playback", "stop recording", "stop level test", "save", "error 158", "release",
                            "idle"}));

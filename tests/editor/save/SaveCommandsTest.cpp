@@ -50,7 +50,7 @@ struct FakeWindow : SaveCommandsHost, SavedViews {
         calls << (on ? "busy" : "idle");
     }
     bool recording() const override { return recordingFlag; }
-    void stopPlayback() override
+    void StopPlayback() override
     {
         calls << "stop playback";
         playing = playing && playerRefuses;
@@ -79,13 +79,13 @@ struct FakeWindow : SaveCommandsHost, SavedViews {
 // commands.
 struct ReopenHost : WorkspaceHost {
     std::function<int(int)> close;
-    int closeDocumentAt(int index) override { return close(index); }
+    int CloseDocumentAt(int index) override { return close(index); }
     void trackRefused(TrackRole) override { }
     int createViews(TDocumentRecord&, const QString&) override { return 0; }
     void discardViews(TDocumentRecord&) override { }
-    int startWorkspaceCopy(TDocumentRecord&) override { return 0; }
+    int StartWorkspaceCopy(TDocumentRecord&) override { return 0; }
     void releaseWorkspaceCopy(TDocumentRecord&) override { }
-    void cancelWorkspaceCopy(TDocumentRecord&) override { }
+    void CancelWorkspaceCopy(TDocumentRecord&) override { }
     void addRecentFile(const QString&) override { }
 };
 
@@ -116,7 +116,7 @@ protected:
     {
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(QDir().mkpath(temp));
-        reopen.close = [this](int index) { return commands.closeDocumentAt(index); };
+        reopen.close = [this](int index) { return commands.CloseDocumentAt(index); };
     }
     void TearDown() override { EXPECT_TRUE(interaction.allConsumed()); }
 
@@ -206,7 +206,7 @@ TEST_F(SaveCommandsTest, ClosingAsksAboutChangesAndLetsGoOnlyOfWhatCloses)
             interaction.expectMessageBox(platform::IDOK, "Cannot save file to disk");
         }
 
-        EXPECT_EQ(commands.closeDocumentAt(workspace.documents().currentIndex()), c.result);
+        EXPECT_EQ(commands.CloseDocumentAt(workspace.documents().currentIndex()), c.result);
         EXPECT_TRUE(interaction.allConsumed());
         EXPECT_EQ(window.calls, c.calls);
         EXPECT_EQ(workspace.documents().count(), c.result == 0 ? 0 : 1);
@@ -226,17 +226,17 @@ TEST_F(SaveCommandsTest, ClosingStopsThePlaybackOfTheCurrentDocumentOnly)
     add("second.wav", SaveState::Unchanged);
     add("third.wav", SaveState::Unchanged);
 
-    EXPECT_EQ(commands.closeDocumentAt(0), 0);
+    EXPECT_EQ(commands.CloseDocumentAt(0), 0);
     EXPECT_EQ(window.calls, (QStringList{"release first.wav", "show current"}));
     EXPECT_EQ(workspace.documents().current()->displayName, QStringLiteral("third.wav"));
 
     window.calls.clear();
-    EXPECT_EQ(commands.closeDocumentAt(1), 0);
+    EXPECT_EQ(commands.CloseDocumentAt(1), 0);
     EXPECT_EQ(window.calls, (QStringList{"stop playback", "release third.wav", "show current"}));
     EXPECT_EQ(workspace.documents().current()->displayName, QStringLiteral("second.wav"));
 
     window.calls.clear();
-    EXPECT_EQ(commands.closeDocumentAt(5), 0) << "no document there";
+    EXPECT_EQ(commands.CloseDocumentAt(5), 0) << "no document there";
     EXPECT_TRUE(window.calls.isEmpty());
 }
 
@@ -250,7 +250,7 @@ TEST_F(SaveCommandsTest, AClosedTrackGoesBackToTheRecorder)
     workspace.tracks().voiceTrackFile = voice.documentFile;
     workspace.tracks().musicTrackFile = folder + "/music.wav";
 
-    EXPECT_EQ(commands.closeDocumentAt(0), 0);
+    EXPECT_EQ(commands.CloseDocumentAt(0), 0);
     ASSERT_TRUE(eventually([&] { return !recorder.messages().empty(); }));
     ASSERT_EQ(recorder.messages().size(), 1u);
     EXPECT_EQ(recorder.messages()[0].message, platform::kRecorderTrackDoneMessage);
@@ -309,7 +309,7 @@ TEST_F(SaveCommandsTest, RevertRoads)
         const QByteArray undo = hashOf(document.undoFile);
         const QStringList tempFiles = QDir(temp).entryList(QDir::Files);
 
-        commands.revert();
+        commands.FileRevertMenuClick();
         EXPECT_EQ(window.calls, c.calls);
         ASSERT_EQ(workspace.documents().count(), 1);
         EXPECT_EQ(workspace.documents().current(), &document) << "the same document, never closed";
@@ -320,7 +320,7 @@ TEST_F(SaveCommandsTest, RevertRoads)
         EXPECT_EQ(hashOf(document.workingFile) == edited, !c.reverted);
         EXPECT_EQ(document.saveState, c.reverted ? SaveState::Unchanged : c.state);
         FileInformation working;
-        ASSERT_EQ(readWaveFileInformation(document.workingFile, working), 0);
+        ASSERT_EQ(ReadWaveHeader(document.workingFile, working), 0);
         EXPECT_EQ(document.info.lengthMs, c.reverted ? working.lengthMs : 200u) << "the length shown";
         EXPECT_EQ(QFileInfo(document.undoFile).size() == 0, c.reverted) << "undo goes only with a revert";
         if (!c.reverted) {
@@ -376,7 +376,7 @@ TEST_F(SaveCommandsTest, SaveRoads)
             interaction.expectSaveFile(chosen);
         }
 
-        commands.save(c.mode);
+        commands.FileSaveMenuClick(c.mode);
         EXPECT_TRUE(interaction.allConsumed());
         EXPECT_EQ(window.calls, c.calls);
         const bool saved = !c.savedAs.isEmpty();

@@ -29,7 +29,7 @@ struct FakeHost : CommandLineHost {
     bool mainWindowVisible() const override { return visible; }
     void raiseMainWindow() override { calls << QStringLiteral("raise"); }
     bool recording() const override { return isRecording; }
-    void stopPlayback() override { }
+    void StopPlayback() override { }
     void enterTrackMode(TrackRole role) override { calls << QStringLiteral("mode %1").arg(int(role)); }
     int importWma(const QString& path) override
     {

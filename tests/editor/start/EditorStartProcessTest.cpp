@@ -42,7 +42,7 @@ struct ShownWindow : CommandLineHost, WindowHandler {
     bool mainWindowVisible() const override { return visible; }
     void raiseMainWindow() override { }
     bool recording() const override { return false; }
-    void stopPlayback() override { }
+    void StopPlayback() override { }
     void enterTrackMode(TrackRole role) override { opened << QStringLiteral("mode %1").arg(int(role)); }
     int importWma(const QString&) override { return kWmaDecoderMissing; }
     void openAsUnsaved(const QString& path) override { opened << QStringLiteral("unsaved ") + path; }

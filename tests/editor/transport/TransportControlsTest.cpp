@@ -147,10 +147,10 @@ TEST_F(TransportControlsTest, KeysClickOnlyButtonsThatAreOnAndShown)
         TransportControls transport = make();
         transport.setState(c.state);
 
-        EXPECT_EQ(transport.keyReleased(c.key), c.taken);
+        EXPECT_EQ(transport.FormKeyUp(c.key), c.taken);
         EXPECT_EQ(transport.state(), c.after);
         EXPECT_EQ(host.calls, c.calls);
-        transport.stopPlayback();
+        transport.StopPlayback();
     }
 }
 
@@ -167,7 +167,7 @@ TEST_F(TransportControlsTest, APlaybackTheEngineRefusesChangesNothing)
         const ControlPanel before = panel;
         interaction.expectMessageBox(platform::IDOK);
 
-        transport.play();
+        transport.PlayButtonClick();
         EXPECT_TRUE(interaction.allConsumed());
         EXPECT_EQ(transport.state(), TransportState::Stopped);
         EXPECT_FALSE(transport.polling());
@@ -201,7 +201,7 @@ TEST_F(TransportControlsTest, StopEndsWhatRuns)
         panel.setEnabled(Control::UploadPodcast, false);
         TransportControls transport = make();
         if (c.state == TransportState::Playing) {
-            transport.play();
+            transport.PlayButtonClick();
             ASSERT_EQ(transport.state(), TransportState::Playing);
             // The playback's control state takes the podcast items away.
             panel.setEnabled(Control::SaveAsPodcast, false);
@@ -212,7 +212,7 @@ TEST_F(TransportControlsTest, StopEndsWhatRuns)
         host.calls.clear();
         levels.levels.clear();
 
-        transport.stop();
+        transport.StopButtonClick();
         EXPECT_EQ(host.calls, c.calls);
         EXPECT_EQ(transport.state(), c.after);
         if (c.state == TransportState::Playing) {

@@ -1175,8 +1175,8 @@ TEST_F(MainWindowTest, EditCommandsRunFromTheirMenuItemsAndTheirKeys)
                 EXPECT_EQ(working, seen->second);
             else
                 states[step.state] = working;
-            EXPECT_EQ(hasUndoData(*document), step.undo);
-            EXPECT_EQ(hasRedoData(*document), step.redo);
+            EXPECT_EQ(HasUndoData(*document), step.undo);
+            EXPECT_EQ(HasRedoData(*document), step.redo);
             EXPECT_EQ(window->findChild<QAction*>("EditUndoMenu")->isEnabled(), step.undo);
             EXPECT_EQ(window->findChild<QAction*>("EditRedoMenu")->isEnabled(), step.redo);
             EXPECT_TRUE(window->findChild<QAction*>("EditPasteMenu")->isEnabled()) << "the clipboard holds audio";

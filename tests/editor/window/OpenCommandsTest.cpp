@@ -26,13 +26,13 @@ namespace {
 
 // The views and copies of the documents opened answer at once.
 struct QuietWorkspaceHost : WorkspaceHost {
-    int closeDocumentAt(int) override { return 0; }
+    int CloseDocumentAt(int) override { return 0; }
     void trackRefused(TrackRole) override { }
     int createViews(TDocumentRecord&, const QString&) override { return 0; }
     void discardViews(TDocumentRecord&) override { }
-    int startWorkspaceCopy(TDocumentRecord&) override { return 0; }
+    int StartWorkspaceCopy(TDocumentRecord&) override { return 0; }
     void releaseWorkspaceCopy(TDocumentRecord&) override { }
-    void cancelWorkspaceCopy(TDocumentRecord&) override { }
+    void CancelWorkspaceCopy(TDocumentRecord&) override { }
     void addRecentFile(const QString&) override { }
 };
 
@@ -73,7 +73,7 @@ protected:
     QuietWorkspaceHost host;
     NoMp3Decoder decoder;
     int64_t freeBytes = 1LL << 40;
-    Workspace workspace{host, decoder, [this] { return temp; }, readWaveFileInformation,
+    Workspace workspace{host, decoder, [this] { return temp; }, ReadWaveHeader,
                         [this](const QString&) { return freeBytes; }};
     viewfakes::QuietViewHost viewHost;
     ViewFields view{viewHost, false, makePcmFormat(44100, 16, 2)};
@@ -191,7 +191,7 @@ TEST_F(OpenCommandsTest, TheCommandLineLeavesTheMissingComponentToItsCaller)
 TEST_F(OpenCommandsTest, NewDocumentsTakeTheFormatChosen)
 {
     format.reset();
-    EXPECT_EQ(commands.newDocument(), std::nullopt);
+    EXPECT_EQ(commands.NewDocument(), std::nullopt);
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(workspace.documents().isEmpty());
 

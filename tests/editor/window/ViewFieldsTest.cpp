@@ -227,11 +227,11 @@ TEST(ViewCommands, ZoomMovesTheRulerTheFrameAndTheZoomPanel)
         uint32_t before;
         uint32_t after;
     } cases[] = {
-        {&ViewFields::zoomIn, 5, 2},
-        {&ViewFields::zoomIn, 3, 1},
-        {&ViewFields::zoomOut, 32, 64},
-        {&ViewFields::zoomOut, 400, 481}, // 480,000 frames in 1,000 pixels: the maximum is 481
-        {&ViewFields::zoomToExtents, 1, 481},
+        {&ViewFields::ZoomInButtonClick, 5, 2},
+        {&ViewFields::ZoomInButtonClick, 3, 1},
+        {&ViewFields::ZoomOutButtonClick, 32, 64},
+        {&ViewFields::ZoomOutButtonClick, 400, 481}, // 480,000 frames in 1,000 pixels: the maximum is 481
+        {&ViewFields::ZoomToExtentsButtonClick, 1, 481},
     };
     for (const auto& c : cases) {
         ViewFixture v(480000, true);
@@ -254,7 +254,7 @@ TEST(ViewCommands, ZoomToSelectionAsksTheDisplay)
     ViewFixture v(480000, true);
     v.display.start = 1000;
     v.display.end = 21000;
-    v.fields.zoomToSelection();
+    v.fields.ZoomToSelectionButtonClick();
     EXPECT_EQ(v.display.zoom, 21u);
     EXPECT_EQ(v.host.panels[4], "1:21");
 }
@@ -263,20 +263,20 @@ TEST(ViewCommands, ScrollButtons)
 {
     ViewFixture v(480000, true);
     v.display.zoom = 100; // a view of 100,000 frames
-    v.fields.scrollRight();
+    v.fields.WaveformRightScrollButtonClick();
     EXPECT_EQ(v.display.left, 50000u);
     v.display.left = 370000;
-    v.fields.scrollRight();
+    v.fields.WaveformRightScrollButtonClick();
     EXPECT_EQ(v.display.left, 380000u); // the last screen
     EXPECT_EQ(v.host.rulers.back().left, 380000u);
     EXPECT_EQ(v.host.frames.back(), (OverviewFrame{380, 100}));
     v.display.left = 30000;
-    v.fields.scrollLeft();
+    v.fields.WaveformLeftScrollButtonClick();
     EXPECT_EQ(v.display.left, 0u);
 
     ViewFixture shortFile(500, true);
     shortFile.display.zoom = 1;
-    shortFile.fields.scrollRight();
+    shortFile.fields.WaveformRightScrollButtonClick();
     EXPECT_EQ(shortFile.display.scrolls, 0);
 }
 
@@ -286,12 +286,12 @@ TEST(ViewCommands, NothingHappensWithoutADocument)
     ViewFields fields(host, false, k44);
     fields.setDocument(nullptr);
     host.frames.clear();
-    fields.zoomIn();
-    fields.zoomOut();
-    fields.zoomToExtents();
-    fields.scrollLeft();
-    fields.scrollRight();
-    fields.displayCaretMoved();
+    fields.ZoomInButtonClick();
+    fields.ZoomOutButtonClick();
+    fields.ZoomToExtentsButtonClick();
+    fields.WaveformLeftScrollButtonClick();
+    fields.WaveformRightScrollButtonClick();
+    fields.WaveformBaseCaretPositionChange();
     fields.beginCaretEdit();
     fields.endCaretEdit(QStringLiteral("001:00:000"));
     EXPECT_TRUE(host.frames.empty());
@@ -307,11 +307,11 @@ TEST(ViewCommands, TheRulerIsSetOnlyWhenItChanges)
 {
     ViewFixture v(480000, true);
     const size_t before = v.host.rulers.size();
-    v.fields.updateRuler();
-    v.fields.displayCaretMoved();
+    v.fields.UpdateRuler();
+    v.fields.WaveformBaseCaretPositionChange();
     EXPECT_EQ(v.host.rulers.size(), before);
     v.display.zoom = 0;
-    v.fields.updateRuler();
+    v.fields.UpdateRuler();
     ASSERT_EQ(v.host.rulers.size(), before + 1);
     EXPECT_EQ(v.host.rulers.back().zoom, 1u); // a zoom of 0 counts as 1
 }
@@ -319,12 +319,12 @@ TEST(ViewCommands, TheRulerIsSetOnlyWhenItChanges)
 TEST(ViewCommands, SetZoomFollowsOnlyASuccessfulRendering)
 {
     ViewFixture v(480000, true);
-    EXPECT_EQ(v.fields.setZoom(v.display, 64, 1000), 0);
+    EXPECT_EQ(v.fields.SetZoom(v.display, 64, 1000), 0);
     EXPECT_EQ(v.host.rulers.back().zoom, 64u);
     EXPECT_EQ(v.host.rulers.back().left, 1000u);
     const size_t before = v.host.rulers.size();
     v.display.drawCode = 112;
-    EXPECT_EQ(v.fields.setZoom(v.display, 8, 0), 112);
+    EXPECT_EQ(v.fields.SetZoom(v.display, 8, 0), 112);
     EXPECT_EQ(v.host.rulers.size(), before);
 }
 
@@ -350,8 +350,8 @@ TEST(ViewFields, FieldTextsInBothForms)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         ViewFixture v(c.total, c.samples);
-        v.fields.showCaretPosition(c.value, c.unit);
-        v.fields.showSelectionField(c.value, c.unit, PositionField::SelectionEnd);
+        v.fields.ShowCaretPosition(c.value, c.unit);
+        v.fields.ShowSelectionField(c.value, c.unit, PositionField::SelectionEnd);
         EXPECT_EQ(v.host.text(PositionField::Caret), c.text);
         EXPECT_EQ(v.host.text(PositionField::SelectionEnd), c.text);
         EXPECT_EQ(v.host.mask, c.mask);
@@ -395,7 +395,7 @@ TEST(ViewFields, EditingTheCaretField)
         v.display.caretAt = 4800;
         v.display.start = 2400;
         v.display.end = 7200;
-        v.fields.displayCaretMoved();
+        v.fields.WaveformBaseCaretPositionChange();
         v.host.frames.clear();
         v.host.states.clear();
         v.fields.beginCaretEdit();
@@ -404,7 +404,7 @@ TEST(ViewFields, EditingTheCaretField)
         EXPECT_FALSE(v.fields.caretEditing());
         EXPECT_EQ(v.display.caretAt, c.caret);
         EXPECT_EQ(v.host.text(PositionField::Caret), c.shown);
-        EXPECT_EQ(v.fields.readPositionField(frames), c.caret);
+        EXPECT_EQ(v.fields.ReadPositionField(frames), c.caret);
         EXPECT_EQ(v.host.frames.size(), c.accepted ? 1u : 0u);
         // a move clears the selection and both selection fields, and the selection's commands go off
         EXPECT_EQ(v.display.end, c.moved ? 0u : 7200u);
@@ -425,7 +425,7 @@ TEST(ViewFields, APositionPastTheEndIsNoMoveForACaretAtTheEnd)
         v.display.caretAt = 480000;
         v.display.start = 2400;
         v.display.end = 7200;
-        v.fields.displayCaretMoved();
+        v.fields.WaveformBaseCaretPositionChange();
         v.fields.beginCaretEdit();
         v.fields.endCaretEdit(samples ? QStringLiteral("00999999") : QStringLiteral("020:00:000"));
         EXPECT_EQ(v.display.caretAt, 480000u);
@@ -439,12 +439,12 @@ TEST(ViewFields, ReadingTheCaretFieldInMilliseconds)
     ViewFixture v(480000, true);
     v.fields.beginCaretEdit();
     v.fields.endCaretEdit(QStringLiteral("00072000"));
-    EXPECT_EQ(v.fields.readPositionField(ms), 1500u);
+    EXPECT_EQ(v.fields.ReadPositionField(ms), 1500u);
     ViewFixture t(480000, false);
     t.fields.beginCaretEdit();
     t.fields.endCaretEdit(QStringLiteral("000:01:500"));
-    EXPECT_EQ(t.fields.readPositionField(ms), 1500u);
-    EXPECT_EQ(t.fields.readPositionField(frames), 72000u);
+    EXPECT_EQ(t.fields.ReadPositionField(ms), 1500u);
+    EXPECT_EQ(t.fields.ReadPositionField(frames), 72000u);
 }
 
 TEST(ViewFields, EditingTheSelectionFields)
@@ -477,7 +477,7 @@ TEST(ViewFields, EditingTheSelectionFields)
         SCOPED_TRACE(c.typed);
         // 960 and 2,976 frames are whole milliseconds (20 and 62) at 48 kHz
         ViewFixture v(480000, c.samples);
-        v.fields.displaySelected(960, 2976);
+        v.fields.WaveformBaseSelection(960, 2976);
         v.display.start = 960;
         v.display.end = 2976;
         v.host.states.clear();
@@ -491,7 +491,7 @@ TEST(ViewFields, EditingTheSelectionFields)
     }
 
     ViewFixture esc(480000, true);
-    esc.fields.displaySelected(1000, 3000);
+    esc.fields.WaveformBaseSelection(1000, 3000);
     esc.host.states.clear();
     esc.fields.endSelectionEdit(PositionField::SelectionStart, std::nullopt);
     EXPECT_EQ(esc.display.selectionsSet, 0);
@@ -501,21 +501,21 @@ TEST(ViewFields, EditingTheSelectionFields)
 TEST(ViewFields, TheDisplaysSelectionAndSelectMenus)
 {
     ViewFixture v(480000, true);
-    v.fields.displaySelected(20, 20);
+    v.fields.WaveformBaseSelection(20, 20);
     EXPECT_EQ(v.host.states.back(), ControlState::SelectionEmpty);
-    v.fields.displaySelected(20, 4000);
+    v.fields.WaveformBaseSelection(20, 4000);
     EXPECT_EQ(v.host.states.back(), ControlState::SelectionNotEmpty);
     EXPECT_EQ(v.host.text(PositionField::SelectionStart), "00000020");
     EXPECT_EQ(v.host.text(PositionField::SelectionEnd), "00004000");
 
-    v.fields.selectAll();
+    v.fields.EditSelectAllMenuClick();
     EXPECT_EQ(v.display.end, 480000u);
     EXPECT_EQ(v.host.selectAllOn, false);
     EXPECT_EQ(v.host.selectNoneOn, true);
     v.display.caretAt = 5000;
-    v.fields.displayCaretMoved();
-    v.fields.displaySelected(0, 480000);
-    v.fields.selectNone();
+    v.fields.WaveformBaseCaretPositionChange();
+    v.fields.WaveformBaseSelection(0, 480000);
+    v.fields.EditSelectNoneMenuClick();
     EXPECT_EQ(v.display.caretAt, 0u);
     EXPECT_EQ(v.display.end, 0u);
     // The display does not tell of this clear: the fields and the commands follow all the same.

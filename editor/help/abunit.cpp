@@ -1,4 +1,4 @@
-#include "editor/help/AboutBox.h"
+#include "editor/help/abunit.h"
 
 #include "editor/help/AllFilesVersionInfo.h"
 #include "editor/help/WebLinks.h"
@@ -43,10 +43,7 @@ TAboutBox::TAboutBox(const editor::WebLinks* links, QWidget* parent)
     WebLabel = label("WebLabel", QStringLiteral("<a href=\"%1\" style=\"color: black\">%1</a>").arg(site));
     WebLabel->setTextFormat(Qt::RichText);
     WebLabel->setCursor(Qt::PointingHandCursor);
-    connect(WebLabel, &QLabel::linkActivated, this, [this] {
-        if (m_links)
-            m_links->open(QString::fromLatin1(editor::WebPage::Home));
-    });
+    connect(WebLabel, &QLabel::linkActivated, this, &TAboutBox::WebLabelClick);
     CreditLabel = label("CreditLabel", QStringLiteral("Made for people who make podcasts on their own."));
     labels->addStretch();
 
@@ -75,6 +72,12 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TAboutBox::WebLabelClick()
+{
+    if (m_links)
+        m_links->open(QString::fromLatin1(editor::WebPage::Home));
 }
 
 void TAboutBox::GetVersionInfoButtonClick()

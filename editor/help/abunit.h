@@ -30,6 +30,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The maker's home page, with the affiliate code.
+    void WebLabelClick();
     void GetVersionInfoButtonClick();
 
     const editor::WebLinks* m_links;
