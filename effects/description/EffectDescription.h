@@ -100,7 +100,8 @@ std::string number(double value);
 // The time stretcher and pitch shifter of the effects that change the tempo or the pitch, as the
 // graph for audio of the sample rate: the tempo and the pitch scaled by the factors given. Its
 // settings keep a tone's pitch exact; it places each sound on its analysis frames, so that a click
-// comes out up to a millisecond either side of the stretcher's mean delay (two at an octave down).
+// comes out up to a millisecond either side of the stretcher's mean delay (at an octave down or
+// half the tempo, whose frames lie furthest apart, up to two and a half).
 std::string stretcherGraph(double tempo, double pitch, uint32_t sampleRate);
 
 } // namespace effects

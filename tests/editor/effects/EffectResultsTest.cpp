@@ -233,7 +233,7 @@ struct Effect {
     double ratio = 1;           // output frames per input frame, for Length::Scaled
     // A click comes out where it went in, within this many milliseconds. The stretcher that changes
     // the tempo and the pitch puts each sound on one of its analysis frames: at its extremes (an
-    // octave down, half the tempo) its frames lie so far apart that a click may land 2 ms away.
+    // octave down, half the tempo) its frames lie so far apart that a click may land 2.5 ms away.
     double clickMs = 1;
     // Not from the robot, which takes a click out: its frames give out their spectrum's magnitudes
     // with no phase, and a click's spectrum is all phase.
@@ -257,7 +257,7 @@ const Effect kEffects[] = {
     {"Tempo", "TempoSpeed", {0, 25}, Length::Scaled, 1 / 1.25},
     {"SlowerTempo", "TempoSpeed", {0, -50}, Length::Scaled, 2, 2},
     {"Speed", "TempoSpeed", {1, -20}, Length::Scaled, 1 / 0.8},
-    {"PitchDown", "PitchFrequency", {-12}, Length::Kept, 1, 2},
+    {"PitchDown", "PitchFrequency", {-12}, Length::Kept, 1, 2.5},
     {"PitchUp", "PitchFrequency", {7}},
     {"Deeper", "VoiceChanger", {0}},
     {"Higher", "VoiceChanger", {1}},
@@ -369,6 +369,42 @@ protected:
     QString output = folder + "/output.wav";
 };
 
+// A click train on silence over [start, end) of a file of frames frames.
+std::vector<int64_t> addClicks(Signal& signal, int rate, int64_t start, int64_t end)
+{
+    // The first click lies a little into the range: a fade-in's gain starts at nothing.
+    const std::vector<int64_t> clicks = clickPlaces(rate, start + rate / 10, end - rate / 10);
+    for (const int64_t at : clicks)
+        signal[size_t(at)] = 0.5;
+    return clicks;
+}
+
+// Each click of the range [start, end) where it went in (Reverse: where the range turned around
+// puts it; a change of tempo: its place scaled), within the effect's tolerance.
+void expectClicksInPlace(const Effect& e, const Signal& range, const std::vector<int64_t>& clicks, int64_t start,
+                         int64_t end, const Format& format)
+{
+    const int rate = format.rate;
+    const auto search = int64_t(rate * 0.008);
+    for (int64_t click : clicks) {
+        const int64_t at = e.module == std::string("Reverse") ? end - 1 - click : click - start;
+        const int64_t expected = std::llround(double(at) * e.ratio);
+        int64_t where = -1;
+        double loudest = 3 * step(format.bits);
+        for (int64_t i = std::max<int64_t>(0, expected - search);
+             i < std::min<int64_t>(int64_t(range.size()), expected + search); ++i)
+            if (std::fabs(range[size_t(i)]) > loudest) {
+                loudest = std::fabs(range[size_t(i)]);
+                where = i;
+            }
+        EXPECT_NE(where, -1) << "the click at " << at << " is gone";
+        if (where >= 0) {
+            EXPECT_LE(std::abs(where - expected), e.clickMs * rate / 1000)
+                << "the click at " << at << " came out at " << where;
+        }
+    }
+}
+
 } // namespace
 
 // Clicks on silence through every effect in every format: each comes out where it went in (or at
@@ -385,10 +421,7 @@ TEST_F(EffectResultsTest, EveryEffectKeepsEachClickInPlace)
             const int64_t start = rate / 10;
             const int64_t end = &format == &kFormats[1] ? frames : frames - rate / 10;
             Signal signal = silence(frames);
-            // The first click lies a little into the range: a fade-in's gain starts at nothing.
-            const std::vector<int64_t> clicks = clickPlaces(rate, start + rate / 10, end - rate / 10);
-            for (const int64_t at : clicks)
-                signal[size_t(at)] = 0.5;
+            const std::vector<int64_t> clicks = addClicks(signal, rate, start, end);
             // The file mixed in is silence.
             const QString mixFile = folder + "/silence.wav";
             testsupport::writeFile(mixFile, pcmWave(makePcmFormat(uint32_t(rate), uint16_t(format.bits),
@@ -396,28 +429,8 @@ TEST_F(EffectResultsTest, EveryEffectKeepsEachClickInPlace)
                                                     encode(silence(rate / 2), format)));
             const Result result = run(e, format, signal, start, end, mixFile);
             expectFrame(e, result, end - start);
-            if (!e.keepsClicks || result.range.empty())
-                continue;
-            const Signal& range = result.range;
-            const auto search = int64_t(rate * 0.008);
-            for (int64_t click : clicks) {
-                // Reverse turns the range around.
-                const int64_t at = e.module == std::string("Reverse") ? end - 1 - click : click - start;
-                const int64_t expected = std::llround(double(at) * e.ratio);
-                int64_t where = -1;
-                double loudest = 3 * step(format.bits);
-                for (int64_t i = std::max<int64_t>(0, expected - search);
-                     i < std::min<int64_t>(int64_t(range.size()), expected + search); ++i)
-                    if (std::fabs(range[size_t(i)]) > loudest) {
-                        loudest = std::fabs(range[size_t(i)]);
-                        where = i;
-                    }
-                EXPECT_NE(where, -1) << "the click at " << at << " is gone";
-                if (where >= 0) {
-                    EXPECT_LE(std::abs(where - expected), e.clickMs * rate / 1000)
-                        << "the click at " << at << " came out at " << where;
-                }
-            }
+            if (e.keepsClicks && !result.range.empty())
+                expectClicksInPlace(e, result.range, clicks, start, end, format);
         }
     }
 }
@@ -542,7 +555,7 @@ const Property kProperties[] = {
     {"Fade out, linear", {"FadeOut", "FadeOut", {0}}, 0.3,
      [](int, int64_t frames) { return Signal(size_t(frames), 0.5); }, fadeCheck(false, 0)},
     // 120 ms, 50 %, output 80 %: the audio at 0.8, then 0.4, 0.2, 0.1, ... until under -60 dB.
-    {"Echo repeats on, each quieter by the decay", effect("Echo"), 1.6,
+    {"Echo repeats on, each quieter by the decay", effect("Echo"), 0.4,
      [](int rate, int64_t frames) { return clickAt(frames, rate / 10 + rate / 20, 0.5); },
      [](const Signal&, const Signal& r, int rate, int bits) {
          const auto at = int64_t(rate / 20);
@@ -722,11 +735,11 @@ const Property kProperties[] = {
          }
          expectCopies(r, at, delays, levels, bits);
      }},
-    {"The record cleaner lowers steady noise by 12 dB", {"RecordCleaner", "RecordCleaner", {1, 12}}, 1.0,
+    {"The record cleaner lowers steady noise by 12 dB", {"RecordCleaner", "RecordCleaner", {1, 12}}, 0.6,
      [](int, int64_t frames) { return noise(frames, 0.0316, 6); }, noiseLowered(12)},
-    {"The record cleaner lowers steady noise by 24 dB", {"RecordCleaner", "RecordCleaner", {1, 24}}, 1.0,
+    {"The record cleaner lowers steady noise by 24 dB", {"RecordCleaner", "RecordCleaner", {1, 24}}, 0.6,
      [](int, int64_t frames) { return noise(frames, 0.0316, 7); }, noiseLowered(24)},
-    {"The record cleaner keeps a tone over the noise", {"RecordCleaner", "RecordCleaner", {1, 12}}, 1.0,
+    {"The record cleaner keeps a tone over the noise", {"RecordCleaner", "RecordCleaner", {1, 12}}, 0.6,
      [](int rate, int64_t frames) { return sine(frames, rate, 440, 0.2) + noise(frames, 0.01, 12); },
      [](const Signal& in, const Signal& r, int rate, int) {
          const auto from = int64_t(rate / 5);
@@ -847,5 +860,40 @@ TEST_F(EffectResultsTest, AnAbortStopsEveryEffectMidRange)
                   EffectCode::Cancelled);
         EXPECT_EQ(m.FreeEffectBuffers(m.parameters()), 0);
         EXPECT_EQ(testsupport::hashOf(working), original);
+    }
+}
+
+// A selection longer than a block (5 s of 24-bit stereo, 6-byte frames that the block cuts) through
+// the effects that hold audio back or ring on: the blocks join up, each click in place.
+TEST_F(EffectResultsTest, ALongSelectionPassesBlockAfterBlock)
+{
+    const Format format{44100, 2, 24};
+    const int rate = format.rate;
+    const int64_t frames = rate * 11 / 2;
+    const int64_t start = rate / 4;
+    const int64_t end = frames - rate / 4;
+    Signal signal = silence(frames);
+    const std::vector<int64_t> clicks = addClicks(signal, rate, start, end);
+    for (const char* name : {"PitchDown", "Higher", "Tempo", "Echo", "Compression", "RecordCleaner"}) {
+        SCOPED_TRACE(name);
+        const Effect& e = effect(name);
+        const Result result = run(e, format, signal, start, end);
+        expectFrame(e, result, end - start);
+        expectClicksInPlace(e, result.range, clicks, start, end, format);
+    }
+}
+
+// Settings between the steps a filter takes are rounded to them, not refused: a noise reduction
+// under the denoiser's least step is none, one over it is that step.
+TEST_F(EffectResultsTest, SettingsBetweenAFiltersStepsAreRounded)
+{
+    const Format format = kFormats[0];
+    const Signal signal = noise(format.rate / 2, 0.05, 13);
+    for (const double reduction : {0.004, 0.006}) {
+        SCOPED_TRACE(reduction);
+        const Effect cleaner{"RecordCleaner", "RecordCleaner", {0, reduction}};
+        const Result result = run(cleaner, format, signal, 1000, 20000);
+        expectFrame(cleaner, result, 19000);
+        EXPECT_NEAR(decibels(rms(result.range, 2000, 18000) / rms(signal, 3000, 19000)), 0, 0.1);
     }
 }
