@@ -38,8 +38,8 @@ std::string layoutName(int channels);
 
 class FilterGraph {
 public:
-    // The ffmpeg tool reads a WAV in pieces of this many bytes (whole frames of them); handing the
-    // graph the same pieces makes its output the tool's.
+    // The engine hands the graph pieces of this many bytes (whole frames of them), as the ffmpeg
+    // tool reads a WAV.
     static constexpr int kPieceBytes = 4096;
 
     FilterGraph() = default;
