@@ -82,6 +82,9 @@ struct EffectDescription {
     // The dialog's caption where the name is not fit to show (null: the name).
     const char* title = nullptr;
     Length length = Length::Kept;
+    // For Length::RingsOn: the frames that ring on after the range at most (null: all the filters
+    // give out).
+    int64_t (*ringOn)(const std::vector<double>& values, const GraphContext& context) = nullptr;
     // Output frames per input frame, for Length::Scaled.
     double (*ratio)(const std::vector<double>& values, const GraphContext& context) = nullptr;
     // Where the graph moves the audio by an amount that no setting states (a pitch shifter's

@@ -132,7 +132,9 @@ int32_t Run::setLength(const GraphContext& context)
         m_mostPadding = std::abs(delay);
     }
     m_mostPadding += int64_t(kMostPadding * m_format.sampleRate);
-    const int64_t keep = m_effect.length == Length::RingsOn ? -1 : std::llround(double(frames) * ratio);
+    int64_t keep = std::llround(double(frames) * ratio);
+    if (m_effect.length == Length::RingsOn)
+        keep = m_effect.ringOn ? frames + m_effect.ringOn(m_values, context) : -1;
     m_stream.shape(skip, keep);
     return EffectCode::Ok;
 }
@@ -210,7 +212,7 @@ int32_t Run::endRange(int32_t room)
         // The tail rings on until the graph has given out everything, one block at a time.
         if (!m_stream.finish() || !m_stream.drain(m_pending, size_t(room)))
             return EffectCode::ApplyFailed;
-        m_ended = m_stream.ended();
+        m_ended = m_stream.ended() || m_stream.full();
         return EffectCode::Ok;
     }
     // Silence after the range brings out what the graph still holds of it; nothing of the silence

@@ -82,7 +82,7 @@ bool GraphStream::finish()
 
 bool GraphStream::drain(std::vector<uint8_t>& output, size_t limit)
 {
-    while (!m_ended && output.size() < limit) {
+    while (!m_ended && !full() && output.size() < limit) {
         if (!pull(output, limit))
             return false;
         // Nothing more comes without input.

@@ -33,8 +33,8 @@ public:
     bool feed(const uint8_t* bytes, int64_t frames, std::vector<uint8_t>& output);
     // Gives the end of input to every input. Once.
     bool finish();
-    // After finish(): appends what comes out to output until it holds limit bytes or more or the
-    // graph has given out everything.
+    // After finish(): appends what comes out to output until it holds limit bytes or more, the
+    // graph has given out everything, or keep frames are kept.
     bool drain(std::vector<uint8_t>& output, size_t limit);
 
     // The graph has given out everything after finish().

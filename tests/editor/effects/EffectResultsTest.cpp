@@ -557,7 +557,7 @@ const Property kProperties[] = {
     // 120 ms, 50 %, output 80 %: the audio at 0.8, then 0.4, 0.2, 0.1, ... until under -60 dB.
     {"Echo repeats on, each quieter by the decay", effect("Echo"), 0.4,
      [](int rate, int64_t frames) { return clickAt(frames, rate / 10 + rate / 20, 0.5); },
-     [](const Signal&, const Signal& r, int rate, int bits) {
+     [](const Signal& in, const Signal& r, int rate, int bits) {
          const auto at = int64_t(rate / 20);
          const auto spacing = std::llround(ms(rate, 120));
          std::vector<int64_t> delays;
@@ -567,8 +567,8 @@ const Property kProperties[] = {
              levels.push_back(0.5 * 0.8 * std::pow(0.5, repeat));
          }
          expectCopies(r, at, delays, levels, bits);
-         // The tenth repeat is the last over -60 dB.
-         EXPECT_GE(int64_t(r.size()), at + 10 * spacing);
+         // The tenth repeat is the last over -60 dB: the echo rings on until the range's last frame's.
+         EXPECT_EQ(int64_t(r.size()), int64_t(in.size()) + 10 * spacing);
          // Nothing comes between the repeats.
          EXPECT_LT(peak(r, at + 1, at + spacing), 2 * step(bits));
      }},
