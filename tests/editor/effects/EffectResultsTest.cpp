@@ -893,6 +893,7 @@ TEST_F(EffectResultsTest, SettingsBetweenAFiltersStepsAreRounded)
         SCOPED_TRACE(reduction);
         const Effect cleaner{"RecordCleaner", "RecordCleaner", {0, reduction}};
         const Result result = run(cleaner, format, signal, 1000, 20000);
+        ASSERT_EQ(result.code, 0);
         expectFrame(cleaner, result, 19000);
         EXPECT_NEAR(decibels(rms(result.range, 2000, 18000) / rms(signal, 3000, 19000)), 0, 0.1);
     }
