@@ -120,9 +120,10 @@ test)
         -DCMAKE_CXX_COMPILER=clang++ -DVA_FUZZ=ON -DVA_BUILD_TESTS=OFF \
         --target id3_fuzz feed_fuzz project_fuzz ftp_listing_fuzz argument_block_fuzz
     phase "fuzz tree: fuzzing" run_fuzzers
-    # Threaded code also runs under ThreadSanitizer, built by gcc, so that the compiler the programs
-    # are built with sees the code too; that tree builds only the threaded tests and what they need.
-    phase "ThreadSanitizer tree: build" configure_and_build build/tests-tsan -DCMAKE_BUILD_TYPE=Debug -DVA_SANITIZE=thread
+    # Threaded code also runs under ThreadSanitizer; that tree builds only the threaded tests and what
+    # they need. By clang too, whose precompiled headers halve its build.
+    phase "ThreadSanitizer tree: build" configure_and_build build/tests-tsan -DCMAKE_BUILD_TYPE=Debug -DVA_SANITIZE=thread \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     phase "ThreadSanitizer tree: tests" ctest --test-dir build/tests-tsan --output-on-failure -j "$jobs" --timeout 600
     ;;
 run)

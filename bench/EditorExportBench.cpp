@@ -3,7 +3,7 @@
 // documents whose first window the user starts (offscreen unless a platform was given); the
 // encoder on a worker while the GUI thread keeps the window going. Against `lame -b 128` on the same
 // WAV (once, and four times in a row for the batch), and beside it against lame with the settings
-// our encoder uses (plain stereo, CRC, no ReplayGain analysis, no information tag). Goals: at most
+// our encoder uses (plain stereo, CRC, no ReplayGain analysis, an information tag). Goals: at most
 // 1.1 times lame's time, and no GUI stall over 50 ms while it encodes.
 #include "bench/BenchSupport.h"
 #include "bench/BenchWindows.h"
@@ -77,7 +77,7 @@ QStringList lameArguments(bool ourSettings, const QString& wave, const QString& 
 {
     QStringList arguments{"--quiet", "-b", QString::number(kBitRate)};
     if (ourSettings)
-        arguments << "-q" << QString::number(kQuality) << "-m" << "s" << "--noreplaygain" << "-p" << "-t";
+        arguments << "-q" << QString::number(kQuality) << "-m" << "s" << "--noreplaygain" << "-p";
     return arguments << wave << mp3;
 }
 

@@ -1,7 +1,9 @@
 // A 1 GB file put to the tests' local FTP server (tests/scripts/ftp-server.py) through our FTP
 // transport, against, in the same run, curl -T of the same file to the same server. The GUI thread
 // only serves events meanwhile (the transfer runs on the transport's worker), and the longest gap
-// between its timer ticks is measured.
+// between its timer ticks is measured. Our put sends the file under a temporary name and renames it
+// into place once the server holds all of it; curl -T writes in place: the rename counts on our
+// side only.
 // Goals: our throughput at least 0.9 times curl's; the GUI thread never kept from its events for
 // 50 ms or more.
 #include "bench/BenchSupport.h"

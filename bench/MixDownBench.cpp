@@ -124,13 +124,13 @@ int main(int argc, char** argv)
     const double oursMp3 = bench::medianSeconds([&] { return mixToMp3(voice, music, ourMp3, fader); });
     const double pipeline = bench::medianSeconds([&] { return soxIntoLame(voice, music, soxMp3, {}); });
     const double pipelineLike =
-        bench::medianSeconds([&] { return soxIntoLame(voice, music, soxMp3, QStringLiteral("-q 3 -m s --noreplaygain -p -t")); });
+        bench::medianSeconds([&] { return soxIntoLame(voice, music, soxMp3, QStringLiteral("-q 3 -m s --noreplaygain -p")); });
     // Our mix is the sum of the tracks at their gains, sox -m's their average: lame spends longer on
     // the louder signal, so the same encoder on our own mix is timed too.
     const double mixThenLame = bench::medianSeconds([&] {
         return mix(voice, music, tempWave, fader)
             && bench::runQuietly(QStringLiteral("lame"), {"--quiet", "-b", QString::number(kBitRate), "-q", "3", "-m", "s",
-                                                          "--noreplaygain", "-p", "-t", tempWave, soxMp3});
+                                                          "--noreplaygain", "-p", tempWave, soxMp3});
     });
     const qint64 mixedBytes = QFileInfo(ourWave).size();
     for (const QString& file : {ourWave, soxWave, ourMp3, soxMp3, tempWave})
@@ -150,13 +150,13 @@ int main(int argc, char** argv)
     std::printf("sox -m VOICE MUSIC OUT.wav, then flushed:           %7.2f s\n", soxFlushed);
     std::printf("mix-down to MP3 (mixed and encoded at once):        %7.2f s\n", oursMp3);
     std::printf("sox -m ... -t wav - | lame -b %d -:                 %7.2f s\n", kBitRate, pipeline);
-    std::printf("the same with lame -q 3 -m s --noreplaygain -p -t:  %7.2f s\n", pipelineLike);
+    std::printf("the same with lame -q 3 -m s --noreplaygain -p:     %7.2f s\n", pipelineLike);
     std::printf("our mix into a WAV, then lame with those settings:  %7.2f s\n", mixThenLame);
     goals.atLeast(wavGoal, sox / ours, 1.0, "x");
     goals.likeForLike("sox -m with its output flushed", soxFlushed / ours);
     goals.atLeast(speedGoal, kSeconds / ours, 100, "x");
     goals.atMost(mp3Goal, oursMp3 / pipeline, 1.1, "x");
-    goals.likeForLike("the pipeline with our encoder settings (lame -q 3 -m s --noreplaygain -p -t)",
+    goals.likeForLike("the pipeline with our encoder settings (lame -q 3 -m s --noreplaygain -p)",
                       oursMp3 / pipelineLike);
     goals.likeForLike("our mix, then lame with our encoder settings", oursMp3 / mixThenLame);
     return goals.exitCode();

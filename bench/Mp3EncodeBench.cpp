@@ -1,9 +1,9 @@
 // MP3 encoding of a one-hour 44.1 kHz 16-bit stereo WAV through the encoder library liblame_enc.so
-// (as the programs drive it: blocks of the WAV's data, the flush, the file written), against the
-// lame command at the same bit rate and quality setting on the same file. Goal: at most 1.1 times
-// lame's time; both use libmp3lame. lame's defaults do more than our library asks of libmp3lame
-// (joint stereo, a ReplayGain analysis, an information tag; ours: plain stereo with CRC), so the
-// lame command with our settings is timed as well and printed beside the goal.
+// (as the programs drive it: blocks of the WAV's data, the flush, the information frame, the file
+// written), against the lame command at the same bit rate and quality setting on the same file.
+// Goal: at most 1.1 times lame's time; both use libmp3lame. lame's defaults differ from what our
+// library asks of libmp3lame (joint stereo and a ReplayGain analysis; ours: plain stereo with CRC),
+// so the lame command with our settings is timed as well and printed beside the goal.
 #include "bench/BenchSupport.h"
 #include "platform/wave/WaveRead.h"
 #include "platform/codecs/LameEncoderLibrary.h"
@@ -49,6 +49,9 @@ bool encode(platform::codecs::LameEncoderLibrary& lib, const QString& wave, cons
     uint32_t written = 0;
     ok = ok && lib.deinitStream(stream, buffer.data(), &written) == LAME_ENC_OK
       && out.write(reinterpret_cast<const char*>(buffer.data()), written) == written;
+    // The information frame over the place holder at the start, as the programs write it.
+    ok = ok && lib.infoFrame(stream, buffer.data(), &written) == LAME_ENC_OK && out.seek(0)
+      && out.write(reinterpret_cast<const char*>(buffer.data()), written) == written;
     lib.closeStream(stream);
     out.close();
     return ok && out.error() == QFileDevice::NoError;
@@ -85,8 +88,8 @@ int main(int argc, char** argv)
         return goals.exitCode();
     }
     const QStringList lameDefaults{"--quiet", "-b", QString::number(kBitRate), "-q", QString::number(kQuality)};
-    // Plain stereo, no ReplayGain analysis, CRC on and no information tag, as our library sets it.
-    const QStringList ourSettings{"-m", "s", "--noreplaygain", "-p", "-t"};
+    // Plain stereo, no ReplayGain analysis, CRC on, as our library sets it.
+    const QStringList ourSettings{"-m", "s", "--noreplaygain", "-p"};
     const double lame = bench::medianSeconds([&] { return bench::runQuietly("lame", lameDefaults + QStringList{wave, theirs}); });
     const double lameLike = lame < 0 ? -1 : bench::medianSeconds([&] {
         return bench::runQuietly("lame", lameDefaults + ourSettings + QStringList{wave, theirs});
@@ -101,10 +104,10 @@ int main(int argc, char** argv)
     std::printf("medians of %d runs:\n", bench::kRounds);
     std::printf("lame -b %u -q %d:                             %7.2f s  (%.2f s per ten minutes)\n", kBitRate, kQuality,
                 lame, lame * 10 / minutes);
-    std::printf("lame -b %u -q %d -m s --noreplaygain -p -t:   %7.2f s\n", kBitRate, kQuality, lameLike);
+    std::printf("lame -b %u -q %d -m s --noreplaygain -p:      %7.2f s\n", kBitRate, kQuality, lameLike);
     std::printf("liblame_enc.so:                                  %7.2f s  (%.2f s per ten minutes)\n", library,
                 library * 10 / minutes);
     goals.atMost(goal, library / lame, 1.1, "x");
-    goals.likeForLike("lame with our settings (-m s --noreplaygain -p -t)", library / lameLike);
+    goals.likeForLike("lame with our settings (-m s --noreplaygain -p)", library / lameLike);
     return goals.exitCode();
 }

@@ -1,7 +1,7 @@
 // Saving an hour's WAV as MP3 the way the recorder does: the WAV-to-MP3 dialog in its "Save" mode
 // (offscreen unless a platform was given), its encoder on a worker while the GUI thread keeps its
 // timer and bar going. Against the lame command at the same bit rate and quality with the settings
-// our encoder uses (plain stereo, CRC, no ReplayGain analysis, no information tag) on the same
+// our encoder uses (plain stereo, CRC, no ReplayGain analysis, an information tag) on the same
 // file. Goals: at most 1.1 times lame's time, and no GUI stall over 50 ms while it encodes.
 #include "bench/BenchSupport.h"
 #include "bench/BenchWindows.h"
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     const double dialog = bench::median(dialogs);
     const double lame = bench::medianSeconds([&] {
         return bench::runQuietly("lame", {"--quiet", "-b", QString::number(kBitRate), "-q", QString::number(kQuality),
-                                          "-m", "s", "--noreplaygain", "-p", "-t", wave, theirs});
+                                          "-m", "s", "--noreplaygain", "-p", wave, theirs});
     });
     QFile::remove(ours);
     QFile::remove(theirs);
@@ -91,7 +91,7 @@ int main(int argc, char** argv)
         return goals.exitCode();
     }
     std::printf("medians of %d rounds; the longest stall of all rounds:\n", bench::kRounds);
-    std::printf("lame -b %d -q %d -m s --noreplaygain -p -t:   %7.2f s\n", kBitRate, kQuality, lame);
+    std::printf("lame -b %d -q %d -m s --noreplaygain -p:      %7.2f s\n", kBitRate, kQuality, lame);
     std::printf("the dialog in its Save mode:                   %7.2f s  (longest stall %s)\n", dialog,
                 qPrintable(bench::stallText(stall)));
     goals.atMost(goal, dialog / lame, 1.1, "x");

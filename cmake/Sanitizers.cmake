@@ -6,6 +6,8 @@ if(VA_SANITIZE STREQUAL "address")
 elseif(VA_SANITIZE STREQUAL "thread")
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
+    # gcc says so with __SANITIZE_THREAD__, clang 14 only through __has_feature: one name for both.
+    add_compile_definitions(VA_THREAD_SANITIZER)
 elseif(NOT VA_SANITIZE STREQUAL "")
     message(FATAL_ERROR "VA_SANITIZE must be empty, 'address' or 'thread', not '${VA_SANITIZE}'")
 endif()
@@ -18,4 +20,14 @@ if(VA_FUZZ)
     endif()
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+# A sanitizer's report needs only files and lines: line tables instead of full debug information
+# make these trees' objects several times smaller, and their compiles and links faster.
+if(VA_SANITIZE OR VA_FUZZ)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        add_compile_options(-gline-tables-only)
+    else()
+        add_compile_options(-g1)
+    endif()
 endif()

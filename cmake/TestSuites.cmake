@@ -13,7 +13,9 @@ if(NOT VA_SUITES_LIST)
 
     # va_discover_suites(<target> WORKING_DIRECTORY <dir> CASE_TIMEOUT <seconds>
     #                    [PROPERTIES <name> <value> ...])
-    # The properties apply to each suite's test, whose timeout grows with its number of cases.
+    # The properties apply to each suite's test, whose timeout grows with its number of cases. Its
+    # number of cases is also its cost, so that a parallel run without timings of an earlier one
+    # (a fresh clone's) starts the long suites first rather than ending on one of them.
     function(va_discover_suites target)
         cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;CASE_TIMEOUT" "PROPERTIES" ${ARGN})
         set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
@@ -90,6 +92,6 @@ foreach(suite IN LISTS suites)
     string(APPEND content
         "add_test([==[${name}]==] [==[${VA_SUITES_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${VA_SUITES_WORKING_DIR}]==]"
-        " TIMEOUT ${timeout}${properties})\n")
+        " TIMEOUT ${timeout} COST ${count_${suite}}${properties})\n")
 endforeach()
 file(WRITE "${VA_SUITES_FILE}" "${content}")

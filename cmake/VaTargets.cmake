@@ -55,6 +55,7 @@ endfunction()
 # version in its ELF file (platform/base/VersionStamp.h), which the editor's file version list reads.
 function(va_version_stamp target)
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/base/VersionStamp.cpp)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
     foreach(part MAJOR MINOR PATCH TWEAK)
         set(value "${PROJECT_VERSION_${part}}")
         if(value STREQUAL "")

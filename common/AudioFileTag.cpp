@@ -2,12 +2,17 @@
 
 #include "common/ErrCodes.h"
 #include "common/Log.h"
+#include "platform/codecs/DecodeToWave.h"
 #include "platform/codecs/Id3Tag.h"
 #include "platform/codecs/TagFile.h"
 #include "platform/codecs/Tessivo.h"
 #include "platform/ui/Messages.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 using namespace platform::codecs;
 
@@ -16,6 +21,17 @@ namespace {
 QString extensionOf(const QString& fileName)
 {
     return QFileInfo(fileName).suffix().toLower();
+}
+
+// Whether an MP3 tag that could not be written failed for want of room: the file may be written,
+// but its disk holds less than the copy of the file with the new tag that a tag growing the file
+// is written as.
+bool diskTooFullForTag(const QString& fileName, const TID3InfoRecord& record)
+{
+    if (::access(QFile::encodeName(fileName).constData(), W_OK) != 0)
+        return false;
+    const int64_t free = freeSpaceOf(QFileInfo(fileName).absolutePath());
+    return free >= 0 && free < QFileInfo(fileName).size() + id3TagBytes(record).size();
 }
 
 } // namespace
@@ -96,6 +112,11 @@ bool WriteAudioFileTag(const QString& fileName, const TID3InfoRecord& record, co
     if (extension == QLatin1String("mp3")) {
         if (SaveId3Info(fileName, record))
             return true;
+        if (diskTooFullForTag(fileName, record)) {
+            qCWarning(lcCommon).noquote() << "the disk is too full for the tag of" << fileName;
+            messages.ShowErrorMessage(kTagDiskFullMessageId, {QDir::toNativeSeparators(fileName)});
+            return false;
+        }
         messages.ShowMessageBox(QString::fromLatin1(kReadOnlyTagMessage), QString::fromLatin1(kRecorderCaption),
                                 platform::MB_OK | platform::MB_ICONERROR);
         return false;

@@ -21,6 +21,8 @@ inline constexpr int kNoWavTagCode = 483;
 // The message of a tag that cannot be written into a WAV; the recorder has no text for it.
 inline constexpr int kWavTagWriteMessageId = 482;
 inline constexpr char kReadOnlyTagMessage[] = "Error : Can not write ID3 information in read only file.";
+// The message of an MP3 tag that could not be written because the disk is full (%s: the file).
+inline constexpr int kTagDiskFullMessageId = 910;
 
 // Writes the record as the file's tag through the tag library: false when the library cannot
 // write it (a read-only or vanished file); true when it did, or when the file takes no tag.
@@ -42,6 +44,7 @@ int ReadWavId3Chunk(const QString& wavFile, TID3InfoRecord& record);
 // extensions give true and leave the record as it was. A missing file gives false.
 bool ReadAudioFileTag(const QString& fileName, TID3InfoRecord& record);
 // Writes the record as the file's tag by its extension: ".mp3" through the tag library (a failure
-// shows the read-only error box), ".wav" into its "id3 " chunk; other extensions and missing files
-// are left alone (true). False when a tag could not be written.
+// shows message kTagDiskFullMessageId when the disk has no room for the tag, else the read-only
+// error box; the file stays as it was), ".wav" into its "id3 " chunk; other extensions and missing
+// files are left alone (true). False when a tag could not be written.
 bool WriteAudioFileTag(const QString& fileName, const TID3InfoRecord& record, const platform::Messages& messages);

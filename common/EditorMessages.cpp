@@ -15,5 +15,7 @@ const platform::StringTable& editorStringTable()
 
 platform::Messages makeEditorMessages(platform::Interaction& interaction)
 {
-    return platform::Messages(editorStringTable(), interaction, QString::fromLatin1(kEditorCaption));
+    // "Warning: User has aborted the process." (129, 242) and "Import WMA File Aborted by the User."
+    return platform::Messages(editorStringTable(), interaction, QString::fromLatin1(kEditorCaption),
+                              {129, 242, 490});
 }

@@ -50,6 +50,7 @@ int PlayerErrorToMessageId(int code)
     case 358: return 431;
     case 359: return 432;
     case 360: return kWaveTooLargeMessageId;
+    case 208: return kRecordDeviceRemovedMessageId;
     default: return 100;
     }
 }

@@ -11,12 +11,15 @@
 inline constexpr int kCancelledCode = 129;
 // A WAV file would pass the 4 GiB size limit of the format.
 inline constexpr int kWaveTooLargeMessageId = 900;
+// The recording device went away (unplugged, switched off) during a take.
+inline constexpr int kRecordDeviceRemovedMessageId = 901;
 
 inline constexpr char kRecorderCaption[] = "Wexo Ravadur";
 inline constexpr char kRecorderStringTablePath[] = ":/strings/recorder.tsv";
 
 // Player (audio engine) codes; any code not listed gives 100. 360, an edit whose result would pass
-// the 4 GiB limit of a WAV, gives kWaveTooLargeMessageId, so the refusal is told in words.
+// the 4 GiB limit of a WAV, gives kWaveTooLargeMessageId, so the refusal is told in words; 208, a
+// take whose input went away, gives kRecordDeviceRemovedMessageId.
 int PlayerErrorToMessageId(int code);
 // Mixer codes; any code not listed gives 385.
 int MixerErrorToMessageId(int code);

@@ -171,6 +171,11 @@ int encodeInto(platform::PendingFile& pending, const WaveValues& wave, int64_t d
     if (library->deinitStream(stream, output.data(), &written) != LAME_ENC_OK || written > output.size()
         || !writeOut(written))
         return LameCode::EncodeError;
+    // The information frame goes over the place holder the stream began with, before the file is
+    // flushed and put in place, so no reader ever sees the MP3 without it.
+    if (library->infoFrame(stream, output.data(), &written) != LAME_ENC_OK || written > output.size()
+        || int64_t(written) > out.pos() || !out.seek(0) || !writeOut(written))
+        return LameCode::EncodeError;
     out.close();
     if (out.error() != QFileDevice::NoError || !pending.commit()) {
         qCWarning(lcCommon).noquote() << "cannot write" << pending.target() << ":" << pending.errorText();

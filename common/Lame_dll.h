@@ -5,7 +5,8 @@
 // The loop reads its PCM from a WAV or from a source that hands it over as it is made (the mix-down
 // encodes while it mixes). It writes the MP3 under a temporary name beside the target and renames it
 // over the target only when the whole file is written and flushed, so a failed or aborted encoding
-// leaves the user's old file (or no file) as it was.
+// leaves the user's old file (or no file) as it was. The MP3 begins with the encoder's information
+// frame (its delay and padding), so players decode exactly the PCM encoded.
 
 #include <QString>
 

@@ -4,10 +4,11 @@
 #include "common/Util.h"
 #include "platform/ui/Messages.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/files/FileRemoval.h"
+#include "platform/files/TempName.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <utility>
 
@@ -50,9 +51,13 @@ bool PreferencesCore::isUsableFolder(const QString& folder)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
-    // The folder's mode bits do not tell for a read-only file system, nor for root: a file is made.
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".va-probe-XXXXXX")));
-    return probe.open();
+    // The folder's mode bits do not tell for a read-only file system, nor for root: a file is made
+    // (noted in the journal first, as every temporary file) and removed again.
+    const QString probe = platform::createTempFile(folder, QStringLiteral(".va-probe-"));
+    if (probe.isEmpty())
+        return false;
+    platform::removeFileInBackground(probe);
+    return true;
 }
 
 bool PreferencesCore::openKey()

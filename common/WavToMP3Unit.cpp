@@ -145,7 +145,8 @@ int TWaveToMP3ConversionForm::ConvertWaveToMp3(const QString& source, const QStr
     ProgressBar1->setValue(0);
     m_source = source;
     if (const int code = ReadWaveFormat(source, nullptr, nullptr)) {
-        m_messages.ShowErrorMessage(code);
+        // The editor's text for a file that is no WAV names the encoder that cannot take it.
+        m_messages.ShowErrorMessage(code, {QString::fromLatin1(kLameCodecName)});
         return -1;
     }
     m_target = target;
@@ -343,6 +344,10 @@ void TWaveToMP3ConversionForm::workerEnded(int code)
         return;
     }
     if (stopAsked || code == LameCode::Aborted) {
+        // The editor tells the user that the conversion under way was given up.
+        if (const int id = editorRules() && m_program.failureMessageId ? m_program.failureMessageId(LameCode::Aborted)
+                                                                        : 0)
+            m_messages.ShowErrorMessage(id);
         m_outcome = kCancelled;
         QDialog::reject();
         return;
@@ -375,8 +380,9 @@ void TWaveToMP3ConversionForm::showFailure(int code)
             return;
         }
     }
+    // A text naming a program ("not supported by %s") names the encoder.
     if (const int id = m_program.failureMessageId ? m_program.failureMessageId(code) : 0)
-        m_messages.ShowErrorMessage(id);
+        m_messages.ShowErrorMessage(id, {CodecNamesComboBox->currentText()});
 }
 
 void TWaveToMP3ConversionForm::cancelClicked()

@@ -153,8 +153,8 @@ void tracePoints(const std::vector<PeakEntry>& columns, const ViewPlan& plan, Ch
     }
 }
 
-int tracesFromPeaks(const PeakCache& cache, const WaveFormatEx& format, const ViewPlan& plan, int height,
-                    int scaleVertical, WaveTraces& traces)
+int DrawFromPeaks(const PeakCache& cache, const WaveFormatEx& format, const ViewPlan& plan, int height,
+                  int scaleVertical, WaveTraces& traces)
 {
     const int channels = format.channels;
     if (cache.isEmpty() || channels < 1 || channels > kMaxChannels || int(cache.channels.size()) < channels)
@@ -172,8 +172,8 @@ int tracesFromPeaks(const PeakCache& cache, const WaveFormatEx& format, const Vi
     return WaveDisplayCode::Ok;
 }
 
-int tracesFromSamples(const QString& path, const WaveFormatEx& format, const ViewPlan& plan, int height,
-                      int scaleVertical, WaveTraces& traces)
+int DrawFromSamples(const QString& path, const WaveFormatEx& format, const ViewPlan& plan, int height,
+                    int scaleVertical, WaveTraces& traces)
 {
     WaveDisplayHeader header;
     std::unique_ptr<platform::RiffFile> file;

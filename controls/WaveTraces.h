@@ -64,13 +64,13 @@ void tracePoints(const std::vector<PeakEntry>& columns, const ViewPlan& plan, Ch
 
 // The traces of a view from the peak cache: 0, or 112 when the cache is empty or has fewer
 // channels than the file.
-int tracesFromPeaks(const PeakCache& cache, const WaveFormatEx& format, const ViewPlan& plan, int height,
-                    int scaleVertical, WaveTraces& traces);
+int DrawFromPeaks(const PeakCache& cache, const WaveFormatEx& format, const ViewPlan& plan, int height,
+                  int scaleVertical, WaveTraces& traces);
 
 // The traces of a view from the file's samples: reads the frames plan.left to plan.right only.
 // 0, the header's codes (101 to 105, 113; 113 also when the file's format is no longer the one
 // given), or 107 when the data end before the first visible frame or a read fails.
-int tracesFromSamples(const QString& path, const WaveFormatEx& format, const ViewPlan& plan, int height,
-                      int scaleVertical, WaveTraces& traces);
+int DrawFromSamples(const QString& path, const WaveFormatEx& format, const ViewPlan& plan, int height,
+                    int scaleVertical, WaveTraces& traces);
 
 } // namespace controls

@@ -250,8 +250,8 @@ int TQzv32WaveDisplay::DrawView(uint32_t zoom, uint32_t left)
 
     const ViewPlan plan = planView(zoom, left, total, width);
     const int result = plan.fromPeaks
-        ? tracesFromPeaks(cache, m_file.format(), plan, height, ScaleVertical, m_traces)
-        : tracesFromSamples(m_file.WaveFileName(), m_file.format(), plan, height, ScaleVertical, m_traces);
+        ? DrawFromPeaks(cache, m_file.format(), plan, height, ScaleVertical, m_traces)
+        : DrawFromSamples(m_file.WaveFileName(), m_file.format(), plan, height, ScaleVertical, m_traces);
     if (result != WaveDisplayCode::Ok)
         return m_file.recordViewResult("drawing", result);
 
@@ -291,7 +291,7 @@ void TQzv32WaveDisplay::paintAxes(QPainter& painter, QSize size) const
     }
 }
 
-void TQzv32WaveDisplay::paintEmptyPicture(QPainter& painter, bool withText) const
+void TQzv32WaveDisplay::DrawEmptyPicture(QPainter& painter, bool withText) const
 {
     painter.fillRect(QRect(0, 0, clientWidth(), clientHeight()), m_backGroundColor);
     if (!withText)
@@ -328,9 +328,9 @@ void TQzv32WaveDisplay::paintEvent(QPaintEvent*)
     painter.translate(client.topLeft());
 
     if (!hasSamples() || (!HideWaveForm && m_viewImage.isNull())) {
-        paintEmptyPicture(painter, !HideWaveForm);
+        DrawEmptyPicture(painter, !HideWaveForm);
     } else if (HideWaveForm) {
-        paintEmptyPicture(painter, false);
+        DrawEmptyPicture(painter, false);
         paintAxes(painter, client.size());
     } else {
         const QRect target(0, 0, client.width(), client.height());

@@ -31,13 +31,11 @@ ReservedFiles::~ReservedFiles()
 
 QString ReservedFiles::reserve()
 {
+    // Working, undo and redo files, and an edit's output: noted in the journal as they are made, so
+    // what a crash leaves of them goes at the next start.
     const QString path = platform::createTempFile(m_folder, QString::fromLatin1(kEditorTempPrefix), &m_error);
-    if (!path.isEmpty()) {
-        // Working, undo and redo files, and an edit's output: what a crash leaves of them goes at
-        // the next start.
-        platform::noteTempFile(path);
+    if (!path.isEmpty())
         m_paths.append(path);
-    }
     return path;
 }
 
@@ -64,7 +62,7 @@ FileSetAside::FileSetAside(const QString& path)
     if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
         m_aside = aside;
     else
-        QFile::remove(aside);
+        discardFile(aside);
 }
 
 FileSetAside::~FileSetAside()
@@ -78,8 +76,10 @@ bool FileSetAside::restore()
     if (m_aside.isEmpty())
         return true;
     const bool back = editor::MoveFileOver(m_aside, m_path);
-    if (back)
+    if (back) {
+        platform::forgetTempFile(m_aside);
         m_aside.clear();
+    }
     return back;
 }
 

@@ -122,17 +122,21 @@ void ExportCommands::importFromWma()
     m_host.setBusy(false);
 }
 
-int ExportCommands::importWmaPlaylist(const QString& path)
+int ExportCommands::importWma(const QString& path)
 {
     if (!m_services.wmaDecoderAvailable())
         return kWmaDecoderMissing;
-    const platform::codecs::Playlist list = platform::codecs::readPlaylist(path);
-    if (list.status != platform::codecs::Playlist::Status::Ok) {
-        qCWarning(lcCommon) << "playlist" << path << "refused:" << int(list.status) << list.problem;
-        m_services.messages.ShowMessageBox(playlistProblem(list, path), {}, platform::MB_OK | platform::MB_ICONERROR);
-        return kWmaNotReadable;
+    const bool playlist = QFileInfo(path).suffix().compare(QLatin1String("plst"), Qt::CaseInsensitive) == 0;
+    if (playlist) {
+        const platform::codecs::Playlist list = platform::codecs::readPlaylist(path);
+        if (list.status != platform::codecs::Playlist::Status::Ok) {
+            qCWarning(lcCommon) << "playlist" << path << "refused:" << int(list.status) << list.problem;
+            m_services.messages.ShowMessageBox(playlistProblem(list, path), {},
+                                               platform::MB_OK | platform::MB_ICONERROR);
+            return kWmaNotReadable;
+        }
     }
-    const WorkspaceResult result = m_workspace.importAsUnsaved(QStringLiteral("@") + path);
+    const WorkspaceResult result = m_workspace.importAsUnsaved(playlist ? QStringLiteral("@") + path : path);
     m_host.reportWorkspace(result);
     m_host.showCurrentDocument();
     return result.code;

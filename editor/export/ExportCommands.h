@@ -72,9 +72,9 @@ public:
     // File > Load From > From WMA: a WMA file the user picks, imported as a new unsaved document
     // named after it.
     void importFromWma();
-    // A playlist of the command line imported as a new unsaved document: 0, kWmaDecoderMissing, or
-    // the code of a failure already told.
-    int importWmaPlaylist(const QString& path);
+    // A WMA file or playlist (".plst") of the command line imported as a new untitled document: 0,
+    // kWmaDecoderMissing, or the code of a failure already told.
+    int importWma(const QString& path);
     // File > Batch Export.
     void batchExport();
     // Change Song Information: the dialog on the current document, unless a recording runs.

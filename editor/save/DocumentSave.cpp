@@ -86,7 +86,9 @@ int LameEncodeWaveFile(const QString& source, const QString& target, uint32_t bi
         qCWarning(lcCommon).noquote() << "cannot write the MP3 beside" << target << pending.errorText();
         return LameCode::CannotCreate;
     }
-    if (tag && out.write(tag->TagBytes()) < 0)
+    // The audio's first frame, which the information frame replaces at the end, follows the tag.
+    const QByteArray tagBytes = tag ? tag->TagBytes() : QByteArray();
+    if (out.write(tagBytes) != tagBytes.size())
         return kMp3WriteFailed;
     std::vector<char> input(inputSize);
     std::vector<char> output(outputSize);
@@ -116,7 +118,12 @@ int LameEncodeWaveFile(const QString& source, const QString& target, uint32_t bi
     uint32_t made = 0;
     if (const int code = codecs::LAMEFlushWaveMP3Conversion(conversion.get(), output.data(), &made))
         return code;
-    if (out.write(output.data(), made) != made || !out.flush())
+    if (out.write(output.data(), made) != made)
+        return kMp3WriteFailed;
+    if (const int code = codecs::LAMEGetInfoFrame(conversion.get(), output.data(), &made))
+        return code;
+    if (tagBytes.size() + int64_t(made) > out.pos() || !out.seek(tagBytes.size())
+        || out.write(output.data(), made) != made || !out.flush())
         return kMp3WriteFailed;
     out.close();
     if (tag && !id3v1Of(*tag).SaveToFile(pending.path()))

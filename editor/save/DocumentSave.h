@@ -60,7 +60,8 @@ struct Mp3EncodeProgress {
 inline constexpr int kMp3WriteFailed = 496;
 
 // Encodes a PCM WAV into an MP3 at bitRate kbit/s through the editor's LAME wrapper, the tag's bytes
-// (when given) in front of the audio and its ID3v1 form at the end; written as a new file beside
+// (when given) in front of the audio and its ID3v1 form at the end, the audio beginning with the
+// encoder's information frame so that players decode exactly the WAV's length; written as a new file beside
 // target and put in its place when complete and on the disk. The wrapper's codes (LameCode): 0,
 // 406 a rate above 160 kbit/s at 8,000 to 22,050 Hz, 500 no source, 501 not a PCM WAV the wrapper
 // reads, 502 refused, 503 no encoder library, 504 out of memory, 505 the source ended early, 506 the

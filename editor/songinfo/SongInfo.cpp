@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -45,6 +46,8 @@ TSongInfoForm::TSongInfoForm(const platform::Messages& messages, SongInfoPrefere
     composerEdit = makeEdit(this, "composerEdit");
     yearEdit = makeEdit(this, "yearEdit");
     yearEdit->setMaxLength(4);
+    // A year is typed in digits; one read from a tag is shown as it stands.
+    yearEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), yearEdit));
     commentEdit = makeEdit(this, "commentEdit");
     languageEdit = makeEdit(this, "languageEdit");
     copyrightEdit = makeEdit(this, "copyrightEdit");
@@ -103,6 +106,12 @@ TSongInfoForm::TSongInfoForm(const platform::Messages& messages, SongInfoPrefere
     column->addWidget(SongInfoCheckBox);
     column->addLayout(buttons);
     setMinimumWidth(460);
+    // Tab follows the rows as they are laid out, the track beside the year.
+    QWidget* const order[] = {titleEdit, artistEdit, albumEdit, composerEdit, yearEdit,
+                              TrackEdit, genreComboBox, commentEdit, languageEdit, copyrightEdit,
+                              linkEdit, SongInfoCheckBox, Button1, cancelButton, HelpButton};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         connect(edit, &QLineEdit::textEdited, this, [this] { m_changed = true; });

@@ -71,14 +71,16 @@ void CommandLineProcessor::open(const EditorCommandLine& line)
         m_host.stopPlayback();
         const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
         const QString suffix = QFileInfo(path).suffix();
-        if (suffix.compare(QLatin1String("plst"), Qt::CaseInsensitive) == 0) {
-            const int code = m_host.importWmaPlaylist(path);
+        if (suffix.compare(QLatin1String("plst"), Qt::CaseInsensitive) == 0
+            || suffix.compare(QLatin1String("wma"), Qt::CaseInsensitive) == 0) {
+            // Imported into an untitled WAV, so that a save asks for a name and never encodes over
+            // the user's WMA.
+            const int code = m_host.importWma(path);
             if (code == kWmaDecoderMissing)
                 m_host.offerWmaComponent();
             if (code != 0)
                 break;
-        } else if (line.unsaved && sourceKindOf(path) != SourceKind::Wma) {
-            // A WMA opens as File > Open opens it, decoded into its working file.
+        } else if (line.unsaved) {
             m_host.openAsUnsaved(path);
         } else {
             const int code = m_host.openFile(path, line.role());

@@ -11,7 +11,7 @@
 
 #include <deque>
 
-inline constexpr int kWmaDecoderMissing = 1; // the playlist import could not load the WMA decoder
+inline constexpr int kWmaDecoderMissing = 1; // the WMA import could not load the WMA decoder
 
 class CommandLineHost {
 public:
@@ -27,9 +27,10 @@ public:
     // Music or voice: the next file is that track of the recorder (and the format
     // change is hidden); Normal: normal-track mode.
     virtual void enterTrackMode(TrackRole role) = 0;
-    // Imports a WMA playlist as a new unsaved document: 0, or
-    // kWmaDecoderMissing, or the code of a failure already shown.
-    virtual int importWmaPlaylist(const QString& path) = 0;
+    // Imports a WMA file or a WMA playlist (".plst") as a new unsaved WAV
+    // document: 0, or kWmaDecoderMissing, or the code of a failure already
+    // shown.
+    virtual int importWma(const QString& path) = 0;
     virtual void openAsUnsaved(const QString& path) = 0;
     // Opens the file into the workspace as the track of the role, as File > Open
     // does (an MP3 or WMA decoded into its working file), showing any failure

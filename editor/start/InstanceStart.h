@@ -58,5 +58,6 @@ StartResult startEditor(platform::Messaging& messaging, const QStringList& argum
 
 inline constexpr int kEditorBusyMessageId = 434;
 
-// Tells the person who started the editor again that the running one did not take the files.
-void showHandOverRefused(const platform::Messages& messages);
+// Message 434: the editor is busy. Tells the person who started the editor again that the running
+// one did not take the files, and the one who closes the window while a task runs that it stays.
+void showEditorBusy(const platform::Messages& messages);

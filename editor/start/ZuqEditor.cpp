@@ -19,6 +19,7 @@
 #include "platform/audio/MixerLibrary.h"
 #include "platform/audio/PulseBackend.h"
 #include "platform/audio/PulseMixerBackend.h"
+#include "platform/files/LeftoverSweeper.h"
 #include "platform/files/TempJournal.h"
 #include "platform/messaging/LocalMessaging.h"
 #include "platform/settings/FileSettingsStore.h"
@@ -30,6 +31,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QStatusBar>
+
+namespace {
+
+// How long a line about what the start found stays in the status bar.
+constexpr int kStartNoteMs = 30000;
+
+void showStartNote(TMainForm& window, const QString& line)
+{
+    if (!line.isEmpty())
+        window.statusBar()->showMessage(line, kStartNoteMs);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -52,15 +67,21 @@ int main(int argc, char* argv[])
     case StartOutcome::HandedOver:
         return 0;
     case StartOutcome::Refused:
-        showHandOverRefused(messages);
+        showEditorBusy(messages);
         return 1;
     case StartOutcome::RunAsFirst:
         break;
     }
     // What an ended run left behind (working, undo, redo and clipboard files with their peaks, the
-    // file a save wrote beside the user's) goes now.
+    // file a save wrote beside the user's) goes now; a run still ending is swept once it has ended.
+    // The status bar tells what went.
     platform::setTempJournalFolder(platform::defaultTempJournalFolder());
-    platform::sweepTempJournal(platform::tempJournalFolder());
+    QPointer<TMainForm> mainWindow;
+    platform::LeftoverSweeper sweeper(platform::tempJournalFolder(), [&mainWindow](const platform::TempSweep& later) {
+        if (mainWindow)
+            showStartNote(*mainWindow, platform::removedLeftoversLine(later));
+    });
+    const platform::TempSweep leftAtStart = sweeper.sweep();
 
     platform::FileSettingsStore settings(platform::FileSettingsStore::currentUserPath());
     platform::audio::PulseBackend backend;
@@ -125,8 +146,10 @@ int main(int argc, char* argv[])
             messages.ShowErrorMessage(code);
     };
     TMainForm window(services);
+    mainWindow = &window;
     progress.setMainWindow(&window);
     window.setStartCommandLine(start.commandLine);
     window.show();
+    showStartNote(window, platform::removedLeftoversLine(leftAtStart));
     return app.exec();
 }

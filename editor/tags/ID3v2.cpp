@@ -112,15 +112,9 @@ bool isFrameIdChar(char c)
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Whether a version 2.4 frame may start at offset: the end of the frames, padding, or a frame ID.
-bool frameMayStartAt(QByteArrayView frames, uint64_t offset)
+bool isFrameId(QByteArrayView id)
 {
-    if (offset > uint64_t(frames.size()))
-        return false;
-    if (offset == uint64_t(frames.size()) || frames[qsizetype(offset)] == 0)
-        return true;
-    return offset + kHeaderLength <= uint64_t(frames.size()) &&
-           std::all_of(frames.begin() + qsizetype(offset), frames.begin() + qsizetype(offset) + 4, isFrameIdChar);
+    return std::all_of(id.begin(), id.end(), isFrameIdChar);
 }
 
 std::optional<int> slotOf(QByteArrayView id, uint8_t version)
@@ -222,6 +216,8 @@ private:
     TagLib::ID3v2::Header m_header;
     bool m_commentWithoutDescription = false;
     std::vector<Kept> m_kept;
+    // Where the zeros that end the frames begin (the padding).
+    qsizetype m_paddingFrom = 0;
 
     // TagLib takes the size of a version 2.3 extended header for that of version 2.4 (which counts
     // its own four bytes), so the header is stepped over here.
@@ -240,46 +236,75 @@ private:
         return true;
     }
 
-    // The length of the version 2.4 frame at offset. The format says syncsafe, but some writers
-    // store it plain: the plain length is taken when the syncsafe one does not lead to a frame.
-    uint64_t version4Length(QByteArrayView frames, qsizetype offset) const
+    qsizetype idLength() const { return m_version == 2 ? 3 : 4; }
+    qsizetype headerLength() const { return m_version == 2 ? 6 : kHeaderLength; }
+
+    // The two readings of the length of the frame at offset, the likelier first (the same one twice
+    // where there is one). Version 2.4 says syncsafe, but some writers store the length plain, and a
+    // length whose bytes are not syncsafe is taken plain first, as the common readers take it.
+    std::array<uint64_t, 2> lengthReadings(QByteArrayView frames, qsizetype offset) const
     {
-        const uchar* p = bytesOf(frames) + offset + 4;
-        const uint32_t plain = bigEndian32(p);
+        const uchar* p = bytesOf(frames) + offset;
+        if (m_version == 2) {
+            const uint32_t length = uint32_t(p[3]) << 16 | uint32_t(p[4]) << 8 | p[5];
+            return {length, length};
+        }
+        const uint32_t plain = bigEndian32(p + 4);
+        if (m_version != 4)
+            return {plain, plain};
+        const uint32_t safe = syncsafe32(p + 4);
         if (plain & 0x80808080)
-            return plain;
-        const uint32_t safe = syncsafe32(p);
-        const uint64_t next = uint64_t(offset) + kHeaderLength;
-        if (safe != plain && !frameMayStartAt(frames, next + safe) && frameMayStartAt(frames, next + plain))
-            return plain;
-        return safe;
+            return {plain, safe};
+        return {safe, plain};
     }
 
+    // Whether the frames may go on at offset as a length says: they end there (at the end of the
+    // tag, or with the padding), or a frame header starts there whose length fits the tag.
+    bool nextFrameChecksOut(QByteArrayView frames, uint64_t offset) const
+    {
+        if (offset >= uint64_t(m_paddingFrom))
+            return offset <= uint64_t(frames.size());
+        if (offset + uint64_t(headerLength()) > uint64_t(frames.size()) ||
+            !isFrameId(frames.sliced(qsizetype(offset), idLength())))
+            return false;
+        const uint64_t room = uint64_t(frames.size()) - offset - uint64_t(headerLength());
+        const std::array<uint64_t, 2> lengths = lengthReadings(frames, qsizetype(offset));
+        return lengths[0] <= room || lengths[1] <= room;
+    }
+
+    // Walks the frames as the common readers do: each frame's length is the reading that leads to
+    // the next frame (or the end), and a frame whose id is not one is stepped over when its length
+    // leads on, so neither a writer's plain lengths nor one bad frame lose the frames after it.
     void readFrames(QByteArrayView frames)
     {
-        const qsizetype idLength = m_version == 2 ? 3 : 4;
-        const qsizetype headerLength = m_version == 2 ? 6 : kHeaderLength;
+        m_paddingFrom = frames.size();
+        while (m_paddingFrom > 0 && frames[m_paddingFrom - 1] == 0)
+            --m_paddingFrom;
         qsizetype offset = 0;
-        while (offset + headerLength <= frames.size()) {
-            const uchar* p = bytesOf(frames) + offset;
-            if (p[0] < 'A' || p[0] > 'Z')
-                break; // padding
-            uint64_t length = 0;
-            uint16_t flags = 0;
-            if (m_version == 2) {
-                length = uint32_t(p[3]) << 16 | uint32_t(p[4]) << 8 | p[5];
-            } else {
-                length = m_version == 4 ? version4Length(frames, offset) : bigEndian32(p + 4);
-                flags = uint16_t(p[8] << 8 | p[9]);
+        // A zero where a frame would start is padding, whatever follows it.
+        while (offset + headerLength() <= frames.size() && offset < m_paddingFrom && frames[offset] != 0) {
+            const qsizetype start = offset + headerLength();
+            const std::array<uint64_t, 2> lengths = lengthReadings(frames, offset);
+            const auto leadsOn = std::find_if(lengths.begin(), lengths.end(), [&](uint64_t length) {
+                return nextFrameChecksOut(frames, uint64_t(start) + length);
+            });
+            const uint64_t length = leadsOn == lengths.end() ? lengths[0] : *leadsOn;
+            const QByteArrayView id = frames.sliced(offset, idLength());
+            if (!isFrameId(id)) {
+                if (leadsOn == lengths.end())
+                    break; // not a frame: what follows the frames
+                qCInfo(lcCommon) << "an ID3v2 frame without a valid id is stepped over";
+                offset = start + qsizetype(length);
+                continue;
             }
-            const qsizetype start = offset + headerLength;
             if (length > uint64_t(frames.size() - start)) {
                 qCInfo(lcCommon) << "an ID3v2 frame runs past the end of its tag; the frames after it are not read";
                 break;
             }
+            const uchar* p = bytesOf(frames) + offset;
+            const uint16_t flags = m_version == 2 ? 0 : uint16_t(p[8] << 8 | p[9]);
             const qsizetype end = start + qsizetype(length);
-            readFrame(frames.sliced(offset, idLength), flags, frames.sliced(start, end - start),
-                      frames.sliced(offset, end - offset));
+            readFrame(id, flags, frames.sliced(start, end - start), frames.sliced(offset, end - offset));
             offset = end;
         }
     }

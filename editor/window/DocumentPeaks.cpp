@@ -23,6 +23,29 @@ namespace {
 
 const QString kPeaksCaption = QStringLiteral("Building Peaks...");
 
+// Closing a display's file takes its keyboard focus away (a display without a file takes no keys).
+// One file of a document taking another's place in the display (after an edit, an undo, a save)
+// leaves the keys where they were: with the display, once it shows the new file.
+class DisplayKeepsKeys {
+public:
+    explicit DisplayKeepsKeys(TQzv32WaveDisplay& display)
+        : m_display(display)
+        , m_hadFocus(display.hasFocus())
+    {
+    }
+    ~DisplayKeepsKeys()
+    {
+        if (m_hadFocus && !m_display.WaveFileName().isEmpty())
+            m_display.setFocus();
+    }
+    DisplayKeepsKeys(const DisplayKeepsKeys&) = delete;
+    DisplayKeepsKeys& operator=(const DisplayKeepsKeys&) = delete;
+
+private:
+    TQzv32WaveDisplay& m_display;
+    bool m_hadFocus;
+};
+
 } // namespace
 
 DocumentPeaks::DocumentPeaks(JobRunner& runner, const platform::Messages& messages,
@@ -43,6 +66,7 @@ int DocumentPeaks::open(DocumentViews& views, const QString& file, bool usePeakC
     request.tempFolder = m_tempFolder();
     request.cancelShown = cancelShown;
     TQzv32WaveDisplay& display = *views.display;
+    const DisplayKeepsKeys keys(display);
     views.shownFits.clear();
     display.CloseWave();
     if (const int code = OpenPeakDisplay(display, request, m_runner, m_messages))
@@ -75,6 +99,7 @@ std::optional<int> DocumentPeaks::showKept(DocumentViews& views, const QString& 
     std::shared_ptr<const PeakCache> peaks = found->peaks;
     views.kept.erase(found);
     TQzv32WaveDisplay& display = *views.display;
+    const DisplayKeepsKeys keys(display);
     views.shownFits.clear();
     display.CloseWave();
     // A file that cannot be opened is left to the build, which tells why.
@@ -139,6 +164,7 @@ int DocumentPeaks::removeRange(DocumentViews& views, const QString& workingFile,
     // A display still on the user's file goes over to the working file, which holds that audio
     // less the range.
     if (display.WaveFileName() != workingFile) {
+        const DisplayKeepsKeys keys(display);
         std::shared_ptr<const PeakCache> peaks = display.sharedPeaks();
         display.CloseWave();
         if (display.OpenWaveFile(workingFile) != 0 || display.UsePeaks(std::move(peaks)) != 0)

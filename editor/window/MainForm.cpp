@@ -5,6 +5,7 @@
 #include "editor/help/WebLinks.h"
 #include "editor/mixer/MixerControls.h"
 #include "editor/preferences/PreferencesForm.h"
+#include "editor/start/InstanceStart.h"
 #include "editor/window/LevelMeters.h"
 #include "editor/window/MainFormRules.h"
 #include "editor/window/RecentFilesMenu.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/UrlOpener.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -144,7 +146,8 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
     createButtons(central);
     m_positionFields =
         std::make_unique<PositionFields>(*central, *static_cast<QVBoxLayout*>(central->layout()), m_view,
-                                         m_services.settings, m_services.messages, [this] { return currentDisplay(); });
+                                         m_services.settings, m_services.messages, [this] { return currentDisplay(); },
+                                         [this] { return m_transport->playingOrPaused() || recording(); });
     createTransportControls(central);
     createStatusBar();
     if (m_colorScheme.LoadColorScheme() == ColorSchemeCode::Ok)
@@ -162,6 +165,8 @@ TMainForm::TMainForm(const EditorWindowServices& services, QWidget* parent)
 
     if (m_services.messaging)
         m_registration = m_services.messaging->registerWindow(platform::kEditorMainWindowClass, *this);
+    // The modal windows of the program are watched as they come and go (modalWindowShownOrHidden).
+    qApp->installEventFilter(this);
 }
 
 TMainForm::~TMainForm()
@@ -298,7 +303,7 @@ void TMainForm::createMenus()
     command(view, "ViewZoomToSelectionMenu", QStringLiteral("Zoom To &Selection"),
             [this] { m_view.zoomToSelection(); });
     view->addSeparator();
-    m_minSecItem = command(view, "ViewPositionDisplayMinSecMenu", QStringLiteral("&Minutes / Seconds"),
+    m_minSecItem = command(view, "ViewPositionDisplayMinSecMenu", QStringLiteral("Min&utes / Seconds"),
                            [this] { setPositionForm(false); });
     m_samplesItem = command(view, "ViewPositionDisplaySamplesMenu", QStringLiteral("Sample &Number"),
                             [this] { setPositionForm(true); });
@@ -445,6 +450,8 @@ void TMainForm::scrollHeld()
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->isWidgetType())
+        modalWindowShownOrHidden(*static_cast<QWidget*>(watched), event->type() == QEvent::Show);
     for (size_t i = 0; i < m_scrollButtons.size(); ++i) {
         if (watched != m_scrollButtons[i] || !m_scrollButtons[i]->isEnabled())
             continue;
@@ -624,10 +631,19 @@ void TMainForm::showEvent(QShowEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    if (closeDown(*this))
+    if (FormCloseQuery() && closeDown(*this))
         event->accept();
     else
         event->ignore();
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    // A recording, an edit or an export under way is not cut off: the user ends it first.
+    if (!busy())
+        return true;
+    showEditorBusy(m_services.messages);
+    return false;
 }
 
 bool TMainForm::event(QEvent* event)
@@ -788,6 +804,11 @@ void TMainForm::enterTrackMode(TrackRole role)
 
 void TMainForm::addRecentFile(const QString& path)
 {
+    // A track the recorder handed over is its working file, not a file of the user's to offer
+    // again.
+    const RememberedTracks& tracks = m_workspace.tracks();
+    if (path == tracks.musicTrackFile || path == tracks.voiceTrackFile)
+        return;
     m_recentFiles->add(path);
 }
 

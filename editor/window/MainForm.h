@@ -172,6 +172,15 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Whether the window may close: not while it is busy (message 434 says so).
+    bool FormCloseQuery();
+    // A modal window of the program (a dialog, the progress window, a message) came up or went.
+    // When the last one that came up while the program had the keyboard has gone, this window takes
+    // the keyboard back. Left to the window system, no window of the program may be active after a
+    // run of modal windows (the progress window is not this one's child), and the menus' keys, which
+    // act in the active window only, go unheard until the user clicks.
+    void modalWindowShownOrHidden(const QWidget& window, bool shown);
+
     void createMenus();
     void createButtons(QWidget* parent);
     void createTransportControls(QWidget* parent);
@@ -225,7 +234,7 @@ private:
     bool recording() const override { return m_transport->state() == TransportState::Recording; }
     void stopPlayback() override { m_transport->stopPlayback(); }
     void enterTrackMode(TrackRole role) override;
-    int importWmaPlaylist(const QString& path) override { return m_export->importWmaPlaylist(path); }
+    int importWma(const QString& path) override { return m_export->importWma(path); }
     void openAsUnsaved(const QString& path) override
     {
         m_open.report(m_workspace.openWaveAsUnsaved(path));
@@ -335,6 +344,8 @@ private:
     RecentFilesMenu* m_recentFiles = nullptr;
     std::optional<EditorCommandLine> m_startCommandLine;
     bool m_shownOnce = false;
+    // A modal window took the keyboard from this program; see modalWindowShownOrHidden.
+    bool m_keyboardLent = false;
     int m_busy = 0;
     // A track of the recorder keeps its format: the format change is hidden once one is expected.
     bool m_changeFormatHidden = false;

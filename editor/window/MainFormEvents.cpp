@@ -1,8 +1,10 @@
-// The main window's events from outside its controls: files dropped on it, and its state changed
-// by the window manager; and the start of another program.
+// The main window's events from outside its controls: files dropped on it, its state changed by
+// the window manager, and the program's modal windows coming and going; and the start of another
+// program.
 #include "editor/window/MainForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
@@ -39,4 +41,29 @@ void TMainForm::changeEvent(QEvent* event)
         fullScreen->setEnabled(!isMaximized());
     if (auto* minimumSize = findChild<QAction*>(QStringLiteral("ViewMinimumSizeMenu")))
         minimumSize->setEnabled(isMaximized());
+}
+
+void TMainForm::modalWindowShownOrHidden(const QWidget& window, bool shown)
+{
+    if (&window == this || !window.isWindow() || !window.isModal())
+        return;
+    if (shown) {
+        // The keyboard was this program's when the window came up: it comes back here after.
+        m_keyboardLent = m_keyboardLent || QApplication::activeWindow() != nullptr;
+        return;
+    }
+    if (!m_keyboardLent)
+        return;
+    // Checked once the hiding is over: a modal window may follow at once (the progress window after
+    // a dialog), and the keyboard stays with it until it closes in turn.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_keyboardLent || QApplication::activeModalWidget())
+                return;
+            m_keyboardLent = false;
+            if (isVisible() && !isActiveWindow())
+                activateWindow();
+        },
+        Qt::QueuedConnection);
 }

@@ -26,11 +26,12 @@ SettingsAccess editorSettings(platform::SettingsStore& store)
 
 PositionFields::PositionFields(QWidget& parent, QBoxLayout& column, ViewFields& view,
                                platform::SettingsStore& settings, const platform::Messages& messages,
-                               std::function<QWidget*()> currentDisplay)
+                               std::function<QWidget*()> currentDisplay, std::function<bool()> transportRunning)
     : m_view(view)
     , m_settings(settings)
     , m_messages(messages)
     , m_currentDisplay(std::move(currentDisplay))
+    , m_transportRunning(std::move(transportRunning))
 {
     auto* row = new QHBoxLayout;
     const std::array<const char*, 3> labels{"PositionBox", "StartSelectionBox", "EndSelectionBox"};
@@ -106,7 +107,8 @@ bool PositionFields::eventFilter(QObject* watched, QEvent* event)
 {
     for (size_t i = 0; i < 3; ++i) {
         QLineEdit* edit = m_edits[i];
-        if (watched == m_labels[i] && event->type() == QEvent::MouseButtonPress && m_currentDisplay()) {
+        if (watched == m_labels[i] && event->type() == QEvent::MouseButtonPress && m_currentDisplay()
+            && !m_transportRunning()) {
             if (i == 0)
                 m_view.beginCaretEdit();
             edit->setText(m_labels[i]->text());

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's three position fields: the caret's position and the selection's start and
-// end, each a sunken label that a click turns into an edit field while a document is shown. Enter
+// end, each a sunken label that a click turns into an edit field while a document is shown and
+// nothing plays or records (the position timer would move the caret under the typing). Enter
 // or leaving the field hands the typed text to the view's rules (ViewFields), Escape hands none.
 // The form of the positions (time or sample numbers) is kept in the editor's settings.
 
@@ -24,10 +25,12 @@ class SettingsStore;
 class PositionFields : public QObject {
 public:
     // Adds the fields to column, as children of parent. currentDisplay: the current document's
-    // display, which takes the keys back after an edit; null without one. The settings and the
-    // messages outlive the fields.
+    // display, which takes the keys back after an edit; null without one. transportRunning: whether
+    // a playback (paused or not) or a recording runs. The settings and the messages outlive the
+    // fields.
     PositionFields(QWidget& parent, QBoxLayout& column, ViewFields& view, platform::SettingsStore& settings,
-                   const platform::Messages& messages, std::function<QWidget*()> currentDisplay);
+                   const platform::Messages& messages, std::function<QWidget*()> currentDisplay,
+                   std::function<bool()> transportRunning);
 
     // Whether positions show as sample numbers, as the settings say; a value that cannot be read
     // gives the time form.
@@ -52,6 +55,7 @@ private:
     platform::SettingsStore& m_settings;
     const platform::Messages& m_messages;
     std::function<QWidget*()> m_currentDisplay;
+    std::function<bool()> m_transportRunning;
     std::array<QLabel*, 3> m_labels{};
     std::array<QLineEdit*, 3> m_edits{};
 };

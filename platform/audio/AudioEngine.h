@@ -32,12 +32,13 @@
 //   way, and the failure is logged.
 // - Disk I/O stays off the audio thread: playback reads ahead on a reader thread (about two seconds
 //   per file); a recording goes through a ring to a writer thread, which brings the WAV's header up
-//   to date every second of audio, so a crash loses at most the last seconds.
+//   to date after each of its writes (a few a second) and flushes the file once a second, so a
+//   killed program's take reads in full.
 // - Recording (re)creates the named file with the asked format (an empty WAV made beforehand, or a
 //   fresh name). Pause drops the captured frames at the audio thread; resume goes on with the next
 //   frame, so the take has neither a gap nor a frame twice. An input that fails or goes away ends
 //   the take with every frame captured until then as a valid WAV; AudioStopRecord then returns
-//   204 (301 when the take could not be written). A take that ends by itself so posts 0x467 to
+//   208 (301 when the take could not be written). A take that ends by itself so posts 0x467 to
 //   the callback window with that code in wParam, once, and not after AudioStopRecord.
 // - The record source of AudioStartRecord is not used: every input device is its own single source.
 // - SetEffectState and EffectChanged are accepted and change nothing (the effect presets are not
@@ -50,10 +51,11 @@
 //   104 format the engine cannot play       155 invalid input device index (or unknown name)
 //   105 the output device cannot be opened  201 record format not supported
 //   107 two files of a mix differ in        203 record file cannot be created
-//       format; MixData's format            204 input missing, busy, or lost while recording
+//       format; MixData's format            204 input missing or busy
 //   108 no RIFF WAVE / no usable "fmt "     205 recording cannot start (other failure)
 //   109 not PCM                             206 recording or level test already runs
 //   110 no "data" chunk                     207 no record file name
+//                                           208 input lost while recording
 //   117 nothing to play in the range; a     301 the take could not be written (disk full,
 //       transport call while nothing plays;     4 GiB, disk too slow)
 //       a seek outside the range            322 the temp path is not a writable folder

@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/Rounding.h"
+#include "platform/files/TempJournal.h"
 #include "platform/files/TempName.h"
 #include "platform/audio/EditJob.h"
 #include "platform/audio/PcmWave.h"
@@ -84,8 +85,8 @@ EditProcesses::~EditProcesses() = default;
 
 EditProcesses::ClipboardFile::~ClipboardFile()
 {
-    if (!path.isEmpty())
-        QFile::remove(path);
+    if (!path.isEmpty() && QFile::remove(path))
+        platform::forgetTempFile(path);
 }
 
 uint16_t EditProcesses::openRange(uint32_t* cell, const QString& file, int64_t start, int64_t end, int unit,

@@ -24,6 +24,15 @@ const Codes& codes(MixerDirection direction)
     return direction == MixerDirection::Output ? output : input;
 }
 
+// The selection is written by the watcher thread and read by the caller's. Its strings are copied
+// in and out whole rather than shared: the last holder of shared string data frees it inside Qt,
+// where ThreadSanitizer cannot see the reference count that orders the free after the other
+// thread's release.
+QString unshared(const QString& text)
+{
+    return QString(text.constData(), text.size());
+}
+
 // The channels of each side; a device whose channels have no side uses its first two as left and
 // right.
 struct Sides {
@@ -153,9 +162,9 @@ int MixerLibrary::select(MixerDirection direction, int index)
     Selection& s = selection(direction);
     s.selected = true;
     s.followsDefault = index == -1;
-    s.name = device->name;
+    s.name = unshared(device->name);
     s.knownVolumes = device->volumes;
-    s.knownPort = device->port;
+    s.knownPort = unshared(device->port);
     ++s.generation;
     return MixerCode::Ok;
 }
@@ -199,6 +208,8 @@ MixerLibrary::Resolved MixerLibrary::resolve(MixerDirection direction)
     {
         std::lock_guard lock(m_mutex);
         chosen = selection(direction);
+        chosen.name = unshared(chosen.name);
+        chosen.knownPort = unshared(chosen.knownPort);
     }
     if (!chosen.selected)
         return {code.noneSelected, {}};
@@ -445,8 +456,8 @@ void MixerLibrary::check(MixerDirection direction)
         volumeChanged = resolved.device.volumes != s.knownVolumes;
         sourceChanged = resolved.device.name != s.name || resolved.device.port != s.knownPort;
         s.knownVolumes = resolved.device.volumes;
-        s.name = resolved.device.name;
-        s.knownPort = resolved.device.port;
+        s.name = unshared(resolved.device.name);
+        s.knownPort = unshared(resolved.device.port);
     }
     if (direction == MixerDirection::Input && sourceChanged)
         m_poster.post(MixerMessage::RecordSourceChanged, 0, 0);

@@ -3,7 +3,8 @@
 // messages they post. The codes are those of the programs' player code map, which turns each into
 // the message the user sees; the engine returns no code outside that map but 323, a caller's fault,
 // which the map shows as its unknown error. 360 (an edit past 4 GiB) maps to the message that says
-// the file would pass the largest size a WAV can have.
+// the file would pass the largest size a WAV can have, 208 (the input gone during a take) to the
+// one that says the device was removed.
 
 #include <cstdint>
 
@@ -27,10 +28,11 @@ inline constexpr uint16_t NoPreferredInput = 153;
 inline constexpr uint16_t InvalidInputIndex = 155;
 inline constexpr uint16_t UnsupportedRecordFormat = 201;
 inline constexpr uint16_t CannotOpenRecordFile = 203;
-inline constexpr uint16_t RecordDeviceBusy = 204;    // cannot open the input; the input went away while recording
+inline constexpr uint16_t RecordDeviceBusy = 204;    // the input cannot be opened (missing or held by another program)
 inline constexpr uint16_t CannotStartRecording = 205;
 inline constexpr uint16_t AlreadyRecording = 206;    // a recording, level test or music take already runs
 inline constexpr uint16_t NoRecordFileName = 207;
+inline constexpr uint16_t RecordDeviceRemoved = 208; // the input went away (unplugged, switched off) while recording
 inline constexpr uint16_t DiskWriteError = 301;      // the take or an edit's output could not be written
 inline constexpr uint16_t NoCutSelection = 302;
 inline constexpr uint16_t NoTempSpace = 303;         // the disk of an edit's output is full
@@ -54,7 +56,7 @@ inline constexpr uint16_t TooLarge = 360;            // an edit's output would p
 // wParam: non-zero when the mixed data saturated. lParam: the engine's number of that playback.
 inline constexpr uint32_t kMsgPlaybackEnded = 0x465;
 // Posted to the player's callback window: the take ended by itself (its input went away or failed,
-// or it could not be written). wParam: the code AudioStopRecord will return (204, 205 or 301).
+// or it could not be written). wParam: the code AudioStopRecord will return (208, 205 or 301).
 // lParam: the engine's number of that recording. Not delivered once the recording was stopped.
 inline constexpr uint32_t kMsgRecordingEnded = 0x467;
 // Posted to the music-track library's callback window: wParam = the pad index (0..35).

@@ -100,7 +100,7 @@ void RecordSession::beginTakeNow()
 void RecordSession::failed(StreamError error)
 {
     const uint16_t code =
-        error == StreamError::DeviceLost ? PlayerCode::RecordDeviceBusy : PlayerCode::CannotStartRecording;
+        error == StreamError::DeviceLost ? PlayerCode::RecordDeviceRemoved : PlayerCode::CannotStartRecording;
     if (end(code))
         qCWarning(lcPlatform) << "the recording input stopped:" << streamErrorName(error) << "- the take keeps"
                               << frames() << "frames";

@@ -54,7 +54,7 @@ public:
     void detach(CaptureFollower* follower);
 
     // Closes the input and finishes the take. 0, or the code of what ended the recording by itself:
-    // 204 the device went away, 205 the stream failed otherwise, 301 the take could not be written.
+    // 208 the device went away, 205 the stream failed otherwise, 301 the take could not be written.
     uint16_t stop();
 
 private:

@@ -12,6 +12,7 @@ namespace platform::audio {
 namespace {
 
 constexpr int64_t kPart = 256 * 1024;
+constexpr std::chrono::seconds kFlushInterval{1};
 
 // Eight seconds of audio bridge a disk that stalls; at least a megabyte.
 std::size_t ringBytes(const StreamFormat& format)
@@ -27,7 +28,6 @@ TakeWriter::TakeWriter(WaveWriterHandle file, const StreamFormat& format, bool r
     , m_realTime(realTime)
     , m_failed(std::move(failed))
     , m_ring(ringBytes(format))
-    , m_refreshBytes(int64_t(format.rate) * format.frameBytes())
     , m_thread([this] { run(); })
 {
 }
@@ -99,13 +99,22 @@ bool TakeWriter::writeOut(const void* data, int64_t bytes)
         fail(error == WaveWriteError::TooLarge ? "the file would pass 4 GiB" : "the file cannot be written");
         return false;
     }
-    m_sinceRefresh += bytes;
-    if (m_sinceRefresh >= m_refreshBytes) {
-        m_sinceRefresh = 0;
-        if (!RefreshWaveHeader(m_file)) {
-            fail("the header cannot be brought up to date");
-            return false;
-        }
+    // Two small writes into the page cache: a reader, or the next start after a kill, finds every
+    // frame written so far.
+    if (!RefreshWaveHeader(m_file)) {
+        fail("the header cannot be brought up to date");
+        return false;
+    }
+    return true;
+}
+
+bool TakeWriter::flush()
+{
+    if (failure() != 0 || !m_file)
+        return false;
+    if (m_file->file->sync() != platform::RiffCode::Ok) {
+        fail("the take cannot be flushed to the disk");
+        return false;
     }
     return true;
 }
@@ -113,6 +122,7 @@ bool TakeWriter::writeOut(const void* data, int64_t bytes)
 void TakeWriter::run()
 {
     std::vector<uint8_t> part(kPart);
+    auto flushed = std::chrono::steady_clock::now();
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
@@ -135,6 +145,13 @@ void TakeWriter::run()
             const int64_t n = int64_t(m_ring.read(part.data(), part.size()));
             writeOut(part.data(), n);
             m_wakePusher.notify_one();
+        }
+        // The take is a user's recording: it reaches the disk once a second while it runs. Its end
+        // is not waited for: the stop, which joins this thread, comes from the GUI thread.
+        const auto now = std::chrono::steady_clock::now();
+        if (!finishing && now - flushed >= kFlushInterval) {
+            flushed = now;
+            flush();
         }
         if (finishing)
             break;

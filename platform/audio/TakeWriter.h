@@ -1,7 +1,9 @@
 #pragma once
 // Writing a take (a recording, or the music take) to its WAV off the audio thread: the audio thread
-// pushes frames into a lock-free ring, a writer thread appends them to the file and brings the
-// header up to date every second of audio, so a crash loses at most the last seconds.
+// pushes frames into a lock-free ring, a writer thread appends them to the file a few times a second
+// and brings the header's sizes up to date after each write, so a take whose program is killed
+// reads in full, and flushes the take to the disk once a second, so a crash of the system loses
+// at most the last second.
 //
 // On a real-time backend a full ring (the disk did not keep up for seconds) ends the take; on the
 // virtual backend the pushing thread waits for the writer instead. Either way the file keeps every
@@ -45,6 +47,7 @@ public:
 private:
     void run();
     bool writeOut(const void* data, int64_t bytes);
+    bool flush();
     void fail(const char* why);
 
     WaveWriterHandle m_file;
@@ -52,8 +55,6 @@ private:
     const bool m_realTime;
     std::function<void()> m_failed;
     RingBuffer m_ring;
-    const int64_t m_refreshBytes;
-    int64_t m_sinceRefresh = 0; // writer thread
 
     std::atomic<int64_t> m_leadingSilence{0};
     std::atomic<int64_t> m_frames{0};

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(VA_THREAD_SANITIZER)
 #include <mutex>
 
 extern "C" void __tsan_acquire(void* address);
@@ -39,7 +39,7 @@ void MessagePoster::post(uint32_t message, intptr_t wParam, intptr_t lParam)
     // ThreadSanitizer does not see, so the event's contents are released here and acquired in
     // event().
     auto* posted = new PostedMessage(message, wParam, lParam);
-#if defined(__SANITIZE_THREAD__)
+#if defined(VA_THREAD_SANITIZER)
     __tsan_release(this);
     // Workers posting at the same moment append to one event queue under Qt's own lock, which
     // ThreadSanitizer does not see either; one lock it sees keeps it from reporting that append.
@@ -51,7 +51,7 @@ void MessagePoster::post(uint32_t message, intptr_t wParam, intptr_t lParam)
 
 bool MessagePoster::event(QEvent* event)
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(VA_THREAD_SANITIZER)
     __tsan_acquire(this);
 #endif
     if (event->type() != PostedMessage::eventType())

@@ -232,6 +232,22 @@ int LAMEFlushWaveMP3Conversion(LameConversion* handle, void* output, uint32_t* o
     return KestruneCode::Ok;
 }
 
+int LAMEGetInfoFrame(LameConversion* handle, void* output, uint32_t* outputBytes)
+{
+    if (outputBytes)
+        *outputBytes = 0;
+    if (!handle || !output || !outputBytes)
+        return KestruneCode::EncodeFailed;
+    uint32_t written = 0;
+    const uint32_t result = handle->library->infoFrame(handle->stream, static_cast<uint8_t*>(output), &written);
+    if (result != LAME_ENC_OK) {
+        qCWarning(lcPlatform) << "the MP3 encoder gave no information frame: result" << result;
+        return KestruneCode::EncodeFailed;
+    }
+    *outputBytes = written;
+    return KestruneCode::Ok;
+}
+
 int UnInitLAMEWaveMP3Conversion(LameConversionHandle& handle)
 {
     handle.reset();

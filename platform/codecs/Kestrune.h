@@ -2,7 +2,9 @@
 // The editor's LAME wrapper: PCM WAV data in whatever layout the file has (8, 16, 24 or 32 bits,
 // one or two channels) turned into MP3 through the encoder library liblame_enc.so of the program
 // folder. The caller reads the WAV block by block and writes what comes out; after the last block
-// LAMEFlushWaveMP3Conversion gives the encoder's last frames, so the end of the audio is kept.
+// LAMEFlushWaveMP3Conversion gives the encoder's last frames, so the end of the audio is kept, and
+// LAMEGetInfoFrame the information frame (the encoder's delay and padding) that goes over the first
+// frame the conversion gave, so that players decode exactly the audio encoded.
 
 #include "platform/wave/WaveFormat.h"
 
@@ -57,6 +59,10 @@ int LAMEConvertWaveMP3(LameConversion* handle, const void* input, void* output, 
 
 // Ends the audio: the encoder's last frames into output (the suggested output size).
 int LAMEFlushWaveMP3Conversion(LameConversion* handle, void* output, uint32_t* outputBytes);
+
+// After the flush: the information frame into output (the suggested output size), to be written
+// over the first frame the conversion gave, which has its size.
+int LAMEGetInfoFrame(LameConversion* handle, void* output, uint32_t* outputBytes);
 
 // Frees the conversion and resets the handle.
 int UnInitLAMEWaveMP3Conversion(LameConversionHandle& handle);

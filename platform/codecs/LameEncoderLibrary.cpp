@@ -56,8 +56,10 @@ std::shared_ptr<LameEncoderLibrary> LameEncoderLibrary::load(const QString& fold
     library->initStream = reinterpret_cast<LameEncInitStreamFn>(::dlsym(library->m_handle, "beInitStream"));
     library->encodeChunk = reinterpret_cast<LameEncEncodeChunkFn>(::dlsym(library->m_handle, "beEncodeChunk"));
     library->deinitStream = reinterpret_cast<LameEncDeinitStreamFn>(::dlsym(library->m_handle, "beDeinitStream"));
+    library->infoFrame = reinterpret_cast<LameEncInfoFrameFn>(::dlsym(library->m_handle, "beInfoFrame"));
     library->closeStream = reinterpret_cast<LameEncCloseStreamFn>(::dlsym(library->m_handle, "beCloseStream"));
-    if (!library->initStream || !library->encodeChunk || !library->deinitStream || !library->closeStream)
+    if (!library->initStream || !library->encodeChunk || !library->deinitStream || !library->infoFrame
+        || !library->closeStream)
         return fail(QStringLiteral("%1 is not an MP3 encoder of this system: a call is missing").arg(path));
     return library;
 }
@@ -76,6 +78,7 @@ LameEncConfig makeLameConfig(uint32_t sampleRate, uint16_t channels, uint32_t bi
     config.mpegVersion = LAME_ENC_MPEG1;
     config.privateFlag = -1;
     config.crcFlag = -1;
+    config.vbrHeaderFlag = -1;
     config.vbrQuality = 4;
     return config;
 }

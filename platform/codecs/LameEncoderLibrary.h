@@ -21,7 +21,7 @@ public:
     // The library's file name in the folder.
     static QString fileName();
 
-    // Loads folder/liblame_enc.so and its four calls; null when the file is missing, cannot be
+    // Loads folder/liblame_enc.so and its five calls; null when the file is missing, cannot be
     // loaded or lacks a call (*error then says why). Loading the same file again shares it.
     static std::shared_ptr<LameEncoderLibrary> load(const QString& folder, QString* error = nullptr);
     // Loads the installed library: from the program folder, else from the user's encoder folder.
@@ -36,6 +36,7 @@ public:
     LameEncInitStreamFn initStream = nullptr;
     LameEncEncodeChunkFn encodeChunk = nullptr;
     LameEncDeinitStreamFn deinitStream = nullptr;
+    LameEncInfoFrameFn infoFrame = nullptr;
     LameEncCloseStreamFn closeStream = nullptr;
 
 private:
@@ -46,7 +47,9 @@ private:
 };
 
 // The configuration the programs pass for a constant bit rate: the input's rate kept, mono for one
-// channel and stereo otherwise, the high-quality preset, CRC and private bits set, no VBR.
+// channel and stereo otherwise, the high-quality preset, CRC and private bits set, no VBR, and an
+// information frame (the stream's first frame, see beInfoFrame) so that players decode exactly the
+// audio encoded.
 LameEncConfig makeLameConfig(uint32_t sampleRate, uint16_t channels, uint32_t bitRate);
 
 } // namespace platform::codecs

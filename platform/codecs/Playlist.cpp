@@ -5,16 +5,32 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace platform::codecs {
 
 namespace {
 
+// What path leads to, links followed; nothing when it cannot be reached.
+std::optional<struct stat> statusOf(const QString& path)
+{
+    struct stat info{};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
 bool isRegularFile(const QString& path)
 {
-    struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    const std::optional<struct stat> info = statusOf(path);
+    return info && S_ISREG(info->st_mode);
+}
+
+bool isPlaylistName(const QString& path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("plst"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -45,7 +61,7 @@ Playlist readPlaylist(const QString& path)
         return fail(Playlist::Status::CannotRead);
 
     const QDir folder = QFileInfo(path).absoluteDir();
-    const QString self = QFileInfo(path).canonicalFilePath();
+    const std::optional<struct stat> self = statusOf(path);
     for (const QString& rawLine : text.split(QLatin1Char('\n'))) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
@@ -53,10 +69,13 @@ Playlist readPlaylist(const QString& path)
         if (list.files.size() >= kMaxPlaylistEntries)
             return fail(Playlist::Status::TooMany);
         const QString entry = QDir::cleanPath(folder.absoluteFilePath(line));
-        if (!isRegularFile(entry) || !QFileInfo(entry).isReadable())
+        const std::optional<struct stat> target = statusOf(entry);
+        if (!target || !S_ISREG(target->st_mode) || !QFileInfo(entry).isReadable())
             return fail(Playlist::Status::EntryMissing, line);
-        if (QFileInfo(entry).canonicalFilePath() == self
-            || QFileInfo(entry).suffix().compare(QLatin1String("plst"), Qt::CaseInsensitive) == 0
+        // What the entry leads to decides, not its own name: a link named .wav may lead to a
+        // playlist, and any name, link or not, to this very file.
+        const bool itself = self && target->st_dev == self->st_dev && target->st_ino == self->st_ino;
+        if (itself || isPlaylistName(entry) || isPlaylistName(QFileInfo(entry).canonicalFilePath())
             || isPlaylistSource(line))
             return fail(Playlist::Status::EntryRefused, line);
         list.files << entry;

@@ -5,7 +5,8 @@
 // WAV of all its files.
 //
 // The file is hostile input: it must be a small UTF-8 text file, and every entry a regular file
-// (not a folder, a device or a pipe) that is neither the playlist itself nor another playlist.
+// (not a folder, a device or a pipe) that is neither the playlist itself nor another playlist,
+// judged by what the entry leads to (links followed), not by its name alone.
 
 #include <QString>
 #include <QStringList>

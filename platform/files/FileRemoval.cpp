@@ -1,5 +1,7 @@
 #include "platform/files/FileRemoval.h"
 
+#include "platform/files/TempJournal.h"
+
 #include <QFile>
 
 #include <condition_variable>
@@ -103,6 +105,8 @@ bool removeFileInBackground(const QString& path)
     // unlink does.
     const int fd = ::open(name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     const bool removed = ::unlink(name.constData()) == 0;
+    if (removed)
+        forgetTempFile(path);
     if (fd >= 0)
         closer().close(fd);
     return removed;

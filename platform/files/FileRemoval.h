@@ -10,8 +10,9 @@
 
 namespace platform {
 
-// Removes the file's name now and leaves the freeing of its data to the worker. True when the name
-// was removed; false, as QFile::remove, for a missing file or one that cannot be unlinked.
+// Removes the file's name now and leaves the freeing of its data to the worker; a note of it in the
+// journal of temporary files goes too. True when the name was removed; false, as QFile::remove, for
+// a missing file or one that cannot be unlinked.
 bool removeFileInBackground(const QString& path);
 
 // Waits until every file handed over so far has been closed (and so freed, unless another link or

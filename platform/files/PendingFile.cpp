@@ -27,9 +27,9 @@ PendingFile::PendingFile(const QString& target)
         return;
     }
     const QFileInfo real(m_target);
+    // Noted before it exists: a run that ends before the file is in place leaves it for the next
+    // start to remove.
     m_path = createTempFile(real.absolutePath(), QLatin1Char('.') + real.fileName() + QLatin1Char('.'), &m_error);
-    // A run that ends before the file is in place leaves it for the next start to remove.
-    noteTempFile(m_path);
 }
 
 PendingFile::~PendingFile()

@@ -130,6 +130,15 @@ int64_t RiffFile::seek(int64_t offset, int whence)
     return target;
 }
 
+int RiffFile::sync()
+{
+    if (m_fd < 0 || ::fdatasync(m_fd) != 0) {
+        qCWarning(lcPlatform) << "flushing" << m_path << "to the disk failed:" << errno;
+        return RiffCode::CannotWrite;
+    }
+    return RiffCode::Ok;
+}
+
 int RiffFile::close()
 {
     if (m_fd < 0)

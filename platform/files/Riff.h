@@ -105,6 +105,8 @@ public:
     // Current size of the file, or -1 when it cannot be read.
     int64_t fileSize() const;
 
+    // Flushes what was written (the data and the sizes needed to read it) to the disk.
+    int sync();
     // Closes the file; a failure to close (data not reaching the disk) is reported.
     int close();
 

@@ -2,6 +2,7 @@
 
 #include "platform/files/FileIo.h"
 #include "platform/base/Log.h"
+#include "platform/files/TempJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -20,12 +22,22 @@ QString createTempFile(const QString& folder, const QString& prefix, QString* er
     for (int attempt = 0; attempt < 100; ++attempt) {
         const quint32 unique = QRandomGenerator::global()->generate() & 0xFFFFFF;
         const QString path = base + QString::number(unique, 16).toUpper() + QStringLiteral(".tmp");
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const QByteArray name = QFile::encodeName(path);
+        // A name in use is passed over before it is noted: a note of another's file could have the
+        // next start remove it.
+        struct stat info {};
+        if (::lstat(name.constData(), &info) == 0) {
+            lastErrno = EEXIST;
+            continue;
+        }
+        noteTempFile(path);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             ::close(fd);
             return path;
         }
         lastErrno = errno;
+        forgetTempFile(path);
         if (lastErrno != EEXIST)
             break;
     }

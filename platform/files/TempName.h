@@ -1,6 +1,8 @@
 #pragma once
 // Unique temporary files: prefix + a unique part + ".tmp" in a folder, created exclusively (never
-// an existing file), empty, and left for the caller to fill, rename or delete.
+// an existing file), empty, and left for the caller to fill, rename or delete. Each name is noted
+// in the program's journal of temporary files before its file is created, so that a crash at any
+// moment leaves nothing the next start cannot find.
 
 #include <QString>
 

@@ -5,6 +5,7 @@
 #include "platform/base/ProgramFolder.h"
 #include "platform/ui/UrlOpener.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -47,7 +48,13 @@ bool HelpOpener::showPage(const QString& page)
                         m_caption, MB_OK | MB_ICONERROR);
         return false;
     }
-    return m_urls.openUrl(QUrl::fromLocalFile(page));
+    if (m_urls.openUrl(QUrl::fromLocalFile(page)))
+        return true;
+    m_ui.messageBox(QStringLiteral("No program could be started to show the help page \"%1\". Please open it in a "
+                                   "web browser.")
+                        .arg(QDir::toNativeSeparators(page)),
+                    m_caption, MB_OK | MB_ICONERROR);
+    return false;
 }
 
 } // namespace platform

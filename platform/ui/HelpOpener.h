@@ -2,8 +2,8 @@
 // Help: each help file the programs name ("WexoRavadur.chm", "ZuqEditor.chm", ...) is a folder of
 // HTML pages in the program folder, help/<file name without extension>/, with index.html as its
 // default topic (the table of contents), keywords.html as its index and <context number>.html for
-// each context. Pages open in the browser; a page that
-// is missing is said so in a message box.
+// each context. Pages open in the browser; a page that is missing, or that no program could be
+// started to show, is said so in a message box that names it.
 
 #include <QString>
 
@@ -24,7 +24,7 @@ public:
     bool showDefaultTopic(const QString& helpFile) { return showContext(helpFile, 0); }
     // The help file's index of keywords.
     bool showIndex(const QString& helpFile);
-    // False when the page is missing (the user was told) or no browser opened it (logged).
+    // False when the page is missing or no program could be started to show it (the user was told).
     bool showContext(const QString& helpFile, int context);
 
 private:

@@ -16,14 +16,17 @@ bool isGuiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-Messages::Messages(StringTable table, Interaction& interaction, QString caption)
-    : m_table(std::move(table)), m_interaction(interaction), m_caption(std::move(caption))
+Messages::Messages(StringTable table, Interaction& interaction, QString caption, QList<int> cancelIds)
+    : m_table(std::move(table))
+    , m_interaction(interaction)
+    , m_caption(std::move(caption))
+    , m_cancelIds(std::move(cancelIds))
 {
 }
 
 void Messages::ShowErrorMessage(int id, const MessageArgs& args) const
 {
-    ShowMessageById(id, args, MB_OK | MB_ICONERROR);
+    ShowMessageById(id, args, MB_OK | (m_cancelIds.contains(id) ? MB_ICONWARNING : MB_ICONERROR));
 }
 
 void Messages::ShowMessageById(int id, const MessageArgs& args, unsigned flags) const

@@ -11,15 +11,19 @@
 #include "platform/ui/MessageFormat.h"
 #include "platform/ui/StringTable.h"
 
+#include <QList>
 #include <QString>
 
 namespace platform {
 
 class Messages {
 public:
-    Messages(StringTable table, Interaction& interaction, QString caption);
+    // cancelIds: the ids whose texts tell the user that their own cancel was taken; these are no
+    // errors, and ShowErrorMessage shows them as warnings.
+    Messages(StringTable table, Interaction& interaction, QString caption, QList<int> cancelIds = {});
 
-    // The text of the id (formatted when arguments are given) in an error box with an OK button.
+    // The text of the id (formatted when arguments are given) in an error box with an OK button; a
+    // cancel's text in a warning box.
     void ShowErrorMessage(int id, const MessageArgs& args = {}) const;
     // The same with the caller's buttons and icon.
     void ShowMessageById(int id, const MessageArgs& args, unsigned flags) const;
@@ -37,6 +41,7 @@ private:
     StringTable m_table;
     Interaction& m_interaction;
     QString m_caption;
+    QList<int> m_cancelIds;
 };
 
 // True on the thread of the application object, the only one allowed to show windows. False

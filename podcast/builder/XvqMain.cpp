@@ -10,6 +10,8 @@
 #include "podcast/builder/XvqHelpColumn.h"
 #include "podcast/builder/XvqPageStyle.h"
 #include "podcast/builder/XvqTypePage.h"
+#include "podcast/pages/FTPInfoTab.h"
+#include "podcast/pages/HostSelectionTab.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -88,7 +90,7 @@ void TXvqForm::buildWindow()
     m_captionLabel->installEventFilter(this);
     auto* minimizeButton =
         makeTitleButton(controls::ButtonPicture::Minimize, QStringLiteral("MinimizeButton"), tr("Minimize"), m_titleArea);
-    connect(minimizeButton, &TSimpleBmpButton::OnClick, this, [this] { window()->showMinimized(); });
+    connect(minimizeButton, &TSimpleBmpButton::OnClick, this, [this] { showMinimized(); });
     auto* closeButton =
         makeTitleButton(controls::ButtonPicture::Close, QStringLiteral("CloseButton"), tr("Close"), m_titleArea);
     connect(closeButton, &TSimpleBmpButton::OnClick, this, [this] { CancelButtonClick(); });
@@ -123,6 +125,11 @@ void TXvqForm::buildWindow()
         m_stack->addWidget(widget);
         wirePage(widget);
     }
+    // The FTP page edits values the host keeps in its settings: the port used must be the one stored.
+    auto* ftp = qobject_cast<FTPInfoTab*>(pageWidget(XvqPage::FTPInfo));
+    auto* hosts = qobject_cast<HostSelectionTab*>(pageWidget(XvqPage::HostSelection));
+    if (ftp != nullptr && hosts != nullptr)
+        connect(ftp, &FTPInfoTab::hostSettingsChanged, hosts, &HostSelectionTab::markHostChanged);
 
     m_saveButton = new QPushButton(tr("&Save Podcast"), this);
     m_saveButton->setObjectName(QStringLiteral("SaveButton"));
@@ -427,6 +434,13 @@ int TXvqForm::ShowXvqForExistingPodcast(const QString& path)
 {
     prepareForExistingPodcast(path);
     return exec();
+}
+
+void TXvqForm::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        m_programMinimiser.windowStateChanged(static_cast<const QWindowStateChangeEvent*>(event)->oldState());
 }
 
 bool TXvqForm::eventFilter(QObject* watched, QEvent* event)

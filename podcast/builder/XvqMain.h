@@ -4,6 +4,7 @@
 // XvqNavigator: a page that refuses to be left keeps the window on it, and the page shown is
 // always the page the window stands on.
 #include "common/HostFiles.h"
+#include "platform/ui/ProgramMinimiser.h"
 #include "platform/ui/UrlOpener.h"
 #include "podcast/project/PodcastRecord.h"
 #include "podcast/builder/XvqPageWidget.h"
@@ -97,6 +98,8 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Minimising the window minimises the program, and restoring it brings the program back.
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildWindow();
@@ -195,6 +198,7 @@ private:
     XvqWelcomePage* m_welcomePage = nullptr;
     XvqPodcastTypePage* m_typePage = nullptr;
     std::array<XvqPageWidget*, kXvqPageCount> m_pages{};
+    platform::ProgramMinimiser m_programMinimiser{*this};
 };
 
 } // namespace podcast

@@ -163,6 +163,21 @@ QString DurationText(const PodcastRecord& record)
            + twoDigits(record.Seconds);
 }
 
+QString EpisodeDurationText(const PodcastRecord& record)
+{
+    return record.DurationMs > 0 ? DurationText(record) : record.ItemDuration;
+}
+
+QString EpisodeAudioLink(const PodcastRecord& record)
+{
+    if (IsPublishedWithoutAudio(record))
+        return record.ItemURL;
+    const QString name = QFileInfo(record.AudioFilePath).fileName();
+    if (!record.WebsiteLink.isEmpty())
+        return WebLinkOfFile(record.WebsiteLink, name);
+    return !name.isEmpty() && QUrl(record.ItemURL).fileName() == name ? record.ItemURL : QString();
+}
+
 QString YesNo(bool checked)
 {
     return checked ? QStringLiteral("Yes") : QStringLiteral("No");
@@ -170,7 +185,7 @@ QString YesNo(bool checked)
 
 bool IsYes(const QString& text)
 {
-    return text == QLatin1String("Yes");
+    return YesNoValue(text).value_or(false);
 }
 
 } // namespace podcast

@@ -65,7 +65,18 @@ void SetCategoriesFromLines(const QStringList& lines, PodcastRecord& record);
 void SetDuration(PodcastRecord& record, qint64 durationMs);
 QString DurationText(const PodcastRecord& record);
 
-// "Yes" or "No" for a check box, and whether a stored text checks it (exactly "Yes").
+// The length shown and published for the episode: the audio file's, "hh:mm:ss", when the record
+// holds one; else the duration the episode was published with (its audio is not on this computer).
+QString EpisodeDurationText(const PodcastRecord& record);
+
+// The address of the episode's audio. An episode published with audio this computer does not hold
+// keeps its address: its audio stays where it is. Otherwise the audio goes under the host's web link;
+// without a web link the address stays as long as it names the episode's audio file (an imported
+// feed gives one), else there is none.
+QString EpisodeAudioLink(const PodcastRecord& record);
+
+// "Yes" or "No" for a check box, and whether a stored text checks it ("Yes" in any case, and the
+// other forms feeds give: "true", "explicit").
 QString YesNo(bool checked);
 bool IsYes(const QString& text);
 

@@ -43,10 +43,12 @@ struct FeedItem {
     QDateTime pubDate;
     QString pubDateText; // read only
     QString link;
-    QString guid; // read only: the writer gives the link as the guid
+    // An episode's lasting name in podcast clients; the writer gives the link when it is empty.
+    QString guid;
     // The address of the item's audio, read only: the first enclosure whose type is audio (or, when
-    // it gives no type, whose address ends in .wav, .mp3 or .wma); empty when it has none. The
-    // length and type are that enclosure's; the writer writes the link in its place.
+    // it gives none, whose address ends in the name of an audio file), else the first such Media RSS
+    // content; empty when it has none. The length and type are that enclosure's; the writer writes
+    // the link in its place.
     QString enclosureUrl;
     qint64 enclosureLength = 0;
     QString enclosureType;

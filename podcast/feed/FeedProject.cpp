@@ -32,11 +32,28 @@ QString mimeType(AudioFileKind kind)
     return {};
 }
 
-// "English (United States): en-us" gives "en-us"; a bare code stays as it is.
+// The code of a stored language: the text after the first ": " of a line of the language box
+// ("English (United States): en-us" gives "en-us"); a text without one is the code itself, so that
+// a code holding a colon ("en:us") is written as it stands, round after round.
 QString languageCode(const QString& language)
 {
-    const qsizetype colon = language.indexOf(QLatin1Char(':'));
-    return (colon < 0 ? language : language.mid(colon + 2)).trimmed();
+    const qsizetype separator = language.indexOf(QLatin1String(": "));
+    return (separator < 0 ? language : language.mid(separator + 2)).trimmed();
+}
+
+// The explicit value as podcast clients read it ("yes" or "clean"), from the "Yes" or "No" the
+// project stores; any other text as it stands.
+QString feedExplicitText(const QString& stored)
+{
+    const std::optional<bool> value = YesNoValue(stored);
+    return value ? (*value ? QStringLiteral("yes") : QStringLiteral("clean")) : stored;
+}
+
+// A feed's explicit value as the project stores it: "Yes" or "No", any other text as it stands.
+QString storedExplicitText(const QString& feedText)
+{
+    const std::optional<bool> value = YesNoValue(feedText);
+    return value ? (*value ? QStringLiteral("Yes") : QStringLiteral("No")) : feedText.trimmed();
 }
 
 // The file name an episode's address ends in, without its query.
@@ -91,7 +108,7 @@ FeedChannel feedChannelOf(const PodcastRecord& r)
     c.ownerName = r.FeedOwner;
     c.ownerEmail = r.FeedOwnerEmail;
     c.summary = r.FeedSummary;
-    c.explicitText = r.FeedExplicit;
+    c.explicitText = feedExplicitText(r.FeedExplicit);
     c.block = r.FeedBlock;
     const QStringList categories = r.Categories.value_or(QStringList());
     const QStringList subCategories = r.SubCategories.value_or(QStringList());
@@ -108,14 +125,19 @@ FeedItem feedItemOf(const PodcastRecord& r)
     item.description = r.ItemDescription;
     item.pubDate = common::ReadFeedDate(r.ItemDateTime);
     item.link = r.ItemURL;
+    item.guid = r.ItemGuid;
     item.enclosureLength = r.FileSize;
     item.enclosureType = mimeType(r.AudioKind);
+    if (item.enclosureType.isEmpty())
+        item.enclosureType = audioMimeTypeOfPath(QUrl(r.ItemURL).path());
+    if (item.enclosureType.isEmpty())
+        item.enclosureType = audioMimeTypeOfPath(r.AudioFilePath);
     item.author = r.ItemAuthor;
     item.subtitle = r.ItemSubtitle;
     item.keywords = r.ItemKeywords;
     item.duration = r.ItemDuration;
     item.summary = r.ItemSummary;
-    item.explicitText = r.ItemExplicit;
+    item.explicitText = feedExplicitText(r.ItemExplicit);
     item.block = r.ItemBlock;
     return item;
 }
@@ -159,6 +181,8 @@ void ReadFeedChannel(const Feed& feed, const QString& feedPath, PodcastRecord& r
     r.FeedName = info.fileName();
     r.HTMLFileName = info.completeBaseName() + QStringLiteral(".html");
     r.FeedFilePath = feedPath;
+    // A feed names no FTP host; the project has none yet.
+    r.HostType = FtpHostType::None;
     r.FeedTitle = c.title;
     r.FeedDescription = c.description;
     r.FeedURL = c.link;
@@ -173,7 +197,7 @@ void ReadFeedChannel(const Feed& feed, const QString& feedPath, PodcastRecord& r
     r.FeedOwner = c.ownerName;
     r.FeedOwnerEmail = c.ownerEmail;
     r.FeedSummary = c.summary;
-    r.FeedExplicit = c.explicitText;
+    r.FeedExplicit = storedExplicitText(c.explicitText);
     r.FeedBlock = c.block;
     r.FeedImageLink = c.imageLink;
     QStringList categories;
@@ -197,15 +221,21 @@ void ReadFeedItem(const Feed& feed, const QString& feedPath, qsizetype index, Po
     // The audio's address is the enclosure's: a podcast's <link> is often missing or names a web
     // page. Our own feeds write the same address in both.
     r.ItemURL = item.enclosureUrl.isEmpty() ? item.link : item.enclosureUrl;
+    // A feed lists what is published: an episode with an address has its audio on the server.
+    r.ItemUploaded = !r.ItemURL.isEmpty();
     const QString name = audioFileName(r.ItemURL);
     r.AudioFilePath = IsPlainFileName(name) ? QFileInfo(feedPath).absoluteDir().filePath(name) : QString();
-    r.ItemGuid = item.guid;
+    // The name podcast clients know the episode by: its guid, else its link, else its audio's
+    // address, as they take it.
+    r.ItemGuid = !item.guid.isEmpty() ? item.guid : !item.link.isEmpty() ? item.link : r.ItemURL;
+    // The size the feed gives, kept for an episode whose audio is not on this computer.
+    r.FileSize = item.enclosureLength;
     r.ItemAuthor = item.author;
     r.ItemSubtitle = item.subtitle;
     r.ItemKeywords = item.keywords;
     r.ItemSummary = item.summary;
     r.ItemDuration = item.duration;
-    r.ItemExplicit = item.explicitText;
+    r.ItemExplicit = storedExplicitText(item.explicitText);
     r.ItemBlock = item.block;
 }
 

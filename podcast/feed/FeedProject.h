@@ -37,7 +37,7 @@ FeedItem feedItemOf(const PodcastRecord& record);
 void ReadFeedChannel(const Feed& feed, const QString& feedPath, PodcastRecord& record);
 // Item index (0-based, file order) of a read feed into the record's current episode. The episode's
 // address is the item's audio enclosure's, else its link; its audio file is the address's file name
-// in the feed's folder.
+// in the feed's folder. An episode with an address counts as uploaded: the feed published it.
 void ReadFeedItem(const Feed& feed, const QString& feedPath, qsizetype index, PodcastRecord& record);
 
 } // namespace podcast

@@ -15,19 +15,50 @@ namespace podcast {
 
 namespace {
 
+// Whether an enclosure (or Media RSS content) holds the item's audio: its type says so, or, when it
+// gives none, its address ends in the name of an audio file (other podcast tools leave the type out
+// of .opus and .ogg files) or its medium is audio.
+bool isAudio(const QString& address, const QString& type, const QString& medium = {})
+{
+    if (!type.isEmpty())
+        return type.startsWith(QLatin1String("audio/"), Qt::CaseInsensitive);
+    return !audioMimeTypeOfPath(QUrl(address).path()).isEmpty()
+        || medium.compare(QLatin1String("audio"), Qt::CaseInsensitive) == 0;
+}
+
 // The enclosure, when it is the item's first one of audio: a feed may enclose a picture as well.
-void takeEnclosure(FeedItem& item, const QString& url, const QString& type, const QString& length)
+void takeEnclosure(FeedItem& item, const QString& url, const QString& type, const QString& length,
+                   const QString& medium = {})
 {
     const QString address = url.trimmed();
-    if (!item.enclosureUrl.isEmpty() || address.isEmpty())
-        return;
-    const bool audio = type.trimmed().isEmpty() ? audioKindOfPath(QUrl(address).path()).has_value()
-                                                : type.trimmed().startsWith(QLatin1String("audio/"), Qt::CaseInsensitive);
-    if (!audio)
+    if (!item.enclosureUrl.isEmpty() || address.isEmpty() || !isAudio(address, type.trimmed(), medium.trimmed()))
         return;
     item.enclosureUrl = address;
     item.enclosureType = type.trimmed();
     item.enclosureLength = qMax<qint64>(0, length.trimmed().toLongLong());
+}
+
+// RSS 2.0's own elements have no prefix (they belong to no namespace, or to the one a feed gives the
+// whole document); those of other vocabularies are prefixed.
+bool isRss(const QXmlStreamReader& xml)
+{
+    return xml.prefix().isEmpty();
+}
+
+bool isMediaRss(const QXmlStreamReader& xml)
+{
+    return xml.namespaceUri() == QLatin1String("http://search.yahoo.com/mrss/") || xml.prefix() == QLatin1String("media");
+}
+
+// A Media RSS content element, as an enclosure would be taken.
+void takeMediaContent(QXmlStreamReader& xml, FeedItem& media)
+{
+    const QXmlStreamAttributes attributes = xml.attributes();
+    takeEnclosure(media, attributes.value(QLatin1String("url")).toString(),
+                  attributes.value(QLatin1String("type")).toString(),
+                  attributes.value(QLatin1String("fileSize")).toString(),
+                  attributes.value(QLatin1String("medium")).toString());
+    xml.skipCurrentElement();
 }
 
 bool isItunes(const QXmlStreamReader& xml)
@@ -67,6 +98,8 @@ void readOwner(QXmlStreamReader& xml, FeedChannel& channel)
 FeedItem readItem(QXmlStreamReader& xml)
 {
     FeedItem item;
+    // The audio of Media RSS, used when the item encloses none.
+    FeedItem media;
     while (xml.readNextStartElement()) {
         const QStringView name = xml.name();
         if (isItunes(xml)) {
@@ -82,6 +115,21 @@ FeedItem readItem(QXmlStreamReader& xml)
                 *target = text(xml);
             else
                 xml.skipCurrentElement();
+        } else if (isMediaRss(xml)) {
+            if (name == QLatin1String("content")) {
+                takeMediaContent(xml, media);
+            } else if (name == QLatin1String("group")) {
+                while (xml.readNextStartElement()) {
+                    if (isMediaRss(xml) && xml.name() == QLatin1String("content"))
+                        takeMediaContent(xml, media);
+                    else
+                        xml.skipCurrentElement();
+                }
+            } else {
+                xml.skipCurrentElement();
+            }
+        } else if (!isRss(xml)) {
+            xml.skipCurrentElement();
         } else if (name == QLatin1String("title")) {
             item.title = text(xml);
         } else if (name == QLatin1String("description")) {
@@ -103,12 +151,30 @@ FeedItem readItem(QXmlStreamReader& xml)
             xml.skipCurrentElement();
         }
     }
+    if (item.enclosureUrl.isEmpty()) {
+        item.enclosureUrl = media.enclosureUrl;
+        item.enclosureType = media.enclosureType;
+        item.enclosureLength = media.enclosureLength;
+    }
     return item;
+}
+
+// The address of RSS's own channel picture.
+void readImage(QXmlStreamReader& xml, QString& address)
+{
+    while (xml.readNextStartElement()) {
+        if (isRss(xml) && xml.name() == QLatin1String("url"))
+            address = text(xml).trimmed();
+        else
+            xml.skipCurrentElement();
+    }
 }
 
 void readChannel(QXmlStreamReader& xml, Feed& feed)
 {
     FeedChannel& channel = feed.channel;
+    // The artwork is the iTunes picture; a feed that gives only RSS's own picture has it there.
+    QString rssImage;
     while (xml.readNextStartElement()) {
         const QStringView name = xml.name();
         if (isItunes(xml)) {
@@ -132,6 +198,12 @@ void readChannel(QXmlStreamReader& xml, Feed& feed)
             }
             continue;
         }
+        // Elements of other vocabularies (an Atom link to the feed itself, Media RSS) are not the
+        // channel's own, whatever their local names.
+        if (!isRss(xml)) {
+            xml.skipCurrentElement();
+            continue;
+        }
         QString* target = name == QLatin1String("title")          ? &channel.title
                         : name == QLatin1String("description")    ? &channel.description
                         : name == QLatin1String("link")           ? &channel.link
@@ -148,12 +220,16 @@ void readChannel(QXmlStreamReader& xml, Feed& feed)
             bool ok = false;
             const int ttl = text(xml).trimmed().toInt(&ok);
             channel.ttl = ok && ttl > 0 ? ttl : 0;
+        } else if (name == QLatin1String("image")) {
+            readImage(xml, rssImage);
         } else if (name == QLatin1String("item")) {
             feed.items << readItem(xml);
         } else {
             xml.skipCurrentElement();
         }
     }
+    if (channel.imageLink.isEmpty())
+        channel.imageLink = rssImage;
 }
 
 enum class XmlOutcome { Ok, NotAFeed, NotWellFormed };
@@ -334,7 +410,7 @@ FeedReadResult readFeedLines(const QStringList& lines, Feed& feed)
         item.pubDateText = itemText("<pubDate>").trimmed();
         item.pubDate = common::ReadFeedDate(item.pubDateText);
         item.link = itemText("<link>").trimmed();
-        item.guid = itemText("<guid>").trimmed();
+        item.guid = itemText("<guid").trimmed();
         for (qsizetype line = first; line < end; ++line) {
             if (lines[line].contains(QLatin1String("<enclosure ")))
                 takeEnclosure(item, common::XmlUnescape(quotedAttribute(lines[line], QStringLiteral(" url"))),

@@ -237,7 +237,11 @@ void writeItem(FeedLines& out, int podcastType, const FeedItem& item)
     out.element(QLatin1String("description"), item.description);
     out.element(QLatin1String("pubDate"), common::GetRfc822DateTime(item.pubDate));
     out.element(QLatin1String("link"), item.link);
-    out.element(QLatin1String("guid"), item.link);
+    // An episode keeps the name podcast clients know it by; ours is its address.
+    if (item.guid.isEmpty() || item.guid == item.link)
+        out.element(QLatin1String("guid"), item.link);
+    else
+        out.attributeElement(QLatin1String("<guid isPermaLink=\"false\">"), item.guid, QLatin1String("</guid>"));
     QByteArray& enclosure = out.line();
     append(enclosure, QLatin1String("<enclosure length=\""));
     enclosure += QByteArray::number(item.enclosureLength);

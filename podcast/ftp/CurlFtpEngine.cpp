@@ -52,17 +52,6 @@ size_t writeTrampoline(char* data, size_t size, size_t count, void* engine)
     return static_cast<CurlFtpEngine*>(engine)->onListing(data, size * count);
 }
 
-// Line breaks or NULs in a remote name would end the command early and start another one.
-bool safeRemoteName(const QString& path)
-{
-    return !path.contains(u'\r') && !path.contains(u'\n') && !path.contains(QChar(0));
-}
-
-FtpResult unsafeName()
-{
-    return FtpResult{FtpError::ExtendedError, QStringLiteral("501 Line breaks are not allowed in a remote name.")};
-}
-
 // A server that does not know a command answers 500 (not understood), 502 (not implemented) or
 // 504 (not for that argument).
 bool commandUnknown(const FtpResult& result)
@@ -139,8 +128,8 @@ bool CurlFtpEngine::onSocketOpening()
 {
     // Only the control connection of a connect moves the state; data connections do not.
     if (m_connecting) {
-        reportState(WinInetState::wsResolved);
-        reportState(WinInetState::wsConnecting);
+        reportState(TWinInetState::wsResolved);
+        reportState(TWinInetState::wsConnecting);
     }
     return !abortRequested();
 }
@@ -195,10 +184,10 @@ void CurlFtpEngine::applyOptions()
     if (!s.passive)
         curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
     switch (s.resolveNames) {
-    case ResolveNames::rnLocal:
+    case TResolveNames::rnLocal:
         curl_easy_setopt(m_curl, CURLOPT_PROXY, "");
         break;
-    case ResolveNames::rnProxy: {
+    case TResolveNames::rnProxy: {
         const QByteArray proxy = s.proxyName.toUtf8();
         const QByteArray bypass = s.proxyBypassList.join(u',').toUtf8();
         curl_easy_setopt(m_curl, CURLOPT_PROXY, proxy.constData());
@@ -206,7 +195,7 @@ void CurlFtpEngine::applyOptions()
         curl_easy_setopt(m_curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
         break;
     }
-    case ResolveNames::rnPreConfig:
+    case TResolveNames::rnPreConfig:
         break;
     }
     curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
@@ -259,7 +248,10 @@ FtpResult CurlFtpEngine::resultFor(int curlCode) const
         result.reply = QString::fromUtf8(m_replies.last());
     if (curlCode == CURLE_OK)
         return result;
-    if (result.reply.isEmpty() || curlCode == CURLE_ABORTED_BY_CALLBACK)
+    // When the connection ended, the server's last reply ("150 Ok to send data.") is not why.
+    const bool connectionEnded = curlCode == CURLE_SEND_ERROR || curlCode == CURLE_RECV_ERROR
+        || curlCode == CURLE_GOT_NOTHING;
+    if (result.reply.isEmpty() || curlCode == CURLE_ABORTED_BY_CALLBACK || (connectionEnded && m_errorBuffer[0] != 0))
         result.reply = QString::fromUtf8(m_errorBuffer);
     switch (curlCode) {
     case CURLE_OPERATION_TIMEDOUT:
@@ -331,7 +323,7 @@ FtpResult CurlFtpEngine::perform()
         && (result.error == FtpError::ConnectionAborted || result.error == FtpError::Timeout
             || result.error == FtpError::CannotConnect)) {
         m_connected = false;
-        reportState(WinInetState::wsNone);
+        reportState(TWinInetState::wsNone);
     }
     return result;
 }
@@ -370,7 +362,7 @@ FtpResult CurlFtpEngine::connect(const FtpConnectSettings& settings)
     FtpResult result;
     m_connecting = true;
     for (uint32_t attempt = 0; attempt < attempts; ++attempt) {
-        reportState(WinInetState::wsResolving);
+        reportState(TWinInetState::wsResolving);
         applyOptions();
         const QByteArray url = urlFor(QStringLiteral("/"), true);
         curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
@@ -383,7 +375,7 @@ FtpResult CurlFtpEngine::connect(const FtpConnectSettings& settings)
     m_connecting = false;
     if (!result.ok()) {
         closeHandles();
-        reportState(WinInetState::wsNone);
+        reportState(TWinInetState::wsNone);
         return result;
     }
     char* entry = nullptr;
@@ -391,12 +383,12 @@ FtpResult CurlFtpEngine::connect(const FtpConnectSettings& settings)
     const QString login = entry ? QString::fromUtf8(entry) : QString();
     if (!login.isEmpty() && !isAcceptableRemoteFolder(login)) {
         closeHandles();
-        reportState(WinInetState::wsNone);
+        reportState(TWinInetState::wsNone);
         return unacceptableFolder(login);
     }
     m_cwd = login.isEmpty() ? QStringLiteral("/") : absolute(login);
     m_connected = true;
-    reportState(WinInetState::wsConnected);
+    reportState(TWinInetState::wsConnected);
     return result;
 }
 
@@ -404,8 +396,8 @@ FtpResult CurlFtpEngine::changeDir(const QString& dir)
 {
     if (!m_connected)
         return FtpResult{FtpError::NotConnected, QString()};
-    if (!safeRemoteName(dir))
-        return unsafeName();
+    if (!isSafeRemoteName(dir))
+        return unsafeRemoteName();
     const QString target = absolute(dir);
     FtpResult result = quote({"CWD " + target.toUtf8(), "PWD"});
     if (!result.ok())
@@ -430,8 +422,8 @@ FtpResult CurlFtpEngine::list(const QString& folder, QList<FtpEntry>& entries)
     entries.clear();
     if (!m_connected)
         return FtpResult{FtpError::NotConnected, QString()};
-    if (!safeRemoteName(folder))
-        return unsafeName();
+    if (!isSafeRemoteName(folder))
+        return unsafeRemoteName();
     const QString path = folder.isEmpty() ? m_cwd : absolute(folder);
     // MLSD says exactly what each entry is; servers without it (vsftpd, Debian's own) are listed as
     // FTP clients list them: with LIST, and with NLST and SIZE when LIST is refused or unreadable.
@@ -511,18 +503,16 @@ FtpResult CurlFtpEngine::listNamesAndSizes(const QString& folder, QList<FtpEntry
     return result;
 }
 
-FtpResult CurlFtpEngine::putFile(const QString& localPath, const QString& remotePath)
+FtpResult CurlFtpEngine::store(const QString& localPath, const QString& remotePath)
 {
     if (!m_connected)
         return FtpResult{FtpError::NotConnected, QString()};
-    if (!safeRemoteName(remotePath))
-        return unsafeName();
     QFile source(localPath);
     if (!QFileInfo(localPath).isFile() || !source.open(QIODevice::ReadOnly))
         return FtpResult{FtpError::LocalFileNotFound, source.errorString()};
     const QString target = absolute(remotePath);
     const QByteArray url = urlFor(target, false);
-    m_progress = FtpProgress{0, source.size(), QFileInfo(localPath).fileName()};
+    m_progress = TFTPProgressInfo{0, source.size(), QFileInfo(localPath).fileName()};
     m_lastReport = std::chrono::steady_clock::now();
     reportProgress(m_progress);
 
@@ -561,16 +551,57 @@ FtpResult CurlFtpEngine::putFile(const QString& localPath, const QString& remote
     return result;
 }
 
+FtpResult CurlFtpEngine::commands(const QList<QByteArray>& sent)
+{
+    if (!m_connected)
+        return FtpResult{FtpError::NotConnected, QString()};
+    // Each sent with "*": a refusal does not make libcurl give up the control connection; the
+    // replies say how each went.
+    QList<QByteArray> quoted;
+    for (const QByteArray& command : sent)
+        quoted.append('*' + command);
+    FtpResult result = quote(quoted);
+    if (!result.ok())
+        return result;
+    for (const QByteArray& command : sent) {
+        const auto exchange = std::find_if(m_exchanges.cbegin(), m_exchanges.cend(),
+                                           [&](const auto& pair) { return pair.first == command.trimmed(); });
+        const QByteArray reply = exchange == m_exchanges.cend() ? QByteArray() : exchange->second;
+        // 2xx done, 3xx (after RNFR) waiting for the next command.
+        if (!reply.startsWith('2') && !reply.startsWith('3'))
+            return FtpResult{FtpError::ExtendedError, QString::fromUtf8(reply)};
+        result.reply = QString::fromUtf8(reply);
+    }
+    return result;
+}
+
+FtpResult CurlFtpEngine::rename(const QString& from, const QString& to)
+{
+    return commands({"RNFR " + absolute(from).toUtf8(), "RNTO " + absolute(to).toUtf8()});
+}
+
+FtpResult CurlFtpEngine::remove(const QString& path)
+{
+    return commands({"DELE " + absolute(path).toUtf8()});
+}
+
+bool CurlFtpEngine::isFile(const QString& path)
+{
+    // Servers size files in binary mode only.
+    const FtpResult sized = commands({"TYPE I", "SIZE " + absolute(path).toUtf8()});
+    return sized.ok() && sized.reply.startsWith(QLatin1String("213 "));
+}
+
 void CurlFtpEngine::disconnect()
 {
     if (!m_curl)
         return;
     const bool wasConnected = m_connected;
     if (wasConnected)
-        reportState(WinInetState::wsDisconnecting);
+        reportState(TWinInetState::wsDisconnecting);
     m_connected = false;
     closeHandles();
-    reportState(WinInetState::wsNone);
+    reportState(TWinInetState::wsNone);
 }
 
 } // namespace podcast

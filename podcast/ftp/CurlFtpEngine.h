@@ -26,7 +26,6 @@ public:
     FtpResult changeDir(const QString& dir) override;
     FtpResult printDir(QString& dir) override;
     FtpResult list(const QString& folder, QList<FtpEntry>& entries) override;
-    FtpResult putFile(const QString& localPath, const QString& remotePath) override;
     void disconnect() override;
     bool connected() const override { return m_connected; }
 
@@ -38,6 +37,12 @@ public:
     size_t onRead(char* buffer, size_t size);
     size_t onListing(const char* data, size_t size);
 
+protected:
+    FtpResult store(const QString& localPath, const QString& remotePath) override;
+    FtpResult rename(const QString& from, const QString& to) override;
+    FtpResult remove(const QString& path) override;
+    bool isFile(const QString& path) override;
+
 private:
     void applyOptions();
     QByteArray urlFor(const QString& absolutePath, bool folder) const;
@@ -47,6 +52,9 @@ private:
     FtpResult resultFor(int curlCode) const;
     // Sends commands on the control connection (no transfer); the replies land in m_replies.
     FtpResult quote(const QList<QByteArray>& commands);
+    // Sends commands one after another whatever the server answers: Ok with the last reply when
+    // every one was accepted, else ExtendedError with the first refusal.
+    FtpResult commands(const QList<QByteArray>& sent);
     // Lists folder through a data connection into m_listing: with command, else LIST (NLST once the
     // session has fallen back to names).
     FtpResult transfer(const QString& folder, const char* command);
@@ -74,7 +82,7 @@ private:
 
     // The put in progress.
     QFile* m_source = nullptr;
-    FtpProgress m_progress;
+    TFTPProgressInfo m_progress;
     std::chrono::steady_clock::time_point m_lastReport;
     // The listing in progress, and the form the server lists in (learnt once a session).
     QByteArray m_listing;

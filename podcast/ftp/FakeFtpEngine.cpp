@@ -41,19 +41,19 @@ FtpResult FakeFtpEngine::connect(const FtpConnectSettings& settings)
         password = m_server->password;
         home = m_server->home;
     }
-    reportState(WinInetState::wsResolving);
+    reportState(TWinInetState::wsResolving);
     if (settings.host != host) {
-        reportState(WinInetState::wsNone);
+        reportState(TWinInetState::wsNone);
         return fail(FtpError::NameNotResolved, QString());
     }
-    reportState(WinInetState::wsResolved);
-    reportState(WinInetState::wsConnecting);
+    reportState(TWinInetState::wsResolved);
+    reportState(TWinInetState::wsConnecting);
     if (settings.port != port && settings.port != slowPort) {
-        reportState(WinInetState::wsNone);
+        reportState(TWinInetState::wsNone);
         return fail(FtpError::CannotConnect, QString());
     }
     if (settings.user != user || settings.password != password) {
-        reportState(WinInetState::wsNone);
+        reportState(TWinInetState::wsNone);
         return fail(FtpError::IncorrectPassword, QStringLiteral("530 Authentication failed."));
     }
     {
@@ -63,7 +63,7 @@ FtpResult FakeFtpEngine::connect(const FtpConnectSettings& settings)
     m_connected = true;
     m_slow = settings.port == slowPort;
     m_cwd = home;
-    reportState(WinInetState::wsConnected);
+    reportState(TWinInetState::wsConnected);
     return FtpResult{FtpError::Ok, QStringLiteral("230 Login successful.")};
 }
 
@@ -108,18 +108,16 @@ FtpResult FakeFtpEngine::list(const QString& folder, QList<FtpEntry>& entries)
     return FtpResult{FtpError::Ok, QStringLiteral("226 Transfer complete.")};
 }
 
-FtpResult FakeFtpEngine::putFile(const QString& localPath, const QString& remotePath)
+FtpResult FakeFtpEngine::store(const QString& localPath, const QString& remotePath)
 {
     if (!m_connected)
         return fail(FtpError::NotConnected, QString());
-    if (remotePath.contains(u'\r') || remotePath.contains(u'\n') || remotePath.contains(QChar(0)))
-        return fail(FtpError::ExtendedError, QStringLiteral("501 Line breaks are not allowed in a remote name."));
     QFile local(localPath);
     if (!QFileInfo(localPath).isFile() || !local.open(QIODevice::ReadOnly))
         return fail(FtpError::LocalFileNotFound, local.errorString());
     const QString target = absolute(remotePath);
     const QString folder = QFileInfo(target).path();
-    FtpProgress progress{0, local.size(), QFileInfo(localPath).fileName()};
+    TFTPProgressInfo progress{0, local.size(), QFileInfo(localPath).fileName()};
     int chunk = 0;
     const auto noLimit = int64_t(-1);
     int64_t full = noLimit;
@@ -154,7 +152,7 @@ FtpResult FakeFtpEngine::putFile(const QString& localPath, const QString& remote
             m_server->bytesReceived += drop - sent;
             lock.unlock();
             m_connected = false;
-            reportState(WinInetState::wsNone);
+            reportState(TWinInetState::wsNone);
             return fail(FtpError::ConnectionAborted, QString());
         }
         if (full != noLimit && stored.size() + bytes.size() > full)
@@ -182,13 +180,53 @@ FtpResult FakeFtpEngine::putFile(const QString& localPath, const QString& remote
     return FtpResult{FtpError::Ok, QStringLiteral("226 Transfer complete.")};
 }
 
+FtpResult FakeFtpEngine::rename(const QString& from, const QString& to)
+{
+    if (!m_connected)
+        return fail(FtpError::NotConnected, QString());
+    const QString source = absolute(from);
+    const QString target = absolute(to);
+    const QString folder = QFileInfo(target).path();
+    auto lock = m_server->lock();
+    if (!m_server->files.contains(source))
+        return fail(FtpError::ExtendedError, QStringLiteral("550 No such file or directory."));
+    if (!m_server->folders.contains(folder) || m_server->readOnlyFolders.contains(folder)
+        || m_server->readOnlyFolders.contains(QFileInfo(source).path()))
+        return fail(FtpError::ExtendedError, QStringLiteral("550 Not enough privileges."));
+    if (m_server->folders.contains(target))
+        return fail(FtpError::ExtendedError, QStringLiteral("550 Is a directory."));
+    if (m_server->files.contains(target) && m_server->noReplaceFolders.contains(folder))
+        return fail(FtpError::ExtendedError, QStringLiteral("550 File exists."));
+    m_server->files.insert(target, m_server->files.take(source));
+    return FtpResult{FtpError::Ok, QStringLiteral("250 Renaming ok.")};
+}
+
+FtpResult FakeFtpEngine::remove(const QString& path)
+{
+    if (!m_connected)
+        return fail(FtpError::NotConnected, QString());
+    const QString target = absolute(path);
+    auto lock = m_server->lock();
+    if (m_server->readOnlyFolders.contains(QFileInfo(target).path()))
+        return fail(FtpError::ExtendedError, QStringLiteral("550 Not enough privileges."));
+    if (m_server->files.remove(target) == 0)
+        return fail(FtpError::ExtendedError, QStringLiteral("550 No such file or directory."));
+    return FtpResult{FtpError::Ok, QStringLiteral("250 File removed.")};
+}
+
+bool FakeFtpEngine::isFile(const QString& path)
+{
+    auto lock = m_server->lock();
+    return m_connected && m_server->files.contains(absolute(path));
+}
+
 void FakeFtpEngine::disconnect()
 {
     if (!m_connected)
         return;
-    reportState(WinInetState::wsDisconnecting);
+    reportState(TWinInetState::wsDisconnecting);
     m_connected = false;
-    reportState(WinInetState::wsNone);
+    reportState(TWinInetState::wsNone);
 }
 
 } // namespace podcast

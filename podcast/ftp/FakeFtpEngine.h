@@ -2,8 +2,8 @@
 // An FTP server in memory and an engine that talks to it, for tests and for windows run without a
 // network. It answers as a plain FTP server does (the same result numbers and reply codes), and
 // failures can be scripted by folder: read-only folders, a full disk, a server that keeps fewer
-// bytes than it was sent, a connection that drops after some bytes; and a slow port whose puts
-// abort() can meet.
+// bytes than it was sent, a connection that drops after some bytes, a server that will not rename
+// onto a file's name; and a slow port whose puts abort() can meet.
 
 #include "podcast/ftp/FtpTransport.h"
 
@@ -33,6 +33,7 @@ struct FakeFtpServer {
     QMap<QString, int64_t> fullFolders;               // a file here cannot grow past the bytes (426)
     QMap<QString, int64_t> shortFolders;              // a file here keeps only the bytes, yet 226
     QMap<QString, int64_t> dropFolders;               // the connection drops after the bytes
+    QSet<QString> noReplaceFolders;                   // a rename onto a file's name is refused (550)
     int putChunkBytes = 64 * 1024;                    // bytes per progress step
     int slowPort = 2121;                              // puts through this port are slow:
     std::chrono::microseconds slowChunkDelay{20000};  // time per step there
@@ -48,9 +49,14 @@ public:
     FtpResult changeDir(const QString& dir) override;
     FtpResult printDir(QString& dir) override;
     FtpResult list(const QString& folder, QList<FtpEntry>& entries) override;
-    FtpResult putFile(const QString& localPath, const QString& remotePath) override;
     void disconnect() override;
     bool connected() const override { return m_connected; }
+
+protected:
+    FtpResult store(const QString& localPath, const QString& remotePath) override;
+    FtpResult rename(const QString& from, const QString& to) override;
+    FtpResult remove(const QString& path) override;
+    bool isFile(const QString& path) override;
 
 private:
     QString absolute(const QString& path) const;

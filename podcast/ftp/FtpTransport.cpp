@@ -1,24 +1,100 @@
 #include "podcast/ftp/FtpTransport.h"
 
+#include "podcast/Log.h"
+
+#include <QRandomGenerator>
+
 #include <condition_variable>
 #include <thread>
 
 namespace podcast {
 
-QString winInetStateText(WinInetState state, const QString& host)
+bool isSafeRemoteName(const QString& path)
+{
+    return !path.contains(u'\r') && !path.contains(u'\n') && !path.contains(QChar(0));
+}
+
+FtpResult unsafeRemoteName()
+{
+    return FtpResult{FtpError::ExtendedError, QStringLiteral("501 Line breaks are not allowed in a remote name.")};
+}
+
+QString remoteTemporaryPath(const QString& remotePath)
+{
+    const QString unique = QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, u'0');
+    return remotePath + u'.' + unique + QStringLiteral(".tmp");
+}
+
+FtpResult FtpEngine::putFile(const QString& localPath, const QString& remotePath)
+{
+    if (!connected())
+        return FtpResult{FtpError::NotConnected, QString()};
+    if (!isSafeRemoteName(remotePath))
+        return unsafeRemoteName();
+    const QString temporary = remoteTemporaryPath(remotePath);
+    const FtpResult stored = store(localPath, temporary);
+    if (!stored.ok())
+        return discard(temporary, stored);
+    const FtpResult renamed = rename(temporary, remotePath);
+    if (renamed.ok())
+        return stored;
+    // Some servers refuse to rename onto a name that is taken. The old file is then set aside under
+    // a name of its own, the new one takes its name, and only then is the old one removed: the name
+    // is without a file between two commands only, and the old file stays whole until the new one
+    // is in place. A folder of that name is never moved.
+    if (!connected() || !isFile(remotePath))
+        return discard(temporary, renamed);
+    const QString aside = remoteTemporaryPath(remotePath);
+    if (!rename(remotePath, aside).ok())
+        return discard(temporary, renamed);
+    FtpResult moved = rename(temporary, remotePath);
+    if (!moved.ok()) {
+        if (!rename(aside, remotePath).ok()) {
+            moved.reply += QStringLiteral(" The file that was there is kept on the server as %1.").arg(aside);
+            qCWarning(lcPodcast).noquote() << "FTP: the file" << remotePath << "could not be put back; it is" << aside;
+        }
+        return discard(temporary, moved);
+    }
+    if (!remove(aside).ok())
+        qCInfo(lcPodcast).noquote() << "FTP: the replaced file stays on the server as" << aside;
+    return stored;
+}
+
+FtpResult FtpEngine::discard(const QString& temporary, FtpResult failure)
+{
+    // An abort ends the connection; without one the server keeps what it was sent.
+    if (failure.error != FtpError::OperationCancelled && connected()) {
+        // Refused as well when the server never made the file.
+        const FtpResult removed = remove(temporary);
+        if (!removed.ok())
+            qCInfo(lcPodcast).noquote() << "FTP: no temporary file" << temporary << "removed:" << removed.reply;
+        return failure;
+    }
+    if (failure.error != FtpError::NotConnected && failure.error != FtpError::LocalFileNotFound) {
+        QString reply = failure.reply.trimmed();
+        if (!reply.isEmpty() && !reply.endsWith(u'.'))
+            reply += u'.';
+        failure.reply = (reply + QStringLiteral(" The part sent may remain on the server as %1.")
+                                     .arg(temporary.section(u'/', -1)))
+                            .trimmed();
+    }
+    return failure;
+}
+
+QString winInetStateText(TWinInetState state, const QString& host)
 {
     switch (state) {
-    case WinInetState::wsDisconnecting:
+    case TWinInetState::wsDisconnecting:
         return QStringLiteral("Disconnecting from %1").arg(host);
-    case WinInetState::wsNone:
+    case TWinInetState::wsNone:
         return QStringLiteral("No connection");
-    case WinInetState::wsConnecting:
+    case TWinInetState::wsConnecting:
         return QStringLiteral("Connecting to %1").arg(host);
-    case WinInetState::wsConnected:
+    case TWinInetState::wsConnected:
         return QStringLiteral("Connected to %1").arg(host);
-    case WinInetState::wsResolving:
+    case TWinInetState::wsResolving:
         return QStringLiteral("Resolving name %1").arg(host);
-    case WinInetState::wsResolved:
+    case TWinInetState::wsResolved:
         return QStringLiteral("Resolved name %1").arg(host);
     }
     return QStringLiteral("Unknown state!  Contact support ...");
@@ -101,10 +177,10 @@ FtpTransport::FtpTransport(std::unique_ptr<FtpEngine> engine, QObject* parent)
     , m_worker(std::make_unique<Worker>(std::move(engine)))
 {
     m_poster.setReceiver(this);
-    qRegisterMetaType<podcast::WinInetState>();
-    qRegisterMetaType<podcast::FtpProgress>();
+    qRegisterMetaType<podcast::TWinInetState>();
+    qRegisterMetaType<podcast::TFTPProgressInfo>();
     m_worker->engine->setSinks(
-        [this](WinInetState state) {
+        [this](TWinInetState state) {
             deliver([this, state] {
                 if (state == m_state)
                     return;
@@ -112,7 +188,7 @@ FtpTransport::FtpTransport(std::unique_ptr<FtpEngine> engine, QObject* parent)
                 emit stateChanged(state);
             });
         },
-        [this](const FtpProgress& value) { deliver([this, value] { emit progress(value); }); });
+        [this](const TFTPProgressInfo& value) { deliver([this, value] { emit progress(value); }); });
 }
 
 FtpTransport::~FtpTransport()

@@ -39,7 +39,7 @@
 namespace podcast {
 
 // The control connection's state; the numbers are the ones the state handlers see.
-enum class WinInetState : int {
+enum class TWinInetState : int {
     wsDisconnecting = 0,
     wsNone = 1,
     wsConnecting = 2,
@@ -50,7 +50,7 @@ enum class WinInetState : int {
 
 // "Connecting to %s" and the others, with host for %s; an unknown value gives
 // "Unknown state!  Contact support ...".
-QString winInetStateText(WinInetState state, const QString& host);
+QString winInetStateText(TWinInetState state, const QString& host);
 
 // Failure numbers: WinInet's, as the message table uses them.
 enum class FtpError : int {
@@ -79,8 +79,16 @@ struct FtpResult {
     bool ok() const { return error == FtpError::Ok; }
 };
 
+// Line breaks or NULs in a remote name would end the command early and start another one.
+bool isSafeRemoteName(const QString& path);
+FtpResult unsafeRemoteName();
+
+// The name a file is sent under before it takes remotePath's: in the same folder, the file's name,
+// a random part and ".tmp" ("/pod/ep1.mp3" gives "/pod/ep1.mp3.3f9a0c1e.tmp").
+QString remoteTemporaryPath(const QString& remotePath);
+
 // How the session reaches the network; the numbers are the open types the settings store.
-enum class ResolveNames : int {
+enum class TResolveNames : int {
     rnPreConfig = 0, // the system's proxy settings (the proxy environment variables)
     rnLocal = 1,     // direct: the proxy environment variables are ignored
     rnProxy = 3,     // through proxyName, except hosts of the bypass list
@@ -94,7 +102,7 @@ struct FtpConnectSettings {
     uint32_t connectTimeoutMs = 300000; // 0 is read as 300000
     uint32_t connectRetries = 3;        // connect attempts in all (0 is read as 1)
     bool passive = true;
-    ResolveNames resolveNames = ResolveNames::rnLocal;
+    TResolveNames resolveNames = TResolveNames::rnLocal;
     QString proxyName;           // host[:port], used only with rnProxy
     QStringList proxyBypassList; // host names that skip the proxy
 };
@@ -107,7 +115,8 @@ struct FtpEntry {
     int64_t size = -1; // bytes; -1 when the server did not tell (always for a folder)
 };
 
-struct FtpProgress {
+// The byte progress of the put of one file.
+struct TFTPProgressInfo {
     int64_t bytesDone = 0; // bytes of the current file the server has accepted so far
     int64_t fileSize = 0;  // size of the local file
     QString fileName;      // name part of the local file
@@ -119,8 +128,8 @@ class FtpEngine {
 public:
     virtual ~FtpEngine() = default;
 
-    using StateSink = std::function<void(WinInetState)>;
-    using ProgressSink = std::function<void(const FtpProgress&)>;
+    using StateSink = std::function<void(TWinInetState)>;
+    using ProgressSink = std::function<void(const TFTPProgressInfo&)>;
 
     // Set once by the transport before the first call; the engine reports through them on the
     // worker thread.
@@ -140,20 +149,34 @@ public:
     virtual FtpResult printDir(QString& dir) = 0;
     // The entries of folder (empty: the current one), without "." and "..".
     virtual FtpResult list(const QString& folder, QList<FtpEntry>& entries) = 0;
-    // Puts the local file to remote, replacing it. Ok only when the server holds as many bytes as
-    // the local file had.
-    virtual FtpResult putFile(const QString& localPath, const QString& remotePath) = 0;
+    // Puts the local file to remote, replacing what is there, so that the server holds the old
+    // file or the new one whole at every moment: the file is sent under a temporary name in the
+    // same folder (remoteTemporaryPath) and renamed into place once the server holds all of it.
+    // Ok only then. A failed put leaves the old file as it was and removes the temporary file
+    // while the connection is there to do it; otherwise the reply names the file left behind.
+    FtpResult putFile(const QString& localPath, const QString& remotePath);
     // Closes the connection (QUIT when it is alive); always ends in wsNone.
     virtual void disconnect() = 0;
     virtual bool connected() const = 0;
 
 protected:
-    void reportState(WinInetState state) const
+    // The steps of putFile, each one command or one transfer on the connection.
+    // Sends the local file to remote as it is (a file there is overwritten): Ok only when the
+    // server holds as many bytes as the local file had.
+    virtual FtpResult store(const QString& localPath, const QString& remotePath) = 0;
+    // RNFR and RNTO.
+    virtual FtpResult rename(const QString& from, const QString& to) = 0;
+    // DELE.
+    virtual FtpResult remove(const QString& path) = 0;
+    // Whether path is a file the server can size (SIZE): a folder is none.
+    virtual bool isFile(const QString& path) = 0;
+
+    void reportState(TWinInetState state) const
     {
         if (m_stateSink)
             m_stateSink(state);
     }
-    void reportProgress(const FtpProgress& progress) const
+    void reportProgress(const TFTPProgressInfo& progress) const
     {
         if (m_progressSink)
             m_progressSink(progress);
@@ -161,6 +184,10 @@ protected:
     bool abortRequested() const { return m_abort && m_abort->load(); }
 
 private:
+    // What a failed put returns: the temporary file is removed while the connection allows it,
+    // else the reply names it.
+    FtpResult discard(const QString& temporary, FtpResult failure);
+
     StateSink m_stateSink;
     ProgressSink m_progressSink;
     const std::atomic<bool>* m_abort = nullptr;
@@ -192,15 +219,15 @@ public:
     void abort();
 
     // The state as last delivered on the GUI thread.
-    WinInetState state() const { return m_state; }
+    TWinInetState state() const { return m_state; }
     // The reply text of the last result delivered.
     QString lastReply() const { return m_lastReply; }
     // True while an operation is queued or running.
     bool busy() const { return m_pending > 0; }
 
 signals:
-    void stateChanged(podcast::WinInetState state);
-    void progress(const podcast::FtpProgress& progress);
+    void stateChanged(podcast::TWinInetState state);
+    void progress(const podcast::TFTPProgressInfo& progress);
 
 protected:
     bool event(QEvent* event) override;
@@ -218,7 +245,7 @@ private:
     std::deque<std::function<void()>> m_deliveries;
     platform::MessagePoster m_poster;
     std::unique_ptr<Worker> m_worker;
-    WinInetState m_state = WinInetState::wsNone;
+    TWinInetState m_state = TWinInetState::wsNone;
     QString m_lastReply;
     int m_pending = 0;
 };
@@ -231,5 +258,5 @@ inline std::unique_ptr<FtpTransport> makeCurlFtpTransport(QObject* parent = null
 
 } // namespace podcast
 
-Q_DECLARE_METATYPE(podcast::WinInetState)
-Q_DECLARE_METATYPE(podcast::FtpProgress)
+Q_DECLARE_METATYPE(podcast::TWinInetState)
+Q_DECLARE_METATYPE(podcast::TFTPProgressInfo)

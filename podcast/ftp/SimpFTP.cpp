@@ -15,7 +15,7 @@ QString AddRemoteSlash(const QString& s, TFTPFileSystemType type)
     return s + u'/';
 }
 
-QString AddLocalSlash(const QString& s)
+QString AddBackslash(const QString& s)
 {
     return s.endsWith(u'/') ? s : s + u'/';
 }
@@ -41,7 +41,7 @@ qint64 GetLocalFileSize(const QString& name)
     return file.size();
 }
 
-int QuickProgressPercent(const FtpProgress& progress)
+int QuickProgressPercent(const TFTPProgressInfo& progress)
 {
     if (progress.fileSize <= 0)
         return 0;
@@ -53,22 +53,25 @@ TSimpleFTP::TSimpleFTP(std::unique_ptr<FtpEngine> engine, QObject* parent)
     : TWinInetControl(std::move(engine), parent)
 {
     setPort(21);
-    connect(&transport(), &FtpTransport::progress, this, [this](const FtpProgress& progress) {
-        m_progress = progress;
-        if (!m_progress.fileName.isEmpty())
-            emit OnTransferProgress(m_progress);
-    });
+    connect(&transport(), &FtpTransport::progress, this, &TSimpleFTP::StatusCallback);
+}
+
+void TSimpleFTP::StatusCallback(const TFTPProgressInfo& progress)
+{
+    m_progress = progress;
+    if (!m_progress.fileName.isEmpty())
+        emit OnTransferProgress(m_progress);
 }
 
 void TSimpleFTP::setFileSystemType(TFTPFileSystemType type)
 {
-    if (State() != WinInetState::wsConnected)
+    if (State() != TWinInetState::wsConnected)
         m_fileSystemType = type;
 }
 
 bool TSimpleFTP::Connect()
 {
-    if (State() == WinInetState::wsConnected) {
+    if (State() == TWinInetState::wsConnected) {
         if (!m_remoteDir.isEmpty())
             ChangeDir(m_remoteDir);
         emit OnConnected();
@@ -92,7 +95,7 @@ bool TSimpleFTP::Connect()
         return false;
     }
     // The state arrives before the result; a connection that dropped meanwhile is not connected.
-    if (State() != WinInetState::wsConnected)
+    if (State() != TWinInetState::wsConnected)
         return false;
     m_greeting = result.reply;
     if (!m_remoteDir.isEmpty())
@@ -108,7 +111,7 @@ bool TSimpleFTP::Disconnect()
 
 QString TSimpleFTP::RemoteDir()
 {
-    if (State() != WinInetState::wsConnected)
+    if (State() != TWinInetState::wsConnected)
         return m_remoteDir;
     bool alive = true;
     auto dir = std::make_shared<QString>();
@@ -125,7 +128,7 @@ QString TSimpleFTP::RemoteDir()
 
 bool TSimpleFTP::ChangeDir(const QString& dir)
 {
-    if (State() != WinInetState::wsConnected) {
+    if (State() != TWinInetState::wsConnected) {
         m_remoteDir = dir;
         return true;
     }
@@ -148,12 +151,12 @@ bool TSimpleFTP::PutFile(const QString& name)
 {
     if (name.contains(u'/'))
         return PutFile(name, AddRemoteSlash(RemoteDir(), m_fileSystemType) + QFileInfo(name).fileName());
-    return PutFile(AddLocalSlash(m_localDir) + name, AddRemoteSlash(RemoteDir(), m_fileSystemType) + name);
+    return PutFile(AddBackslash(m_localDir) + name, AddRemoteSlash(RemoteDir(), m_fileSystemType) + name);
 }
 
 bool TSimpleFTP::PutFile(const QString& localFile, const QString& remoteFile)
 {
-    if (State() != WinInetState::wsConnected) {
+    if (State() != TWinInetState::wsConnected) {
         noteFailure(FtpResult{FtpError::NotConnected, QString()});
         return false;
     }
@@ -162,7 +165,7 @@ bool TSimpleFTP::PutFile(const QString& localFile, const QString& remoteFile)
         noteFailure(FtpResult{FtpError::LocalFileNotFound, QString()});
         return false;
     }
-    m_progress = FtpProgress{0, size, QFileInfo(localFile).fileName()};
+    m_progress = TFTPProgressInfo{0, size, QFileInfo(localFile).fileName()};
     bool alive = true;
     const FtpResult result = waitFor(
         [this, localFile, remoteFile](FtpTransport::Done done) {

@@ -18,8 +18,8 @@ enum class TFTPTransferType { ttUnknown = 0, ttAscii = 1, ttBinary = 2 };
 // The path routines of the FTP units.
 // S with a "/" at its end (an empty S becomes "/"); unchanged when it has one, or for ftUnknown.
 QString AddRemoteSlash(const QString& s, TFTPFileSystemType type = TFTPFileSystemType::ftUnix);
-// S with the local folder separator at its end, unless it has one.
-QString AddLocalSlash(const QString& s);
+// S with the local folder separator (a "/" on this system) at its end, unless it has one.
+QString AddBackslash(const QString& s);
 // S without its last "/" or "\"; a one-character S stays as it is.
 QString StripTrailingSlash(const QString& s);
 // S up to and including its last "/"; empty when it has none.
@@ -27,7 +27,7 @@ QString UrlDirPart(const QString& s);
 // The size in bytes of the local file, or -1 when it cannot be opened for reading.
 qint64 GetLocalFileSize(const QString& name);
 // The per-file progress bar's position, 0 to 100: BytesDone of FileSize, rounded; 0 for no size.
-int QuickProgressPercent(const FtpProgress& progress);
+int QuickProgressPercent(const TFTPProgressInfo& progress);
 
 class TSimpleFTP : public TWinInetControl {
     Q_OBJECT
@@ -46,7 +46,8 @@ public:
     bool Passive() const { return passive; }
     void setPassive(bool value) { passive = value; }
     // Called just before the connection opens; may change the user name and password.
-    std::function<void(QString& userName, QString& password)> OnLogin;
+    using TLoginEvent = std::function<void(QString& userName, QString& password)>;
+    TLoginEvent OnLogin;
 
     // The current remote folder: the server's while connected, else the one stored.
     QString RemoteDir();
@@ -71,14 +72,16 @@ public:
     QList<FtpEntry> FileEntries() const { return m_fileEntries; }
     // The server's reply to the login.
     QString Greeting() const { return m_greeting; }
-    FtpProgress ProgressInfo() const { return m_progress; }
+    TFTPProgressInfo ProgressInfo() const { return m_progress; }
 
 signals:
     void OnDirectoryChange();
     void OnFindItem(const podcast::FtpEntry& entry);
-    void OnTransferProgress(const podcast::FtpProgress& progress);
+    void OnTransferProgress(const podcast::TFTPProgressInfo& progress);
 
 private:
+    // The transport's report of the bytes of a put so far; the state reports go to the base.
+    void StatusCallback(const TFTPProgressInfo& progress);
     int FindFiles(const QString& mask, bool fillList, bool fullPaths);
 
     TFTPTransferType m_transferType = TFTPTransferType::ttBinary;
@@ -89,7 +92,7 @@ private:
     QStringList m_fileNames;
     QList<FtpEntry> m_fileEntries;
     QString m_greeting;
-    FtpProgress m_progress;
+    TFTPProgressInfo m_progress;
 };
 
 } // namespace podcast

@@ -10,10 +10,7 @@ TWinInetControl::TWinInetControl(std::unique_ptr<FtpEngine> engine, QObject* par
     : QObject(parent)
     , m_transport(std::make_unique<FtpTransport>(std::move(engine)))
 {
-    connect(m_transport.get(), &FtpTransport::stateChanged, this, [this](WinInetState state) {
-        if (!m_destroying)
-            setState(state);
-    });
+    connect(m_transport.get(), &FtpTransport::stateChanged, this, &TWinInetControl::StatusCallback);
 }
 
 TWinInetControl::~TWinInetControl()
@@ -72,20 +69,26 @@ FtpResult TWinInetControl::waitFor(const std::function<void(FtpTransport::Done)>
 void TWinInetControl::RaiseWinInetError(const FtpResult& result)
 {
     m_lastError = result;
-    setState(WinInetState::wsNone);
+    setState(TWinInetState::wsNone);
     qCInfo(lcPodcast) << "FTP:" << LastErrorText() << result.reply;
 }
 
-bool TWinInetControl::setState(WinInetState state)
+void TWinInetControl::StatusCallback(TWinInetState state)
+{
+    if (!m_destroying)
+        setState(state);
+}
+
+bool TWinInetControl::setState(TWinInetState state)
 {
     if (state == m_state)
         return false;
     m_state = state;
     emit OnStateChange(state);
     // A connection that ends, by Disconnect() or by the server, is announced once.
-    if (state == WinInetState::wsConnected)
+    if (state == TWinInetState::wsConnected)
         m_hadConnection = true;
-    if (state == WinInetState::wsNone && m_hadConnection) {
+    if (state == TWinInetState::wsNone && m_hadConnection) {
         m_hadConnection = false;
         emit OnDisconnected();
     }
@@ -94,7 +97,7 @@ bool TWinInetControl::setState(WinInetState state)
 
 bool TWinInetControl::Connect()
 {
-    return m_state == WinInetState::wsConnected;
+    return m_state == TWinInetState::wsConnected;
 }
 
 bool TWinInetControl::Disconnect()
@@ -103,7 +106,7 @@ bool TWinInetControl::Disconnect()
     waitFor([this](FtpTransport::Done done) { m_transport->disconnectFromHost(std::move(done)); }, alive);
     if (!alive)
         return false;
-    setState(WinInetState::wsNone);
+    setState(TWinInetState::wsNone);
     return true;
 }
 

@@ -49,14 +49,14 @@ public:
     // Milliseconds; 0 is stored as 300000.
     uint32_t ConnectTimeout() const { return m_connectTimeout; }
     void setConnectTimeout(uint32_t milliseconds) { m_connectTimeout = milliseconds == 0 ? 300000 : milliseconds; }
-    ResolveNames resolveNames() const { return m_resolveNames; }
-    void setResolveNames(ResolveNames resolve) { m_resolveNames = resolve; }
+    TResolveNames ResolveNames() const { return m_resolveNames; }
+    void setResolveNames(TResolveNames resolve) { m_resolveNames = resolve; }
     // Failures are always values (LastError(), LastErrorText()); this only says whether a window
     // wants them shown.
     bool SilentExceptions() const { return m_silentExceptions; }
     void setSilentExceptions(bool silent) { m_silentExceptions = silent; }
 
-    WinInetState State() const { return m_state; }
+    TWinInetState State() const { return m_state; }
     QString StateText() const { return winInetStateText(m_state, m_hostName); }
     // The server's last reply, or "No error description available".
     QString LastResponseText() const;
@@ -71,7 +71,7 @@ public:
     void Abort();
 
 signals:
-    void OnStateChange(podcast::WinInetState state);
+    void OnStateChange(podcast::TWinInetState state);
     void OnConnected();
     void OnDisconnected();
 
@@ -81,11 +81,13 @@ protected:
     // Runs one transport call to its end while the GUI thread keeps serving events; false in
     // alive when this object was destroyed meanwhile.
     FtpResult waitFor(const std::function<void(FtpTransport::Done)>& start, bool& alive);
+    // The transport's report of a new state of the control connection.
+    void StatusCallback(TWinInetState state);
     // A failure: the state becomes wsNone, and the failure is kept for LastError().
     void RaiseWinInetError(const FtpResult& result);
     void noteFailure(const FtpResult& result) { m_lastError = result; }
     // Stores the state and fires OnStateChange; false when it was the state already.
-    bool setState(WinInetState state);
+    bool setState(TWinInetState state);
     bool passive = true;
 
 private:
@@ -103,9 +105,9 @@ private:
     QString m_proxyName;
     QStringList m_proxyBypassList;
     uint32_t m_connectTimeout = 300000;
-    ResolveNames m_resolveNames = ResolveNames::rnLocal;
+    TResolveNames m_resolveNames = TResolveNames::rnLocal;
     bool m_silentExceptions = true;
-    WinInetState m_state = WinInetState::wsNone;
+    TWinInetState m_state = TWinInetState::wsNone;
     FtpResult m_lastError;
 };
 

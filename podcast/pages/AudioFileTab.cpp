@@ -144,6 +144,8 @@ void AudioFileTab::bind(PodcastRecord& record, const XvqContext& context)
 void AudioFileTab::UIUpdate(PodcastRecord& record, const XvqContext& context)
 {
     bind(record, context);
+    m_filledPath = record.AudioFilePath;
+    m_filledPublished = IsPublishedWithoutAudio(record);
     UIUpdateAudioTab(record.AudioFilePath, record);
 }
 
@@ -155,16 +157,22 @@ bool AudioFileTab::UIUpdateAudioTab(const QString& path, PodcastRecord& record)
         m_path->clear();
         m_duration->clear();
         m_readPath.clear();
+        // No file, no length: the episode's published duration stands.
+        SetDuration(record, 0);
         SetAudioControlEnable(false);
         return false;
     }
     record.AudioFilePath = path;
     m_path->setText(path);
     const platform::FileStamp stamp = platform::FileStamp::ofPath(path);
+    // An episode whose audio is only on the server keeps the size it was published with.
+    const qint64 publishedSize = record.FileSize;
     const bool read = readAudio(path, record);
+    if (!read && IsPublishedWithoutAudio(record))
+        record.FileSize = publishedSize;
     m_readPath = read ? path : QString();
     m_readStamp = read ? stamp : platform::FileStamp();
-    m_duration->setText(read ? DurationText(record) : QString());
+    m_duration->setText(read ? DurationText(record) : IsPublishedWithoutAudio(record) ? record.ItemDuration : QString());
     SetAudioControlEnable(read);
     return read;
 }
@@ -293,6 +301,8 @@ void AudioFileTab::clearFields()
     XvqPageWidget::clearFields();
     m_duration->clear();
     m_readPath.clear();
+    m_filledPath.clear();
+    m_filledPublished = false;
     SetAudioControlEnable(false);
 }
 
@@ -303,9 +313,17 @@ StepVerdict AudioFileTab::Gather(PodcastRecord& record, const XvqContext& contex
     record.AudioFilePath = path;
     if (path.isEmpty()) {
         record.AudioFileName.clear();
+        // An episode published before keeps its address; any other has no audio to be found at one.
+        if (!m_filledPublished)
+            record.ItemURL.clear();
         return StepVerdict::Proceed;
     }
     const QFileInfo file(path);
+    if (!file.isFile() && m_filledPublished && path == m_filledPath) {
+        // Published, its audio on the server: edited without it, its address and length kept.
+        record.AudioFileName = file.fileName();
+        return StepVerdict::Proceed;
+    }
     if (!file.isFile()) {
         showXvqMessage(context, QString::fromLatin1(kAudioNotFoundWarning), platform::MB_OK | platform::MB_ICONWARNING);
         m_path->setFocus();
@@ -323,7 +341,7 @@ StepVerdict AudioFileTab::Gather(PodcastRecord& record, const XvqContext& contex
     record.AudioFileName = file.fileName();
     if (HasAggregatorUnsafeCharacters(record.AudioFileName))
         showXvqMessage(context, QString::fromLatin1(kAggregatorWarning), platform::MB_OK | platform::MB_ICONWARNING);
-    record.ItemURL = WebLinkOfFile(record.WebsiteLink, record.AudioFileName);
+    record.ItemURL = EpisodeAudioLink(record);
     return StepVerdict::Proceed;
 }
 
@@ -415,7 +433,7 @@ void AudioFileTab::rereadChangedFile()
     if (m_record == nullptr || m_readPath.isEmpty() || m_readPath != m_record->AudioFilePath
         || m_path->text().trimmed() != m_readPath || platform::FileStamp::ofPath(m_readPath) == m_readStamp)
         return;
-    const quint64 duration = m_record->DurationMs;
+    const qint64 duration = m_record->DurationMs;
     const auto size = m_record->FileSize;
     const TID3InfoRecord tag = m_record->SongInfo;
     const bool autofill = m_record->UseID3Tag;

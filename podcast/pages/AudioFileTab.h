@@ -88,6 +88,11 @@ private:
     XvqContext m_context;
     // The path whose length and tag the record holds; empty when the last read failed.
     QString m_readPath;
+    // The episode's audio path as the page was filled, and whether the episode was then published
+    // with audio this computer does not hold: such a path is left as it is, the audio being on the
+    // server.
+    QString m_filledPath;
+    bool m_filledPublished = false;
     // The file as it was when it was read.
     platform::FileStamp m_readStamp;
 };

@@ -58,6 +58,8 @@ FTPInfoTab::FTPInfoTab(QWidget* parent) : XvqPageWidget(XvqPage::FTPInfo, parent
 
     for (QLineEdit* field : {m_address, m_folder, m_port, m_loginName})
         reportEdits(field, SIGNAL(textEdited(QString)));
+    for (QLineEdit* field : {m_address, m_port, m_loginName})
+        connect(field, &QLineEdit::textEdited, this, &FTPInfoTab::hostSettingsChanged);
     connect(m_folder, &QLineEdit::editingFinished, this, [this] { UploadPathEditExit(); });
     connect(m_browse, &QPushButton::clicked, this, [this] { FTPBrowseButtonClick(); });
 }

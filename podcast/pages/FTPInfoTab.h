@@ -36,6 +36,11 @@ public:
     // "Bro&wse ..." is enabled once a chooser can be made.
     void setRemoteFolderChooserFactory(RemoteFolderChooserFactory factory);
 
+signals:
+    // The user edited a value the host keeps in its settings (address, port, login name): the host
+    // has changes to save, as when they are edited on the host page.
+    void hostSettingsChanged();
+
 private:
     void UploadPathEditExit();
     void FTPBrowseButtonClick();

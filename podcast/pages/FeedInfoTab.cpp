@@ -141,7 +141,8 @@ void FeedInfoTab::UIUpdate(PodcastRecord& record, const XvqContext& context)
     const FillGuard guard(*this);
     m_webLink->setText(record.WebsiteLink);
     m_feedName->setText(record.FeedName);
-    m_feedUrl->setText(WebLinkOfFile(record.WebsiteLink, record.FeedName));
+    m_storedFeedUrl = record.FeedURL;
+    m_feedUrl->setText(shownFeedAddress(record.FeedName));
     m_title->setText(record.FeedTitle);
     m_description->setPlainText(record.FeedDescription);
     // Once the project is saved, its feed keeps its name: the feed is already published under it.
@@ -157,14 +158,21 @@ void FeedInfoTab::selectLanguage(const QString& stored)
 {
     while (m_language->count() > LanguageLines().size())
         m_language->removeItem(m_language->count() - 1);
+    m_storedLanguage = stored.trimmed();
     const int index = LanguageLineIndex(stored);
     if (index >= 0) {
         m_language->setCurrentIndex(index);
-        return;
+    } else {
+        // A language the list does not know stays the project's: it is shown and kept, not replaced.
+        m_language->addItem(m_storedLanguage);
+        m_language->setCurrentIndex(m_language->count() - 1);
     }
-    // A language the list does not know stays the project's: it is shown and kept, not replaced.
-    m_language->addItem(stored.trimmed());
-    m_language->setCurrentIndex(m_language->count() - 1);
+    m_storedLanguageIndex = m_language->currentIndex();
+}
+
+QString FeedInfoTab::shownFeedAddress(const QString& feedName) const
+{
+    return m_webLink->text().isEmpty() ? m_storedFeedUrl : WebLinkOfFile(m_webLink->text(), feedName);
 }
 
 StepVerdict FeedInfoTab::Gather(PodcastRecord& record, const XvqContext& context)
@@ -183,12 +191,16 @@ StepVerdict FeedInfoTab::Gather(PodcastRecord& record, const XvqContext& context
     record.FeedFilePath = paths.FeedFilePath;
     record.HTMLFilePath = paths.HTMLFilePath;
     record.HTMLFileName = paths.HTMLFileName;
-    record.FeedURL = paths.FeedURL;
-    record.HTMLFileLink = paths.HTMLFileLink;
+    // Without a host's web link the project keeps the addresses it has (the link of a feed opened).
+    if (!record.WebsiteLink.isEmpty()) {
+        record.FeedURL = paths.FeedURL;
+        record.HTMLFileLink = paths.HTMLFileLink;
+    }
     record.SeriesWebMaster = m_webmaster->text().trimmed();
     record.SeriesCopyright = m_copyright->text().trimmed();
     record.SeriesEditor = m_editor->text().trimmed();
-    record.SeriesLanguage = m_language->currentText().trimmed();
+    const bool languageKept = !m_storedLanguage.isEmpty() && m_language->currentIndex() == m_storedLanguageIndex;
+    record.SeriesLanguage = languageKept ? m_storedLanguage : m_language->currentText().trimmed();
     record.SeriesTTL = m_ttl->value();
     return StepVerdict::Proceed;
 }
@@ -198,7 +210,7 @@ void FeedInfoTab::FeedNameEditExit()
     const QString name = NormaliseFeedName(m_feedName->text());
     if (name != m_feedName->text())
         m_feedName->setText(name);
-    m_feedUrl->setText(WebLinkOfFile(m_webLink->text(), name));
+    m_feedUrl->setText(shownFeedAddress(name));
     if (!name.isEmpty() && !IsPlainFileName(name)) {
         refuseFeedName();
         return;
@@ -217,7 +229,7 @@ void FeedInfoTab::refuseFeedName()
 
 void FeedInfoTab::FeedNameEditKeyUp()
 {
-    m_feedUrl->setText(WebLinkOfFile(m_webLink->text(), m_feedName->text().trimmed()));
+    m_feedUrl->setText(shownFeedAddress(m_feedName->text().trimmed()));
 }
 
 void FeedInfoTab::checkEmail(QLineEdit* field)

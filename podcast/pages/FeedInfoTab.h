@@ -34,7 +34,12 @@ private:
     void checkEmail(QLineEdit* field);
     // Shows the example labels of the field that took the focus (none for the others).
     void showHints(QObject* field);
+    // Selects the line of the stored language (a line, or the code a feed gave); a language the
+    // list does not know is added to it.
     void selectLanguage(const QString& stored);
+    // The feed's address as the field shows it: under the web link, or, without one, the address
+    // the project has.
+    QString shownFeedAddress(const QString& feedName) const;
 
     QLineEdit* m_webLink = nullptr;
     QLineEdit* m_feedName = nullptr;
@@ -46,6 +51,12 @@ private:
     QLineEdit* m_copyright = nullptr;
     QComboBox* m_language = nullptr;
     QSpinBox* m_ttl = nullptr;
+    // The language stored when the page was filled and the line that showed it: unless another line
+    // is chosen, the project keeps the language as it was stored (a feed's code stays a code).
+    QString m_storedLanguage;
+    int m_storedLanguageIndex = -1;
+    // The feed's address the project had when the page was filled.
+    QString m_storedFeedUrl;
     struct Hint {
         QObject* field;
         std::vector<QLabel*> labels;

@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace podcast {
@@ -132,7 +133,8 @@ FeediTunesInfoTab::FeediTunesInfoTab(QWidget* parent) : XvqPageWidget(XvqPage::F
     reportEdits(m_categories->model(), SIGNAL(rowsInserted(QModelIndex, int, int)));
     reportEdits(m_categories->model(), SIGNAL(rowsRemoved(QModelIndex, int, int)));
     reportEdits(m_image, SIGNAL(textChanged(QString)));
-    connect(categoryButton, &QPushButton::clicked, this, &FeediTunesInfoTab::SeriesCategoryButtonClick);
+    // The button's own drop-down: under the button, or above it where the screen ends below.
+    categoryButton->setMenu(m_categoryMenu);
     connect(browse, &QPushButton::clicked, this, &FeediTunesInfoTab::FeedImageBrowseClick);
     connect(remove, &QPushButton::clicked, this, &FeediTunesInfoTab::RemoveImageClick);
     connect(m_image, &QLineEdit::editingFinished, this, &FeediTunesInfoTab::FeedImageEditExit);
@@ -160,6 +162,8 @@ void FeediTunesInfoTab::UIUpdate(PodcastRecord& record, const XvqContext& contex
     m_categories->clear();
     m_categories->addItems(CategoryLines(record));
     m_image->setText(record.FeedImagePath);
+    m_filledImagePath = record.FeedImagePath;
+    m_filledImageLink = record.FeedImageLink;
     if (record.FeedImagePath.isEmpty())
         clearPicture();
     else
@@ -181,9 +185,17 @@ StepVerdict FeediTunesInfoTab::Gather(PodcastRecord& record, const XvqContext& c
         lines << m_categories->item(i)->text();
     SetCategoriesFromLines(lines, record);
     record.FeedImagePath = m_image->text().trimmed();
-    // Without artwork the feed must not keep announcing the one removed.
     record.ArtworkFileName = record.FeedImagePath.isEmpty() ? QString() : QFileInfo(record.FeedImagePath).fileName();
-    record.FeedImageLink = WebLinkOfFile(record.WebsiteLink, record.ArtworkFileName);
+    if (record.FeedImagePath.isEmpty()) {
+        // Without artwork the feed must not keep announcing the one removed; a picture the feed gave
+        // that was never on this computer stays.
+        if (!m_filledImagePath.isEmpty() || record.FeedImageLink != m_filledImageLink)
+            record.FeedImageLink.clear();
+    } else if (!record.WebsiteLink.isEmpty()) {
+        record.FeedImageLink = WebLinkOfFile(record.WebsiteLink, record.ArtworkFileName);
+    } else if (QUrl(record.FeedImageLink).fileName() != record.ArtworkFileName) {
+        record.FeedImageLink.clear();
+    }
     if (record.ItemSubtitle.isEmpty())
         record.ItemSubtitle = record.FeedSubtitle;
     if (record.ItemKeywords.isEmpty())
@@ -207,12 +219,6 @@ bool FeediTunesInfoTab::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return XvqPageWidget::eventFilter(watched, event);
-}
-
-void FeediTunesInfoTab::SeriesCategoryButtonClick()
-{
-    auto* button = qobject_cast<QWidget*>(sender());
-    m_categoryMenu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 
 void FeediTunesInfoTab::CategoryPopupClick(const QString& line)

@@ -28,7 +28,6 @@ protected:
 private:
     // Leaving the keywords: words separated by ", ".
     void SeriesSearchEditExit();
-    void SeriesCategoryButtonClick();
     void CategoryPopupClick(const QString& line);
     void SeriesCategorySelectedKeyDown();
     void FeedImageBrowseClick();
@@ -49,6 +48,10 @@ private:
     QCheckBox* m_explicit = nullptr;
     QCheckBox* m_block = nullptr;
     QMenu* m_categoryMenu = nullptr;
+    // The artwork path and link the page was filled with: a picture removed here leaves the feed, a
+    // feed's picture that was never on this computer stays.
+    QString m_filledImagePath;
+    QString m_filledImageLink;
     QListWidget* m_categories = nullptr;
     QLineEdit* m_image = nullptr;
     QLabel* m_picture = nullptr;

@@ -234,7 +234,7 @@ StepVerdict HostSelectionTab::Gather(PodcastRecord& record, const XvqContext& co
     }
     const QString& web = record.WebsiteLink;
     if (!web.isEmpty()) {
-        record.ItemURL = WebLinkOfFile(web, record.AudioFileName);
+        record.ItemURL = EpisodeAudioLink(record);
         record.FeedURL = WebLinkOfFile(web, record.FeedName);
         record.HTMLFileLink = WebLinkOfFile(web, record.HTMLFileName);
         if (!record.ArtworkFileName.isEmpty())

@@ -27,6 +27,9 @@ public:
 
     // The user edited the host's account since it was loaded or saved.
     bool hostChanged() const { return m_hostChanged; }
+    // The user edited a value of the host on another page (the FTP page's port): the host is asked
+    // about and saved as after an edit here.
+    void markHostChanged() { m_hostChanged = true; }
     // Writes the record's host into the user's host files ("&Remove Host" follows the new type);
     // a failure is shown. Clears the changed mark on success.
     bool SaveHostInformation(PodcastRecord& record, const XvqContext& context);

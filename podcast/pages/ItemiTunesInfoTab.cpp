@@ -25,7 +25,8 @@ ItemiTunesInfoTab::ItemiTunesInfoTab(QWidget* parent) : XvqPageWidget(XvqPage::I
     form->addRow(tr("&Keywords :"), m_keywords);
     m_summary = namedMemo("ItemSummaryMemo", this);
     form->addRow(tr("Su&mmary :"), m_summary);
-    // The length comes from the audio file: it is shown, not typed, and gathered from the record.
+    // The length comes from the audio file, or, for an episode whose audio is only on the server, from
+    // its feed: it is shown, not typed, and gathered from the record.
     m_duration = namedReadOnlyEdit("DurationEdit", this);
     form->addRow(tr("Duration :"), m_duration);
     layout->addLayout(form, 1);
@@ -64,7 +65,7 @@ void ItemiTunesInfoTab::UIUpdate(PodcastRecord& record, const XvqContext&)
     m_subtitle->setText(record.ItemSubtitle);
     m_keywords->setText(record.ItemKeywords);
     m_summary->setPlainText(record.ItemSummary);
-    m_duration->setText(DurationText(record));
+    m_duration->setText(EpisodeDurationText(record));
     m_explicit->setChecked(IsYes(record.ItemExplicit));
     m_block->setChecked(IsYes(record.ItemBlock));
 }
@@ -75,7 +76,7 @@ StepVerdict ItemiTunesInfoTab::Gather(PodcastRecord& record, const XvqContext&)
     record.ItemSubtitle = m_subtitle->text();
     record.ItemKeywords = m_keywords->text();
     record.ItemSummary = m_summary->toPlainText();
-    record.ItemDuration = DurationText(record);
+    record.ItemDuration = EpisodeDurationText(record);
     record.ItemExplicit = YesNo(m_explicit->isChecked());
     record.ItemBlock = YesNo(m_block->isChecked());
     return StepVerdict::Proceed;

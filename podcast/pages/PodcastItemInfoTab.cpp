@@ -51,7 +51,7 @@ PodcastItemInfoTab::PodcastItemInfoTab(QWidget* parent) : XvqPageWidget(XvqPage:
 void PodcastItemInfoTab::UIUpdate(PodcastRecord& record, const XvqContext&)
 {
     const FillGuard guard(*this);
-    record.ItemURL = WebLinkOfFile(record.WebsiteLink, record.AudioFileName);
+    record.ItemURL = EpisodeAudioLink(record);
     m_link->setText(record.ItemURL);
     if (record.UseID3Tag) {
         record.ItemTitle = platform::codecs::songInfoText(record.SongInfo.title).left(kTagTextLength);

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace podcast {
 
@@ -37,6 +38,11 @@ void ClearItemFields(PodcastRecord& record)
     record.ItemExplicit = QStringLiteral("No");
     record.ItemBlock = QStringLiteral("No");
     record.ItemDuration.clear();
+    record.ItemGuid.clear();
+    record.AudioKind = AudioFileKind::None;
+    record.FileSize = 0;
+    record.DurationMs = 0;
+    record.Hours = record.Minutes = record.Seconds = 0;
     record.HTMLFileName.clear();
     record.HTMLFileLink.clear();
     record.HTMLFilePath.clear();
@@ -45,6 +51,25 @@ void ClearItemFields(PodcastRecord& record)
     record.ItemDescription.clear();
     record.ItemDateTime.clear();
     record.ItemUploaded = false;
+}
+
+std::optional<bool> YesNoValue(const QString& text)
+{
+    const QString value = text.trimmed();
+    for (const char* yes : {"yes", "true", "explicit"}) {
+        if (value.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    for (const char* no : {"no", "false", "clean"}) {
+        if (value.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return std::nullopt;
+}
+
+bool IsPublishedWithoutAudio(const PodcastRecord& record)
+{
+    return record.ItemUploaded && !record.ItemURL.trimmed().isEmpty() && !QFileInfo(record.AudioFilePath).isFile();
 }
 
 std::optional<AudioFileKind> audioKindOfPath(const QString& path)
@@ -57,6 +82,21 @@ std::optional<AudioFileKind> audioKindOfPath(const QString& path)
     if (suffix == QLatin1String("wma"))
         return AudioFileKind::Wma;
     return std::nullopt;
+}
+
+QString audioMimeTypeOfPath(const QString& path)
+{
+    static const std::pair<const char*, const char*> types[] = {
+        {"wav", "audio/wave"}, {"mp3", "audio/mpeg"}, {"wma", "audio/wma"},  {"ogg", "audio/ogg"},
+        {"oga", "audio/ogg"},  {"opus", "audio/opus"}, {"m4a", "audio/mp4"}, {"aac", "audio/aac"},
+        {"flac", "audio/flac"},
+    };
+    const QString suffix = QFileInfo(path).suffix();
+    for (const auto& [extension, type] : types) {
+        if (suffix.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(type);
+    }
+    return {};
 }
 
 bool IsPlainFileName(const QString& name)

@@ -97,12 +97,28 @@ struct PodcastRecord {
     QString HTMLFilePath;
 };
 
-// Empties the record for a new episode. The duration is cleared as well: a new episode whose audio
-// cannot be read must not carry the previous episode's length into the feed. ItemGuid stays.
+// Empties the record for a new episode. The duration, the audio's size and the guid are cleared as
+// well: a new episode whose audio cannot be read must not carry the previous episode's length into
+// the feed, nor be named in podcast clients as the episode before it.
 void ClearItemFields(PodcastRecord& record);
+
+// What a stored "Yes" or "No" (explicit, block) or a feed's value of that kind says: true for "yes",
+// "true" and "explicit", false for "no", "false" and "clean", in any case and without outer blanks;
+// nothing for any other text.
+std::optional<bool> YesNoValue(const QString& text);
+
+// Whether the episode in the record is published with audio this computer does not hold: it was
+// uploaded (or came from a feed), has its address, and its audio path names no file here. Such an
+// episode is edited and published without its audio, which stays on the server. An episode never
+// uploaded whose file has gone is not: its audio is missing, not published.
+bool IsPublishedWithoutAudio(const PodcastRecord& record);
 
 // The audio kind of a path's extension (any case); other extensions give nothing.
 std::optional<AudioFileKind> audioKindOfPath(const QString& path);
+// The MIME type a feed gives the audio of a path or address (its extension in any case): the three
+// kinds the builder reads, and the kinds other podcast tools publish (.ogg, .oga, .opus, .m4a, .aac,
+// .flac); empty for any other name.
+QString audioMimeTypeOfPath(const QString& path);
 
 // A name of a file within a folder and nothing more: not empty, not "." or "..", without "/" or
 // "\" (a folder on this system or on the one an older project came from), and without control

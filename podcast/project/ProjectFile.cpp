@@ -97,7 +97,8 @@ int saveDocument(const QString& path, const IniDocument& document)
     return PdiOk;
 }
 
-// The form of the file's multi-line texts: the first layout's unless the file says otherwise.
+// The form of the file's multi-line texts: the first layout's unless the file says otherwise. The
+// same mark says that its dates are in UTC; the first layout's are in local time.
 TextEscapes textEscapesOf(const IniDocument& document)
 {
     return document.value(name(kSettings), name(kBackslashEscapes)) == QStringLiteral("1") ? TextEscapes::Backslashes
@@ -105,29 +106,35 @@ TextEscapes textEscapesOf(const IniDocument& document)
 }
 
 // Before a file of the first layout is changed, its multi-line texts are rewritten into the form
-// this writer uses, so that the file holds one form throughout; markBackslashEscapes then says so.
-void adoptBackslashEscapes(IniDocument& document)
+// this writer uses and its dates into UTC, so that the file holds one layout throughout;
+// markCurrentLayout then says so.
+void adoptCurrentLayout(IniDocument& document)
 {
     if (textEscapesOf(document) == TextEscapes::Backslashes)
         return;
-    const auto convert = [&](const QString& section, const char* key) {
+    const auto convert = [&](const QString& section, const char* key, const std::function<QString(const QString&)>& form) {
         if (const std::optional<QString> value = document.value(section, name(key)))
-            document.setValue(section, name(key),
-                              escapeText(unescapeText(*value, TextEscapes::Original), TextEscapes::Backslashes));
+            document.setValue(section, name(key), form(*value));
     };
-    convert(name(kFeedInfo), kFeedDescription);
-    convert(name(kFeedItunesInfo), kFeedSummary);
+    const auto text = [](const QString& value) {
+        return escapeText(unescapeText(value, TextEscapes::Original), TextEscapes::Backslashes);
+    };
+    convert(name(kFeedInfo), kFeedDescription, text);
+    convert(name(kFeedInfo), kFeedDateTime, utcDateFromLocalDate);
+    convert(name(kFeedItunesInfo), kFeedSummary, text);
     for (const QString& section : document.sectionNames()) {
-        if (section.startsWith(name(kPodcastItem), Qt::CaseInsensitive))
-            convert(section, kItemDescription);
-        else if (section.startsWith(name(kItemItunesInfo), Qt::CaseInsensitive))
-            convert(section, kItemSummary);
+        if (section.startsWith(name(kPodcastItem), Qt::CaseInsensitive)) {
+            convert(section, kItemDescription, text);
+            convert(section, kItemDateTime, utcDateFromLocalDate);
+        } else if (section.startsWith(name(kItemItunesInfo), Qt::CaseInsensitive)) {
+            convert(section, kItemSummary, text);
+        }
     }
 }
 
 // After a change: the settings writer puts the mark after the version; a file changed without its
 // settings gets it all the same.
-void markBackslashEscapes(IniDocument& document)
+void markCurrentLayout(IniDocument& document)
 {
     document.setValue(name(kSettings), name(kBackslashEscapes), QStringLiteral("1"));
 }
@@ -143,6 +150,14 @@ public:
     QString escaped(const QString& section, const QString& key) const
     {
         return unescapeText(text(section, key), m_escapes);
+    }
+    // Whether the file is of the first layout, whose dates are in local time.
+    bool firstLayout() const { return m_escapes == TextEscapes::Original; }
+    qint64 size(const QString& section, const QString& key) const
+    {
+        const std::optional<QString> value = m_document.value(section, key);
+        const std::optional<qint64> number = value ? IniDocument::parseInteger(*value) : std::nullopt;
+        return number && *number > 0 ? *number : 0;
     }
     qint32 integer(const QString& section, const QString& key, qint32 fallback) const
     {
@@ -191,12 +206,6 @@ private:
     bool m_ok = true;
 };
 
-// Bytes of the local audio file, learnt without opening it; 0 for anything but a regular file.
-qint64 audioFileSize(const QString& path)
-{
-    return regularFileSize(path).value_or(0);
-}
-
 quint8 podcastTypeOf(qint32 value)
 {
     return value == 1 ? 1 : 0;
@@ -232,7 +241,8 @@ void readSettings(const Reader& in, PodcastRecord& record)
     record.FeedURL = in.text(feed, kFeedURL);
     record.FeedTitle = in.text(feed, kFeedTitle);
     record.FeedDescription = in.escaped(feed, kFeedDescription);
-    record.FeedDateTime = numericDateFromFeedDate(in.text(feed, kFeedDateTime));
+    const QString feedDate = in.text(feed, kFeedDateTime);
+    record.FeedDateTime = in.firstLayout() ? utcDateFromLocalDate(feedDate) : numericDateFromFeedDate(feedDate);
 
     const QString itunes = name(kFeedItunesInfo);
     record.FeedSubtitle = in.text(itunes, kFeedSubtitle);
@@ -282,11 +292,12 @@ void readItem(const Reader& in, int episode, PodcastRecord& record)
     record.ItemTitle = in.text(item, kItemTitle);
     record.ItemDescription = in.escaped(item, kItemDescription);
     QString date = in.text(item, kItemDateTime);
-    if (unnumbered) {
-        if (date.isEmpty())
-            date = in.text(name(kFeedInfo), kFeedDateTime);
+    if (unnumbered && date.isEmpty())
+        date = in.text(name(kFeedInfo), kFeedDateTime);
+    if (in.firstLayout())
+        date = utcDateFromLocalDate(date);
+    else if (unnumbered)
         date = numericDateFromFeedDate(date);
-    }
     record.ItemDateTime = date;
     record.ItemUploaded = in.boolean(item, kItemUploaded, false);
 
@@ -301,7 +312,8 @@ void readItem(const Reader& in, int episode, PodcastRecord& record)
 
     if (const std::optional<AudioFileKind> kind = audioKindOfPath(record.AudioFilePath))
         record.AudioKind = *kind;
-    record.FileSize = audioFileSize(record.AudioFilePath);
+    // The file here when there is one; else the size of the audio as it was published.
+    record.FileSize = regularFileSize(record.AudioFilePath).value_or(in.size(item, name(kAudioFileSize)));
 }
 
 
@@ -379,6 +391,7 @@ void writeItem(Writer& out, const PodcastRecord& record, int episode)
     out.escaped(item, kItemDescription, record.ItemDescription);
     out.text(item, kItemDateTime, record.ItemDateTime);
     out.boolean(item, kItemUploaded, record.ItemUploaded);
+    out.integer(item, kAudioFileSize, record.FileSize);
 
     const QString itunes = itemItunesInfoSection(episode);
     out.text(itunes, kItemGuid, record.ItemGuid);
@@ -398,12 +411,12 @@ int changeProject(const QString& path, const std::function<void(Writer&)>& chang
     IniDocument document;
     if (const int result = loadDocument(path, document, true); result != PdiOk)
         return result;
-    adoptBackslashEscapes(document);
+    adoptCurrentLayout(document);
     Writer out(document);
     change(out);
     if (!out.ok())
         return PdiCannotCreate;
-    markBackslashEscapes(document);
+    markCurrentLayout(document);
     return saveDocument(path, document);
 }
 
@@ -538,13 +551,13 @@ int SavePDIProjectAs(const QString& sourcePath, const QString& targetPath, const
     IniDocument document;
     if (const int result = loadDocument(sourcePath, document, true); result != PdiOk)
         return result;
-    adoptBackslashEscapes(document);
+    adoptCurrentLayout(document);
     Writer out(document);
     writeSettings(out, record);
     writeItem(out, record, episode);
     if (!out.ok())
         return PdiCannotCreate;
-    markBackslashEscapes(document);
+    markCurrentLayout(document);
     return saveDocument(targetPath, document);
 }
 
@@ -622,14 +635,14 @@ int AddPDIItem(const QString& path, PodcastRecord& record, int& episode)
     readSettings(Reader(document), added);
     const int number = added.TotalItems + 1;
     added.TotalItems = number;
-    adoptBackslashEscapes(document);
+    adoptCurrentLayout(document);
     Writer out(document);
     writeSettings(out, added);
     ClearItemFields(added);
     writeItem(out, added, number);
     if (!out.ok())
         return PdiCannotCreate;
-    markBackslashEscapes(document);
+    markCurrentLayout(document);
     if (const int result = saveDocument(path, document); result != PdiOk)
         return result;
     readSettings(Reader(document), added);

@@ -5,8 +5,9 @@
 // Every function reads the file afresh and, when it changes it, writes the whole new text at once
 // through a temporary file renamed over the old one: a save that fails leaves the old file as it
 // was. Files are written in UTF-8; older files in Windows-1252 are read as such. The multi-line
-// texts of a file of the first layout are read as that layout wrote them; the first change of such
-// a file rewrites them into the form that keeps every text (ProjectText.h). A file that exists
+// texts of a file of the first layout are read as that layout wrote them, and its dates, stored in
+// local time, as the moments they name; the first change of such a file rewrites them into the form
+// that keeps every text (ProjectText.h) and into UTC, as every date is stored here. A file that exists
 // but cannot be read is never written over. Failures are returned as the builder's message ids.
 #include "podcast/project/PodcastRecord.h"
 
@@ -37,8 +38,9 @@ QString pdiMessageText(int result);
 // counts some (a count below 1 is none). A failure leaves record as it was.
 int ReadPDISettings(const QString& path, PodcastRecord& record);
 // Episode n into the record's current episode; n <= 0 reads the unnumbered layout of version-1
-// files. Also sets the audio kind from the path's extension and the file size from the audio file
-// (0 when it cannot be read). A failure leaves record as it was.
+// files. Also sets the audio kind from the path's extension and the file size from the audio file,
+// or, when there is none here, the size stored for the audio as published (0 when none is). A
+// failure leaves record as it was.
 int ReadPDIItem(const QString& path, int episode, PodcastRecord& record);
 // The settings as ReadPDISettings does, and episodes 1 to TotalItems from the same one reading of
 // the file, each read as ReadPDIItem reads it into the record left by the episode before. A failure

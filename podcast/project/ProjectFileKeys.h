@@ -16,7 +16,8 @@ inline constexpr char kFeedName[] = "FeedName";
 inline constexpr char kAudioFileName[] = "AudioFileName";
 inline constexpr char kHTMLFileName[] = "HTMLFileName";
 inline constexpr char kPDIVersion[] = "PDIVersion";
-// "1" in the files written here: their multi-line texts are in the Backslashes form (ProjectText.h).
+// "1" in the files written here: their multi-line texts are in the Backslashes form (ProjectText.h)
+// and their dates in UTC. The files of the first layout, without it, hold local time.
 inline constexpr char kBackslashEscapes[] = "BackslashEscapes";
 
 inline constexpr char kID3Tag[] = "ID3Tag";
@@ -76,6 +77,9 @@ inline constexpr char kItemTitle[] = "ItemTitle";
 inline constexpr char kItemDescription[] = "ItemDescription"; // escaped
 inline constexpr char kItemDateTime[] = "ItemDateTime";
 inline constexpr char kItemUploaded[] = "ItemUploaded";
+// Bytes of the episode's audio as published: the feed gives it for an episode whose audio is on the
+// server and not on this computer.
+inline constexpr char kAudioFileSize[] = "AudioFileSize";
 
 inline constexpr char kItemItunesInfo[] = "ItemItunesInfo";
 inline constexpr char kItemGuid[] = "ItemGuid";

@@ -2,6 +2,8 @@
 
 #include "common/FeedText.h"
 
+#include <QRegularExpression>
+
 namespace podcast::pdi {
 
 QString escapeText(const QString& text, TextEscapes form)
@@ -75,6 +77,19 @@ QString numericDateFromFeedDate(const QString& text)
         return text;
     const QDateTime moment = common::ReadFeedDate(text);
     return moment.isValid() ? moment.toString(QStringLiteral("MM/dd/yyyy HH:mm:ss")) : text;
+}
+
+QString utcDateFromLocalDate(const QString& text)
+{
+    if (text.contains(QLatin1String("GMT"), Qt::CaseInsensitive))
+        return numericDateFromFeedDate(text);
+    // Only the numeric forms name no zone; the reader takes their fields as UTC.
+    static const QRegularExpression numeric(QStringLiteral("^\\s*[0-9]{1,2}/[0-9]{1,2}/[0-9]{4}"));
+    const QDateTime fields = common::ReadFeedDate(text);
+    if (!fields.isValid() || !numeric.match(text).hasMatch())
+        return text;
+    const QDateTime local(fields.date(), fields.time(), Qt::LocalTime);
+    return local.toUTC().toString(QStringLiteral("MM/dd/yyyy HH:mm:ss"));
 }
 
 } // namespace podcast::pdi

@@ -25,6 +25,12 @@ QString unescapeText(const QString& text, TextEscapes form);
 // A one-line value: line ends inside it become single spaces.
 QString singleLine(const QString& text);
 
+// A date of the first layout, which stores the local time of the computer that wrote it in the
+// numeric form ("MM/dd/yyyy HH:mm:ss", or the shorter forms common::ReadFeedDate reads), as the same
+// moment in UTC in the form "MM/dd/yyyy HH:mm:ss". An RFC-822 date names its zone and is read as
+// numericDateFromFeedDate reads it; any other text stays as it stands.
+QString utcDateFromLocalDate(const QString& text);
+
 // A date text holding "GMT" (an RFC-822 date such as "Wed, 02 Oct 2002 13:00:00 GMT") in the form
 // "MM/dd/yyyy HH:mm:ss"; any other text, and one that is no date, as it stands.
 QString numericDateFromFeedDate(const QString& text);

@@ -15,7 +15,8 @@ int ReadUploadChoiceRows(const QString& projectPath, QList<UploadChoiceRow>& row
         return result;
     rows.reserve(episodes.size());
     for (const PodcastRecord& episode : std::as_const(episodes))
-        rows << UploadChoiceRow{episode.AudioFilePath, episode.ItemTitle, episode.ItemDescription, !episode.ItemUploaded};
+        rows << UploadChoiceRow{episode.AudioFilePath, episode.ItemTitle, episode.ItemDescription, !episode.ItemUploaded,
+                                IsPublishedWithoutAudio(episode)};
     return PdiOk;
 }
 
@@ -35,7 +36,7 @@ void AppendChosenEpisodes(const QList<UploadChoiceRow>& rows, QStringList& numbe
         if (!rows[i].ticked)
             continue;
         numbers << EpisodeNumberText(int(i + 1));
-        audioPaths << rows[i].audioPath;
+        audioPaths << (rows[i].audioOnServer ? QString() : rows[i].audioPath);
     }
 }
 

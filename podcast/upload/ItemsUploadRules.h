@@ -13,6 +13,8 @@ struct UploadChoiceRow {
     QString title;
     QString description;
     bool ticked = true;
+    // Published before with audio this computer does not hold: sent without its audio.
+    bool audioOnServer = false;
 };
 
 // The rows of the project's episodes, in episode order. On failure (the project's message id)
@@ -21,7 +23,8 @@ int ReadUploadChoiceRows(const QString& projectPath, QList<UploadChoiceRow>& row
 // Episode n as the project's sections number it: two digits at least ("01", "10", "100").
 QString EpisodeNumberText(int episode);
 bool AnyUploadChosen(const QList<UploadChoiceRow>& rows);
-// Appends the number and the audio path of every ticked row, in row order.
+// Appends the number and the audio path of every ticked row, in row order; a row whose audio is on
+// the server gives an empty path, as it has no audio to send.
 void AppendChosenEpisodes(const QList<UploadChoiceRow>& rows, QStringList& numbers, QStringList& audioPaths);
 
 } // namespace podcast

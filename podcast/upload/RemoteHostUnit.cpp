@@ -56,6 +56,9 @@ TRemoteHostForm::TRemoteHostForm(TransportFactory transports, QWidget* parent)
     m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_list->header()->setStretchLastSection(false);
+    const QStyle* style = this->style();
+    iconList = {style->standardIcon(QStyle::SP_FileIcon), style->standardIcon(QStyle::SP_DirIcon),
+                style->standardIcon(QStyle::SP_FileDialogToParent)};
     m_select = new QPushButton(tr("OK"), this);
     m_select->setObjectName(QStringLiteral("SelectButton"));
     m_select->setDefault(true);
@@ -106,11 +109,11 @@ bool TRemoteHostForm::ConnectToRemoteHost(const QString& hostName, quint16 port,
     settings.connectTimeoutMs = kConnectTimeoutMs;
     settings.connectRetries = kConnectRetries;
     m_host->setText(tr("Remote Host :") + QLatin1Char(' ') + hostName);
-    m_transport = m_transports();
+    FTPMain = m_transports();
     setBusy(true);
     std::optional<FtpResult> result;
     QEventLoop wait;
-    m_transport->connectToHost(settings, [&](const FtpResult& connected) {
+    FTPMain->connectToHost(settings, [&](const FtpResult& connected) {
         result = connected;
         wait.quit();
     });
@@ -119,13 +122,13 @@ bool TRemoteHostForm::ConnectToRemoteHost(const QString& hostName, quint16 port,
     if (!result->ok()) {
         qCWarning(lcPodcast) << "cannot connect to" << hostName << int(result->error) << result->reply;
         setBusy(false);
-        m_transport.reset();
+        FTPMain.reset();
         return false;
     }
     if (remoteFolder.trimmed().isEmpty())
         directoryChanged();
     else
-        m_transport->changeDir(remoteFolder, [this](const FtpResult&) { directoryChanged(); });
+        FTPMain->changeDir(remoteFolder, [this](const FtpResult&) { directoryChanged(); });
     return true;
 }
 
@@ -165,7 +168,7 @@ void TRemoteHostForm::setBusy(bool busy)
 void TRemoteHostForm::directoryChanged()
 {
     setStatus(tr("Directory changed. Listing files..."));
-    m_transport->printDir([this](const FtpResult& result, const QString& dir) {
+    FTPMain->printDir([this](const FtpResult& result, const QString& dir) {
         if (result.ok())
             m_path->setText(dir);
         refresh();
@@ -174,19 +177,16 @@ void TRemoteHostForm::directoryChanged()
 
 void TRemoteHostForm::refresh()
 {
-    if (!m_transport)
+    if (!FTPMain)
         return;
     if (!m_busy)
         setBusy(true);
     const QString folder = m_path->text();
-    m_transport->list(QString(), [this, folder](const FtpResult& result, const QList<FtpEntry>& entries) {
+    FTPMain->list(QString(), [this, folder](const FtpResult& result, const QList<FtpEntry>& entries) {
         m_list->clear();
-        const QStyle* style = this->style();
-        const QIcon icons[] = {style->standardIcon(QStyle::SP_FileIcon), style->standardIcon(QStyle::SP_DirIcon),
-                               style->standardIcon(QStyle::SP_FileDialogToParent)};
         for (const RemoteFolderRow& row : RemoteFolderRows(folder, entries)) {
             auto* item = new QTreeWidgetItem(m_list, {row.caption, row.size});
-            item->setIcon(0, icons[row.image]);
+            item->setIcon(0, iconList[row.image]);
             item->setData(0, kImageRole, int(row.image));
             item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         }
@@ -197,11 +197,11 @@ void TRemoteHostForm::refresh()
 
 void TRemoteHostForm::changeTo(const QString& folder, const QString& status)
 {
-    if (!m_transport || m_busy)
+    if (!FTPMain || m_busy)
         return;
     setStatus(status);
     setBusy(true);
-    m_transport->changeDir(folder, [this](const FtpResult& result) {
+    FTPMain->changeDir(folder, [this](const FtpResult& result) {
         if (!result.ok()) {
             setBusy(false);
             const QString why = result.reply.trimmed();
@@ -246,8 +246,8 @@ void TRemoteHostForm::done(int result)
     if (m_busy)
         setBusy(false);
     // Closing ends the session (the transport itself goes with the window).
-    if (m_transport)
-        m_transport->disconnectFromHost();
+    if (FTPMain)
+        FTPMain->disconnectFromHost();
     QDialog::done(result);
 }
 

@@ -7,7 +7,9 @@
 #include "podcast/upload/RemoteFolderRows.h"
 
 #include <QDialog>
+#include <QIcon>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -51,9 +53,11 @@ private:
     void listDoubleClicked(QTreeWidgetItem* item);
 
     TransportFactory m_transports;
-    std::unique_ptr<FtpTransport> m_transport;
+    std::unique_ptr<FtpTransport> FTPMain;
     bool m_busy = false;
 
+    // The list's images, by RemoteFolderRow::Image.
+    std::array<QIcon, 3> iconList;
     QTreeWidget* m_list = nullptr;
     QLineEdit* m_path = nullptr;
     QLabel* m_host = nullptr;

@@ -32,7 +32,8 @@ const QList<CheckRow>& checkTable()
          {UploadCheck::Stop, 1010, {}, XvqPage::HostSelection, names({"FTPAddressRO", "FTPAddressEdit"})}},
         {[](const PodcastRecord& r) { return r.LoginName.isEmpty(); },
          {UploadCheck::Stop, 1009, {}, XvqPage::HostSelection, names({"LoginNameRO", "UserNameRO", "LoginNameEdit"})}},
-        {[](const PodcastRecord& r) { return r.AudioFilePath.isEmpty(); },
+        // An episode published before is sent without its audio, which is on the server.
+        {[](const PodcastRecord& r) { return r.AudioFilePath.isEmpty() && !IsPublishedWithoutAudio(r); },
          {UploadCheck::Stop, 1011, {}, XvqPage::AudioFile, names({"AudioFilePathEdit"})}},
         {[](const PodcastRecord& r) { return r.FeedName.isEmpty(); },
          {UploadCheck::Stop, 1012, {}, XvqPage::FeedInfo, names({"FeedNameEdit"})}},
@@ -87,7 +88,11 @@ QList<UploadCheck> FailingUploadChecks(const PodcastRecord& record)
 
 QStringList BuildUploadList(const QStringList& chosenAudio, const PodcastRecord& record)
 {
-    QStringList files = chosenAudio;
+    QStringList files;
+    for (const QString& audio : chosenAudio) {
+        if (!audio.isEmpty())
+            files.append(audio);
+    }
     if (!record.FeedFilePath.isEmpty())
         files.append(record.FeedFilePath);
     if (!record.HTMLFilePath.isEmpty())
@@ -102,7 +107,8 @@ QStringList DeliveredEpisodes(const QStringList& episodes, const QStringList& au
 {
     QStringList result;
     for (qsizetype index = 0; index < episodes.size() && index < audioPaths.size(); ++index) {
-        if (delivered.contains(audioPaths[index]))
+        // No audio to send: it is on the server already.
+        if (audioPaths[index].isEmpty() || delivered.contains(audioPaths[index]))
             result.append(episodes[index]);
     }
     return result;

@@ -27,10 +27,12 @@ struct UploadCheck {
 QList<UploadCheck> FailingUploadChecks(const PodcastRecord& record);
 
 // The files to send, in order: the chosen episodes' audio files, the feed, the page and, for a
-// podcast with iTunes tags, the feed's artwork; empty paths are left out.
+// podcast with iTunes tags, the feed's artwork; empty paths are left out (an episode published
+// before whose audio is only on the server has none).
 QStringList BuildUploadList(const QStringList& chosenAudio, const PodcastRecord& record);
 
-// The chosen episodes whose audio file reached the server.
+// The chosen episodes whose audio file reached the server, and those that had none to send (their
+// audio is on the server already).
 QStringList DeliveredEpisodes(const QStringList& episodes, const QStringList& audioPaths,
                               const QStringList& delivered);
 

@@ -181,13 +181,16 @@ QList<UploadCommand> UploadSequence::putCurrent()
 
 QList<UploadCommand> UploadSequence::finish()
 {
-    if (m_failures > 0)
-        add(QStringLiteral("One or more files could not be uploaded."));
-    add(QStringLiteral("Upload Complete."));
     m_state = UploadState::Finished;
     m_done = true;
     m_okEnabled = true;
     m_cancelEnabled = false;
+    // An upload that left a file behind is not complete, and its bar does not say so either.
+    if (m_failures > 0) {
+        add(QStringLiteral("One or more files could not be uploaded."));
+        return {{UploadCommand::ResetProgress}, {UploadCommand::Disconnect}};
+    }
+    add(QStringLiteral("Upload Complete."));
     return {{UploadCommand::FillProgress}, {UploadCommand::Disconnect}};
 }
 

@@ -50,7 +50,7 @@ struct UploadEvent {
 };
 
 struct UploadCommand {
-    // FillProgress: every file is done, the bar shows it full.
+    // FillProgress: every file reached the server, the bar shows it full.
     enum Kind { Connect, ListFolder, AskOverwrite, PutFile, Abort, Disconnect, ResetProgress, FillProgress, Close };
     UploadCommand(Kind kind = Connect, QString localPath = {}, QString remotePath = {}, QString text = {})
         : kind(kind), localPath(std::move(localPath)), remotePath(std::move(remotePath)), text(std::move(text))

@@ -115,15 +115,19 @@ void TUploadingForm::showEvent(QShowEvent* event)
     m_started = true;
     m_shownLines = 0;
     m_log->clear();
-    m_transport = m_transports();
-    connect(m_transport.get(), &FtpTransport::stateChanged, this,
-            [this](WinInetState state) { feed(UploadEvent(UploadEvent::StateChanged, int(state))); });
-    connect(m_transport.get(), &FtpTransport::progress, this,
-            [this](const FtpProgress& progress) { m_progress->setValue(QuickProgressPercent(progress)); });
+    FTPMain = m_transports();
+    connect(FTPMain.get(), &FtpTransport::stateChanged, this,
+            [this](TWinInetState state) { feed(UploadEvent(UploadEvent::StateChanged, int(state))); });
+    connect(FTPMain.get(), &FtpTransport::progress, this, &TUploadingForm::UpdateQuickProgress);
     m_sequence = std::make_unique<UploadSequence>(m_files, [](const QString& path) {
         return QFileInfo(path).isFile();
     });
     QTimer::singleShot(0, this, [this] { feed(UploadEvent(UploadEvent::Start)); });
+}
+
+void TUploadingForm::UpdateQuickProgress(const TFTPProgressInfo& progress)
+{
+    m_progress->setValue(QuickProgressPercent(progress));
 }
 
 void TUploadingForm::feed(const UploadEvent& event)
@@ -144,7 +148,7 @@ void TUploadingForm::run(const UploadCommand& command)
         connectAndEnter();
         return;
     case UploadCommand::ListFolder:
-        m_transport->list(command.remotePath, [this](const FtpResult& result, const QList<FtpEntry>& entries) {
+        FTPMain->list(command.remotePath, [this](const FtpResult& result, const QList<FtpEntry>& entries) {
             UploadEvent event(result.ok() ? UploadEvent::Listed : UploadEvent::ListFailed);
             for (const FtpEntry& entry : entries)
                 event.names.append(entry.name);
@@ -162,7 +166,7 @@ void TUploadingForm::run(const UploadCommand& command)
         });
         return;
     case UploadCommand::PutFile:
-        m_transport->putFile(command.localPath, command.remotePath, [this](const FtpResult& result) {
+        FTPMain->putFile(command.localPath, command.remotePath, [this](const FtpResult& result) {
             UploadEvent event(UploadEvent::PutDone);
             event.ok = result.ok();
             event.reply = result.ok() ? QString() : winInetErrorText(result.error, m_settings.host, m_settings.user) +
@@ -171,10 +175,10 @@ void TUploadingForm::run(const UploadCommand& command)
         });
         return;
     case UploadCommand::Abort:
-        m_transport->abort();
+        FTPMain->abort();
         return;
     case UploadCommand::Disconnect:
-        m_transport->disconnectFromHost();
+        FTPMain->disconnectFromHost();
         return;
     case UploadCommand::ResetProgress:
         m_progress->setValue(0);
@@ -190,7 +194,7 @@ void TUploadingForm::run(const UploadCommand& command)
 
 void TUploadingForm::connectAndEnter()
 {
-    m_transport->connectToHost(m_settings, [this](const FtpResult& result) {
+    FTPMain->connectToHost(m_settings, [this](const FtpResult& result) {
         if (!result.ok()) {
             UploadEvent failed(UploadEvent::ConnectFailed);
             failed.reply = winInetErrorText(result.error, m_settings.host, m_settings.user);
@@ -200,7 +204,7 @@ void TUploadingForm::connectAndEnter()
             return;
         }
         const auto printed = [this](bool entered, const QString& reply) {
-            m_transport->printDir([this, entered, reply](const FtpResult& printResult, const QString& dir) {
+            FTPMain->printDir([this, entered, reply](const FtpResult& printResult, const QString& dir) {
                 UploadEvent connected(UploadEvent::Connected);
                 connected.folder = printResult.ok() ? dir : m_remoteDir;
                 connected.folderEntered = entered;
@@ -212,7 +216,7 @@ void TUploadingForm::connectAndEnter()
             printed(true, {});
             return;
         }
-        m_transport->changeDir(m_remoteDir, [this, printed](const FtpResult& changed) {
+        FTPMain->changeDir(m_remoteDir, [this, printed](const FtpResult& changed) {
             printed(changed.ok(), m_remoteDir + QLatin1Char(' ') + changed.reply.trimmed());
         });
     });

@@ -57,6 +57,8 @@ protected:
 
 private:
     void CancelButtonClick();
+    // The per-file bar follows the bytes the server has accepted.
+    void UpdateQuickProgress(const TFTPProgressInfo& progress);
     void feed(const UploadEvent& event);
     void run(const UploadCommand& command);
     void connectAndEnter();
@@ -64,7 +66,7 @@ private:
 
     const platform::Messages& m_messages;
     TransportFactory m_transports;
-    std::unique_ptr<FtpTransport> m_transport;
+    std::unique_ptr<FtpTransport> FTPMain;
     std::unique_ptr<UploadSequence> m_sequence;
     QStringList m_files;
     FtpConnectSettings m_settings;

@@ -139,6 +139,8 @@ int FaderController::replayAt(int64_t frame)
         m_fader = value;
         moveTint();
     }
+    if (OnFaderValueChange)
+        OnFaderValueChange(value);
     applyFader();
     return value;
 }

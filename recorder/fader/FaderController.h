@@ -20,6 +20,8 @@ public:
     using GainsSink = std::function<void(const EngineGains&)>;
     // Receives the displays' new colours after a move of the fader.
     using TintSink = std::function<void(const TintChange&)>;
+    // Raised with the value a replay puts the fader to; the window moves the fader's slider there.
+    using TFaderEvent = std::function<void(int faderValue)>;
 
     explicit FaderController(GainsSink gains, TintSink tint = {});
 
@@ -63,9 +65,12 @@ public:
     int valueAt(int64_t frame) const;
     // The gains at a track frame by the automation and the present trims.
     TrackGains gainsAt(int64_t frame) const;
-    // Playback reached frame: the fader goes to the recorded value and the gains follow. Returns the
-    // value.
+    // Playback reached frame: the fader goes to the recorded value (OnFaderValueChange) and the
+    // gains follow. Returns the value. While a take or a re-mix pass records, the user's fader rules
+    // and nothing is replayed.
     int replayAt(int64_t frame);
+
+    TFaderEvent OnFaderValueChange;
 
 private:
     void moveTint();

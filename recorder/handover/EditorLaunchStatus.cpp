@@ -3,6 +3,7 @@
 #include "recorder/Log.h"
 
 #include "common/ErrCodes.h"
+#include "platform/ui/Messages.h"
 
 #include <QDir>
 #include <QLabel>
@@ -14,6 +15,8 @@ namespace recorder {
 namespace {
 
 constexpr int kTickMs = 50;
+// "Error: The system might be low on resources. Please close other applications and try again."
+constexpr int kLowOnResources = 235;
 
 } // namespace
 
@@ -63,7 +66,7 @@ bool TEditorLaunchStatusForm::LaunchEditor(const QString& program, const QString
     }
     m_stop.store(false);
     try {
-        m_probe = std::thread([this, editorRunning] {
+        m_probe = m_services.startThread([this, editorRunning] {
             while (!m_stop.load()) {
                 if (editorRunning && editorRunning()) {
                     m_found.store(true);
@@ -73,9 +76,10 @@ bool TEditorLaunchStatusForm::LaunchEditor(const QString& program, const QString
             }
         });
     } catch (const std::system_error& error) {
-        // The editor is starting all the same; only the wait is not shown.
+        // The editor is starting all the same; nothing can see its window appear.
         qCWarning(lcRecorder) << "no thread to wait for the editor:" << error.what();
-        return true;
+        if (m_services.messages)
+            m_services.messages->ShowErrorMessage(kLowOnResources);
     }
     m_elapsed.start();
     m_dotCount = 0;

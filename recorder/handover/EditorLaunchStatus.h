@@ -17,6 +17,10 @@
 
 class QLabel;
 
+namespace platform {
+class Messages;
+}
+
 namespace recorder {
 
 struct EditorLaunchServices {
@@ -25,6 +29,12 @@ struct EditorLaunchServices {
     // Starts the program detached from the recorder: false when it could not be started.
     std::function<bool(const QString& program, const QStringList& arguments)> start;
     std::chrono::milliseconds limit{15000};
+    // Shows message 235 when no thread can wait for the editor's window; none: the log alone.
+    const platform::Messages* messages = nullptr;
+    // Runs body on a new thread; throws std::system_error when the system has none to give.
+    std::function<std::thread(std::function<void()> body)> startThread = [](std::function<void()> body) {
+        return std::thread(std::move(body));
+    };
 };
 
 // Starts the program with QProcess::startDetached in the user's home folder.
@@ -38,7 +48,9 @@ public:
     ~TEditorLaunchStatusForm() override;
 
     // Starts the editor and, when none ran, waits for its window: false when the program could not
-    // be started (logged; the caller tells the user).
+    // be started (logged; the caller tells the user). Without a thread to wait on, message 235 says
+    // so and the window stays until it is closed or its limit has passed; the editor starts all the
+    // same.
     bool LaunchEditor(const QString& program, const QStringList& arguments);
     // Whether the last launch saw the editor's window appear.
     bool editorFound() const { return m_found.load(); }

@@ -252,13 +252,13 @@ int mixIntoEncoded(const MixDownServices& services, MixDownHost& host, const Mix
     if (kindOfTarget(target) == TrackSourceKind::Mp3 && services.mp3WithoutAsking
         && services.mp3WithoutAsking(sources.voiceWav, services.mp3BitRate))
         return mixIntoMp3(services, host, sources, target);
+    // Noted in the journal as it is made: a run that ends before the mix is encoded leaves it for
+    // the next start to remove.
     const QString temp = GetTempWaveFileName(services.tempFolder);
     if (temp.isEmpty()) {
         services.messages.ShowErrorMessage(LoadCode::NoTempFile);
         return LoadCode::NoTempFile;
     }
-    // A run that ends before the mix is encoded leaves it for the next start to remove.
-    platform::noteTempFile(temp);
     int code = MixTracksOnWorker(services, host, sources, temp);
     if (code == MixCode::Ok) {
         TrackSaveServices save{services.runner, services.messages, services.copy, services.exportMp3,

@@ -63,6 +63,9 @@ MusicPadPanel::MusicPadPanel(TLiveOvedubbingForm& form, const RecordingWindowSer
     m_loadServices.fileInfo = [this](const QString& file, platform::audio::AudioFileInfo& info) {
         return int(m_services.engine.AudioGetFileInfo(&info, file, 0, 0));
     };
+    m_loadServices.openWebLink = [this](const QString& address) { m_form.openWebPage(address); };
+    m_loadServices.mp3DecoderFound = m_services.mp3DecoderFound;
+    m_loadServices.mp3ComponentAsked = m_services.mp3ComponentAsked;
     for (int s = 0; s < kPadSlots; ++s) {
         TEQBmpButton* pad = form.findChild<TEQBmpButton*>(QStringLiteral("F%1EffectButton").arg(s + 1));
         m_buttons[std::size_t(s)] = pad;
@@ -117,18 +120,18 @@ MusicPadPanel::MusicPadPanel(TLiveOvedubbingForm& form, const RecordingWindowSer
         if (const uint16_t code = m_services.engine.AudioStop())
             ShowMappedError(m_services.messages, code, PlayerErrorToMessageId);
     };
-    pads.pageChanged = [this](PadPage page) { showPage(page); };
+    pads.pageChanged = [this](PadPage page) { UpdateSegmentButtons(page); };
     pads.stopAllEnabled = [this](bool enabled) {
         ControlChange change;
         change.enabled = enabled;
         m_form.ApplyControlChanges({{Control::StopAllTracksCoolButton, change}});
     };
     m_pads = std::make_unique<MusicPads>(std::move(pads));
-    showPage(PadPage::First);
+    UpdateSegmentButtons(PadPage::First);
     m_buttonLabelTimer.setObjectName(QStringLiteral("ButtonLabelTimer"));
     m_buttonLabelTimer.setSingleShot(true);
     m_buttonLabelTimer.setInterval(kButtonLabelMs);
-    connect(&m_buttonLabelTimer, &QTimer::timeout, this, [this] { showPage(PadPage::First); });
+    connect(&m_buttonLabelTimer, &QTimer::timeout, this, [this] { UpdateSegmentButtons(PadPage::First); });
 
     form.installEventFilter(this);
     qApp->installEventFilter(this);
@@ -136,7 +139,7 @@ MusicPadPanel::MusicPadPanel(TLiveOvedubbingForm& form, const RecordingWindowSer
 
 MusicPadPanel::~MusicPadPanel() = default;
 
-void MusicPadPanel::showPage(PadPage page)
+void MusicPadPanel::UpdateSegmentButtons(PadPage page)
 {
     if (page != m_pads->currentPage())
         return;

@@ -56,7 +56,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showPage(PadPage page);
+    // Shows a page on the pad buttons: each slot's caption (or "F1".."F12"), in bold while it holds
+    // a file, pressed while it plays, the loop picture while it loops.
+    void UpdateSegmentButtons(PadPage page);
     void menuAboutToShow();
     void assignClicked();
     void loopClicked();

@@ -88,6 +88,7 @@ int importPadFile(TrackLoadServices& services, BusyFlag& busy, const QString& fi
     TrackRecord loaded;
     LoadOptions options;
     options.copyCaption = QStringLiteral("Loading File... ") + QFileInfo(file).fileName();
+    options.padFile = true;
     const int code = LoadMusicFile(file, services, busy, loaded, options);
     if (code == 0)
         *working = loaded.workingPath;

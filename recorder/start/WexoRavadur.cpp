@@ -21,6 +21,7 @@
 #include "platform/audio/MusicTrackLibrary.h"
 #include "platform/audio/PulseBackend.h"
 #include "platform/audio/PulseMixerBackend.h"
+#include "platform/files/LeftoverSweeper.h"
 #include "platform/files/TempJournal.h"
 #include "platform/messaging/LocalMessaging.h"
 #include "platform/settings/FileSettingsStore.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 
 namespace {
 
@@ -66,9 +68,19 @@ int main(int argc, char* argv[])
     case recorder::RecorderStartOutcome::RunAsFirst:
         break;
     }
-    // What an ended run left behind (a mix, the file a save wrote beside the user's) goes now.
+    // What an ended run left behind (working copies, a mix, the file a save wrote beside the user's)
+    // goes now, and the takes it was recording are kept for the user; a run still ending is swept
+    // once it has ended, and the welcome window tells what was found.
     platform::setTempJournalFolder(platform::defaultTempJournalFolder());
-    platform::sweepTempJournal(platform::tempJournalFolder());
+    QPointer<recorder::TProactiveForm> welcomeWindow;
+    platform::LeftoverSweeper sweeper(platform::tempJournalFolder(), [&welcomeWindow](const platform::TempSweep& later) {
+        QStringList found{recorder::keptRecordingsLine(recorder::keepLeftTakes(later.takes)),
+                          platform::removedLeftoversLine(later)};
+        found.removeAll(QString());
+        if (welcomeWindow)
+            welcomeWindow->showStartNote(found.join(QLatin1Char(' ')));
+    });
+    const platform::TempSweep leftAtStart = sweeper.sweep();
 
     platform::FileSettingsStore settings(platform::FileSettingsStore::currentUserPath());
     platform::audio::PulseBackend backend;
@@ -94,15 +106,22 @@ int main(int argc, char* argv[])
     recorder::useSaveWindows(services, urls);
     services.urls = &urls;
 
-    const auto runRecordingWindow = [&](QWidget* welcome) {
+    const auto runRecordingWindowWithTracks = [&](QWidget* welcome, const QString& voice, const QString& music) {
         recorder::TLiveOvedubbingForm window(services);
         progress.setMainWindow(&window);
         const int code = window.InitMixerDevices(preferences.GetInputDeviceIndex(), preferences.GetOutputDeviceIndex());
         if (code != 0)
             qCWarning(lcRecorder) << "the recording window's devices are not on the mixer:" << code;
+        if (!voice.isEmpty() && !music.isEmpty())
+            window.LoadVoiceAndMusicTracks(voice, music);
+        else if (!voice.isEmpty())
+            window.LoadVoiceTrackFile(voice);
+        else if (!music.isEmpty())
+            window.LoadMusicTrackFile(music);
         recorder::runModally(window);
         progress.setMainWindow(welcome);
     };
+    const auto runRecordingWindow = [&](QWidget* welcome) { runRecordingWindowWithTracks(welcome, {}, {}); };
     recorder::XvqBuilderRoads builder(messages, settings, preferences, &engine);
     podcast::EpisodeAudioRoads episodeRoads;
     episodeRoads.record = [&](QWidget* page, const QString& audioPath) {
@@ -119,9 +138,13 @@ int main(int argc, char* argv[])
             messages, [](const QString& program) { return recorder::startDetachedProgram(program, {}); }, page);
     };
     builder.setAudioRoads(episodeRoads);
-    const recorder::ProactiveServices welcomeServices{messages,          builder,   runRecordingWindow,
-                                                      recorder::askPodcastType, &messaging, start.arguments};
+    recorder::ProactiveServices welcomeServices{messages,          builder,   runRecordingWindow,
+                                                recorder::askPodcastType, &messaging, start.arguments};
+    welcomeServices.recovered = recorder::keepLeftTakes(leftAtStart.takes);
+    welcomeServices.removedLeftovers = platform::removedLeftoversLine(leftAtStart);
+    welcomeServices.runRecordingWindowWithTracks = runRecordingWindowWithTracks;
     recorder::TProactiveForm welcome(welcomeServices);
+    welcomeWindow = &welcome;
     progress.setMainWindow(&welcome);
 
     // One preferences window for the run: each showing starts from the stored state.

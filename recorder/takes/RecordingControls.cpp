@@ -40,6 +40,12 @@ constexpr int kMusicTakeEndedMessageId = 123;
 // The recording label's own background, seen while it is opaque.
 const QColor kLabelBackground = platform::colorFromRef(0x0000C0);
 
+// What a take of the side's track holds, for the journal.
+QString takeHolds(TrackSide side)
+{
+    return QString::fromLatin1(side == TrackSide::Voice ? kVoiceTake : kMusicTake);
+}
+
 } // namespace
 
 RecordingControls::RecordingControls(TLiveOvedubbingForm& form, const RecordingWindowServices& services)
@@ -175,8 +181,8 @@ void RecordingControls::startTake(bool clearTracks)
     const QString folder = m_services.tempFolder();
     TrackRoads& roads = m_form.trackRoads();
     const WaveFormatEx format = roads.recordingFormat();
-    const QString voice = takeFileName(folder);
-    const QString music = takeFileName(folder);
+    const QString voice = takeFileName(folder, QString::fromLatin1(kVoiceTake));
+    const QString music = takeFileName(folder, QString::fromLatin1(kMusicTake));
     if (voice.isEmpty() || music.isEmpty()) {
         QFile::remove(voice);
         QFile::remove(music);
@@ -349,7 +355,7 @@ void RecordingControls::insertTakes()
         if (!parked || !take)
             continue;
         QString& result = results[std::size_t(side)];
-        result = takeFileName(folder);
+        result = takeFileName(folder, takeHolds(side));
         if (result.isEmpty()) {
             m_services.messages.ShowErrorMessage(LoadCode::NoTempFile);
             pasted = false;
@@ -374,9 +380,7 @@ void RecordingControls::insertTakes()
             // Both tracks stay as they were before the take, and the take stays as a file of its own.
             QFile::remove(result);
             if (live) {
-                const QString take = keepTake(live->workingPath,
-                                              side == TrackSide::Voice ? QStringLiteral("Voice") : QStringLiteral("Music"),
-                                              recorded);
+                const QString take = keepTake(live->workingPath, takeHolds(side), recorded);
                 if (!take.isEmpty())
                     kept << QDir::toNativeSeparators(take);
             }
@@ -510,7 +514,7 @@ void RecordingControls::overdubClicked(OverdubSide side)
         return;
     }
     const WaveFormatEx format = roads.recordingFormat();
-    const QString takeWav = takeFileName(m_services.tempFolder());
+    const QString takeWav = takeFileName(m_services.tempFolder(), takeHolds(recorded));
     if (takeWav.isEmpty()) {
         popUpOverdub(side);
         m_services.messages.ShowErrorMessage(LoadCode::NoTempFile);
@@ -613,7 +617,7 @@ void RecordingControls::placeOverdub(TrackSide side, int64_t frame)
     const WaveFormatEx format = track->waveFormat;
     const QString folder = m_services.tempFolder();
     const QString silence = takeFileName(folder);
-    const QString placed = takeFileName(folder);
+    const QString placed = takeFileName(folder, takeHolds(side));
     const bool made = !silence.isEmpty() && !placed.isEmpty()
                       && CreateEmptyWaveFile(silence, format.samplesPerSec, format.bitsPerSample, format.channels) == 0
                       && AppendSilenceOnWorker(m_services.runner, silence, frame * format.blockAlign,

@@ -6,6 +6,8 @@
 #include "common/JobRunner.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/MusicTrackLibrary.h"
+#include "platform/files/FileRemoval.h"
+#include "platform/files/TempJournal.h"
 #include "platform/files/TempName.h"
 
 #include <QDateTime>
@@ -15,7 +17,7 @@
 
 namespace recorder {
 
-QString takeFileName(const QString& folder)
+QString takeFileName(const QString& folder, const QString& holds)
 {
     // The take's file is created here, empty and exclusively, so no other file of the folder can
     // have its name; the engine writes the take over it.
@@ -25,12 +27,19 @@ QString takeFileName(const QString& folder)
         if (temporary.isEmpty())
             return {};
         const QString take = temporary.left(temporary.size() - 3) + QStringLiteral("wav");
+        // A name in use is passed over before it is noted: the note of another's file would give
+        // that file to the next start.
+        const bool free = !QFileInfo(take).exists() && !QFileInfo(take).isSymLink();
+        if (free)
+            platform::noteTakeFile(take, holds);
         QFile file(take);
-        const bool created = file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-        QFile::remove(temporary);
+        const bool created = free && file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        platform::removeFileInBackground(temporary);
         if (created)
             return take;
-        if (!QFile::exists(take)) {
+        if (free)
+            platform::forgetTempFile(take);
+        if (!QFileInfo::exists(take)) {
             qCWarning(lcRecorder) << "cannot create the take file" << take << ":" << file.errorString();
             return {};
         }
@@ -52,6 +61,8 @@ QString keepTake(const QString& take, const QString& what, const QDateTime& reco
         qCWarning(lcRecorder) << "the take" << take << "keeps its name: it cannot be renamed" << kept;
         return take;
     }
+    // The user's file now: no sweep may take it.
+    platform::forgetTempFile(take);
     return kept;
 }
 

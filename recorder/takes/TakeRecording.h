@@ -37,10 +37,17 @@ inline bool roomToRecord(int64_t freeBytes)
     return freeBytes < 0 || freeBytes > kLowSpaceBytes;
 }
 
+// What a take file holds, as the journal of temporary files notes it: a take of a track is handed
+// back to the user after a crash (TakeRecovery.h); a scratch take (the pads' own music file, the
+// silence before an overdub) goes like any temporary file.
+inline constexpr char kVoiceTake[] = "Voice";
+inline constexpr char kMusicTake[] = "Music";
+
 // A new take file in the folder: a fresh temporary name with "wav" in place of its last three
 // characters (the empty temporary file itself is removed), created empty so that the name stays
-// the take's. Empty when no such file could be made.
-QString takeFileName(const QString& folder);
+// the take's. It is noted in the journal with what it holds (one of the names above; empty for a
+// scratch take) before it exists. Empty when no such file could be made.
+QString takeFileName(const QString& folder, const QString& holds = {});
 
 // A take that could not be put into its tracks is never thrown away: it stays in its folder, renamed
 // "Recording <date> <time> <what>.wav" (what: "Voice" or "Music") so that the user can find it.

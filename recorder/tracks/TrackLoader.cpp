@@ -3,6 +3,7 @@
 #include "common/CopyJob.h"
 #include "common/ErrCodes.h"
 #include "common/JobRunner.h"
+#include "common/WebLink.h"
 #include "platform/wave/WaveUtil.h"
 #include "platform/wave/WaveWrite.h"
 #include "platform/codecs/Plivorn.h"
@@ -40,15 +41,18 @@ namespace {
 // | file missing                          | 184 with the path                   | 184           |
 // | extension not .wav, .mp3 or .wma      | 430                                 | 430           |
 // | no working file (temp folder gone)    | 160                                 | 160           |
-// | this system decodes no MP3            | question 229, Yes opens "wmp7"      | 229           |
+// | this system decodes no MP3            | question 229, Yes opens "/wmp7"     | 229           |
+// |   (a pad's file: asked once a run)    |                                     |               |
 // | MP3 not decodable or conversion fails | the MP3 map's message               | MP3 code      |
+// |   (a pad's file not decodable)        | the warning that it cannot be mixed | 429           |
 // | WMA conversion fails                  | the WMA import's message            | WMA code      |
 // | WAV rewrite fails                     | its message                         | message id    |
 // | file information unreadable           | the player map's message            | player code   |
 // A conversion cancelled by the user shows nothing. Every failure deletes the working file.
 
 const char kTempPrefix[] = "LOD";
-const char kMp3Link[] = "wmp7";
+const char kMp3ComponentPage[] = "/wmp7";
+const char kNotForMixing[] = "Warning: The conversion of this file for mixing purposes is not possible.";
 constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 
 QString mp3Caption() { return QStringLiteral("Importing To Wave File"); }
@@ -334,11 +338,19 @@ int loadTrackFile(TrackSide side, const QString& path, TrackLoadServices& servic
         messages.ShowErrorMessage(LoadCode::NotSupported);
         return LoadCode::NotSupported;
     }
-    if (kind == TrackSourceKind::Mp3 && !platform::codecs::VXMP3WAV::IsMP3CodecFound()) {
+    if (kind == TrackSourceKind::Mp3 && !(services.mp3DecoderFound && services.mp3DecoderFound())) {
+        // The pads ask once in a run; later pad files are left out without asking again.
+        bool* asked = options.padFile ? services.mp3ComponentAsked.get() : nullptr;
+        if (asked && *asked) {
+            qCWarning(lcRecorder) << "no MP3 decoder for the pad file" << path;
+            return LoadCode::NoMp3Decoder;
+        }
+        if (asked)
+            *asked = true;
         const QString text = messages.messageText(LoadCode::NoMp3Decoder);
         if (messages.ShowMessageBox(text, {}, platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES
             && services.openWebLink)
-            services.openWebLink(QString::fromLatin1(kMp3Link));
+            services.openWebLink(QString::fromLatin1(common::kMakerWebAddress) + QString::fromLatin1(kMp3ComponentPage));
         return LoadCode::NoMp3Decoder;
     }
 
@@ -362,6 +374,10 @@ int loadTrackFile(TrackSide side, const QString& path, TrackLoadServices& servic
         if (services.stopPositionTimer)
             services.stopPositionTimer();
         const int code = runMp3Conversion(services, path, working, &loaded.mp3BitRate);
+        if (code == platform::codecs::Mp3ToWavCode::CorruptInput && options.padFile) {
+            messages.ShowMessageBox(QString::fromLatin1(kNotForMixing), {}, platform::MB_OK | platform::MB_ICONWARNING);
+            return fail(code);
+        }
         if (code != 0) {
             if (options.reportConversionFailure)
                 reportConversion(messages, code == JobCode::NoCopyThread || code == kJobBusyCode

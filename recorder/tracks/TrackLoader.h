@@ -11,6 +11,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/codecs/DecodeToWave.h"
 #include "platform/codecs/SongInfo.h"
+#include "platform/codecs/VXMP3WAV.h"
 #include "recorder/window/BusyFlag.h"
 
 #include <QString>
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class JobRunner;
 namespace platform {
@@ -69,8 +71,12 @@ struct TrackLoadServices {
     std::function<int(const QString& file, platform::audio::AudioFileInfo& info)> fileInfo;
     // Stops the window's position timer when it runs (an MP3 decode is about to start).
     std::function<void()> stopPositionTimer;
-    // Opens a web link of the maker's site ("wmp7").
-    std::function<void(const QString& link)> openWebLink;
+    // Opens a page of the maker's web site (the MP3 component's, for one) in the browser.
+    std::function<void(const QString& address)> openWebLink;
+    // Whether this system decodes MP3.
+    std::function<bool()> mp3DecoderFound = platform::codecs::VXMP3WAV::IsMP3CodecFound;
+    // Set once a pad file has asked for the MP3 component: the pads ask once in a program's run.
+    std::shared_ptr<bool> mp3ComponentAsked;
     // Free space and block hooks of the decoders and the WAV rewrite; tests inject a full disk.
     platform::codecs::DecodeEnvironment decodeEnvironment;
 };
@@ -81,6 +87,9 @@ struct LoadOptions {
     int state = kTrackChanged;
     bool reportConversionFailure = true;
     QString copyCaption; // empty: the track's own caption
+    // A pad's file: an MP3 that cannot be decoded is warned of as unfit for mixing, and a missing MP3
+    // component is asked about once in the program's run (mp3ComponentAsked).
+    bool padFile = false;
 };
 
 // A new, empty working WAV named with the prefix "LOD" in folder; empty when none could be made.

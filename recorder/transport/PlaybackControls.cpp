@@ -1,5 +1,6 @@
 #include "recorder/transport/PlaybackControls.h"
 
+#include "recorder/pads/MusicPadPanel.h"
 #include "recorder/window/ApplyTrackLayout.h"
 #include "recorder/window/LiveOverdubbing.h"
 
@@ -104,7 +105,8 @@ PlaybackControls::PlaybackControls(TLiveOvedubbingForm& form, platform::audio::A
     connectAction(Control::ZoomInButton, Control::ViewZoomInMenu, &PlaybackControls::zoomIn);
     connectAction(Control::ZoomOutButton, Control::ViewZoomOutMenu, &PlaybackControls::zoomOut);
     connectAction(Control::ZoomToExtentsButton, Control::ViewZoomToExtentsMenu, &PlaybackControls::zoomToExtents);
-    connect(control<TCoolButton>(Control::ReMixButton), &TCoolButton::OnClick, this, &PlaybackControls::remix);
+    connect(control<TCoolButton>(Control::ReMixButton), &TCoolButton::OnClick, this,
+            &PlaybackControls::ReMixButtonClick);
     // The play items show a tick while their track plays.
     for (Control item : {Control::PlaybackVoiceTrackMenu, Control::PlaybackMusicTrackMenu,
                          Control::PlaybackMixedTrackMenu})
@@ -185,6 +187,7 @@ void PlaybackControls::command(TransportCommand command)
     }
     if (command == TransportCommand::PlayVoice || command == TransportCommand::PlayMusic
         || command == TransportCommand::PlayMix) {
+        stopPads();
         if (m_form.levelTestRunning())
             m_form.StopLevelTest();
         // The first buffers already play at this playback's gains, on displays without a tint.
@@ -206,7 +209,7 @@ void PlaybackControls::command(TransportCommand command)
         m_form.startLevelTestWhenAsked();
 }
 
-void PlaybackControls::remix()
+void PlaybackControls::ReMixButtonClick()
 {
     auto* button = control<TCoolButton>(Control::ReMixButton);
     // Both tracks, nothing playing and nothing recording: what Play Mix asks.
@@ -219,6 +222,7 @@ void PlaybackControls::remix()
     // since become shorter than that.
     PlaySource from = source();
     from.voiceCaret = m_transport.playStart() < from.voiceTotal ? m_transport.playStart() : 0;
+    stopPads();
     if (m_form.levelTestRunning())
         m_form.StopLevelTest();
     FaderController& fader = m_form.faderController();
@@ -236,6 +240,12 @@ void PlaybackControls::remix()
     ControlChange up;
     up.down = false;
     m_form.ApplyControlChanges({{Control::MixedPlayBtn, up}});
+}
+
+void PlaybackControls::stopPads()
+{
+    // A pad fired before the playback would sound under the tracks, its temporary take running on.
+    m_form.pads().pads().StopAllPads();
 }
 
 void PlaybackControls::popUp(TransportCommand command)
@@ -498,7 +508,7 @@ void PlaybackControls::tick()
     // Every playback plays the fader as the take recorded it, but the Mix button's records it.
     if (!m_form.remixPlayback() && holdsTrack(*control<TQzv32WaveDisplay>(Control::RecordingWaveDisplay))
         && m_form.faderController().automation())
-        m_form.replayFader(poll.position);
+        m_form.faderController().replayAt(poll.position);
     showFrame(poll.position);
 }
 

@@ -67,11 +67,13 @@ private:
     TransportSituation situation() const;
     PlaySource source() const;
     void apply(const TransportStep& step);
+    // Every pad stops with its temporary take before a playback starts.
+    void stopPads();
     void popUp(TransportCommand command);
     void stopPlayback();
     // The Mix button: the mix plays from where the last playback started while the fader's moves
     // are recorded anew.
-    void remix();
+    void ReMixButtonClick();
     void playbackEnded(bool saturated);
     void tick();
     void lampsOff();

@@ -21,6 +21,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace recorder {
 
 namespace {
@@ -94,8 +96,9 @@ TProactiveForm::TProactiveForm(ProactiveServices services, QWidget* parent)
     , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("ProactiveForm"));
+    // The captions carry the program's name: an application display name would make the platform
+    // append it to each of them again.
     setWindowTitle(QString::fromLatin1(kWelcomeCaption));
-    QApplication::setApplicationDisplayName(QString::fromLatin1(kRecorderCaption));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
 
@@ -130,11 +133,20 @@ TProactiveForm::TProactiveForm(ProactiveServices services, QWidget* parent)
     layout->addLayout(roads);
 
     auto* foot = new QHBoxLayout;
+    auto* notes = new QVBoxLayout;
+    notes->setSpacing(6);
     SoundNoteLabel = new QLabel(this);
     SoundNoteLabel->setObjectName(QStringLiteral("SoundNoteLabel"));
     SoundNoteLabel->setWordWrap(true);
     SoundNoteLabel->hide();
-    foot->addWidget(SoundNoteLabel, 1);
+    notes->addWidget(SoundNoteLabel);
+    StartNoteLabel = new QLabel(this);
+    StartNoteLabel->setObjectName(QStringLiteral("StartNoteLabel"));
+    StartNoteLabel->setWordWrap(true);
+    StartNoteLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StartNoteLabel->hide();
+    notes->addWidget(StartNoteLabel);
+    foot->addLayout(notes, 1);
     CloseButton = new QPushButton(QStringLiteral("&Close"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     CloseButton->setMinimumWidth(96);
@@ -224,6 +236,23 @@ void TProactiveForm::showSoundNote(const QString& text)
 {
     SoundNoteLabel->setText(text);
     SoundNoteLabel->show();
+    fitHeight();
+}
+
+void TProactiveForm::showStartNote(const QString& line)
+{
+    if (line.isEmpty())
+        return;
+    const QString shown = StartNoteLabel->text();
+    StartNoteLabel->setText(shown.isEmpty() ? line : shown + QLatin1Char('\n') + line);
+    StartNoteLabel->show();
+    fitHeight();
+}
+
+void TProactiveForm::fitHeight()
+{
+    layout()->activate();
+    setFixedHeight(layout()->totalHeightForWidth(width()));
 }
 
 void TProactiveForm::showEvent(QShowEvent* event)
@@ -236,10 +265,41 @@ void TProactiveForm::showEvent(QShowEvent* event)
         move(centredTopLeft(shown->availableGeometry(), frameGeometry().size()));
     activateWindow();
     setFocus();
-    if (!m_services.arguments.isEmpty() && !m_shownOnce) {
-        m_shownOnce = true;
-        postOwnCommandLine();
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // What the start found of a run that ended unexpectedly, whatever the answer to the offer.
+    QStringList found{keptRecordingsLine(m_services.recovered), m_services.removedLeftovers};
+    found.removeAll(QString());
+    showStartNote(found.join(QLatin1Char(' ')));
+    if (m_services.recovered.isEmpty()) {
+        if (!m_services.arguments.isEmpty())
+            postOwnCommandLine();
+        return;
     }
+    // The recovered recording comes first; the command line waits until its question (and the
+    // recording window it may open) is over.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            offerRecoveredRecordings();
+            if (!m_services.arguments.isEmpty())
+                postOwnCommandLine();
+        },
+        Qt::QueuedConnection);
+}
+
+void TProactiveForm::offerRecoveredRecordings()
+{
+    const QList<RecoveredRecording> recordings = std::exchange(m_services.recovered, {});
+    if (recordings.isEmpty())
+        return;
+    const RecoveredRecording& newest = recordings.constLast();
+    const int answer =
+        m_services.messages.ShowMessageBox(recoveredRecordingQuestion(newest), QString::fromLatin1(kRecorderCaption),
+                                           platform::MB_YESNO | platform::MB_ICONQUESTION);
+    if (answer == platform::IDYES && m_services.runRecordingWindowWithTracks)
+        record(newest.voice, newest.music);
 }
 
 void TProactiveForm::postOwnCommandLine()
@@ -362,11 +422,20 @@ void TProactiveForm::take(WelcomeRoad road)
 
 void TProactiveForm::UpNewPodcastImageClick()
 {
+    record();
+}
+
+void TProactiveForm::record(const QString& voice, const QString& music)
+{
     // Started with a file, the window stays in sight (disabled by the modal recording window).
     if (m_services.arguments.isEmpty())
         hide();
-    if (m_services.runRecordingWindow)
-        m_services.runRecordingWindow(this);
+    if (voice.isEmpty() && music.isEmpty()) {
+        if (m_services.runRecordingWindow)
+            m_services.runRecordingWindow(this);
+    } else if (m_services.runRecordingWindowWithTracks) {
+        m_services.runRecordingWindowWithTracks(this, voice, music);
+    }
     const QString next = nextAction();
     switch (afterRecording(next)) {
     case AfterRecording::ShowWelcome:

@@ -3,12 +3,15 @@
 // (record a new podcast, open an existing podcast in the builder, build a podcast from an audio
 // file), each a picture that lights up under the mouse and a label, and the Close button. It also
 // takes the file of the program's command line: its own, posted to itself when it is first shown,
-// and a later start's, handed over through the programs' messaging.
+// and a later start's, handed over through the programs' messaging. When it is first shown it
+// first offers back the recording of a run that ended unexpectedly, and its foot tells what the
+// start found of such a run.
 //
 // The rules without widgets are in ProactiveRules.h (keys, dialogs, placement, the received file)
 // and NextAction.h (what to do after the recording window). The recording window, the podcast-type
 // question and the builder come from the services, so tests replace them.
 
+#include "recorder/takes/TakeRecovery.h"
 #include "recorder/welcome/BuilderRoads.h"
 #include "recorder/welcome/ProactiveRules.h"
 
@@ -36,6 +39,9 @@ class WelcomeLabel;
 // Creates the recording window, gives it its devices, runs it modally over the welcome window and
 // releases it.
 using RecordingWindowRun = std::function<void(QWidget* welcome)>;
+// The same with files loaded as its voice and music tracks first (either may be empty).
+using RecordingWindowRunWithTracks =
+    std::function<void(QWidget* welcome, const QString& voice, const QString& music)>;
 // The podcast type asked modally over parent: 0 "Podcast Basic", 1 "Podcast With iTunes Tags", -1
 // when the question was not answered with OK.
 using PodcastTypeQuestion = std::function<int(QWidget* parent)>;
@@ -53,6 +59,13 @@ struct ProactiveServices {
     platform::Messaging* messaging = nullptr;
     // The program's command line (without the program), its files made absolute.
     QStringList arguments;
+    // The recordings of runs that ended unexpectedly, kept already: the newest is offered as the
+    // tracks of the recording window when the window is first shown, before the command line.
+    QList<RecoveredRecording> recovered = {};
+    // What the start-up sweep removed, in words; told with where the recordings are kept, in one
+    // line at the foot of the window when it is first shown.
+    QString removedLeftovers = {};
+    RecordingWindowRunWithTracks runRecordingWindowWithTracks = {};
 };
 
 class TProactiveForm : public QWidget, private platform::WindowHandler {
@@ -77,6 +90,9 @@ public:
 
     // A line at the foot of the window that says why sound will not work (no sound server).
     void showSoundNote(const QString& text);
+    // A line at the foot of the window about what the start found of a run that ended
+    // unexpectedly (recordings kept, temporary files removed); each adds a line.
+    void showStartNote(const QString& line);
 
     // The highlight's label colours.
     static QColor restingLabelColor() { return Qt::black; }
@@ -93,6 +109,7 @@ public:
     QLabel* ExistingAudioLabel = nullptr;
     QPushButton* CloseButton = nullptr;
     QLabel* SoundNoteLabel = nullptr;
+    QLabel* StartNoteLabel = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -119,6 +136,13 @@ private:
     void resetHighlights();
     void highlight(const Road& road);
     void take(WelcomeRoad road);
+    // The recording window (with files as its tracks, when given), then what it left in the next
+    // action.
+    void record(const QString& voice = {}, const QString& music = {});
+    // Offers the newest recovered recording as the tracks of the recording window.
+    void offerRecoveredRecordings();
+    // The window's height for its width, once a note at its foot has changed.
+    void fitHeight();
     void postOwnCommandLine();
     // The type question for the file; unless cancelled, the builder on a new podcast with it.
     // upload: the builder goes on towards its upload page.

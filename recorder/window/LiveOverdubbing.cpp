@@ -52,11 +52,13 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWindow>
 #include <QStatusBar>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace recorder {
@@ -167,10 +169,14 @@ TLiveOvedubbingForm::TLiveOvedubbingForm(const RecordingWindowServices& services
     m_loadServices.fileInfo = [this](const QString& file, platform::audio::AudioFileInfo& info) {
         return int(m_services.engine.AudioGetFileInfo(&info, file, 0, 0));
     };
+    m_loadServices.openWebLink = [this](const QString& address) { openWebPage(address); };
+    m_loadServices.mp3DecoderFound = m_services.mp3DecoderFound;
+    m_loadServices.mp3ComponentAsked = m_services.mp3ComponentAsked;
     setObjectName(QStringLiteral("LiveOvedubbingForm"));
     setWindowFlag(Qt::Window);
-    QApplication::setApplicationDisplayName(QString::fromLatin1(kRecorderCaption));
-    setWindowTitle(QString::fromLatin1(kRecorderCaption));
+    // The program's name is in the caption; an application display name would make the platform
+    // append it to every caption again.
+    showCaption(QString());
     setAcceptDrops(true);
 
     createMenus();
@@ -200,6 +206,7 @@ TLiveOvedubbingForm::TLiveOvedubbingForm(const RecordingWindowServices& services
     createHelpMenu();
     RestoreWindowPlacement();
     SetControlState(ControlState::NoTrack);
+    ShowPosition(0, kPositionFrames);
 }
 
 TLiveOvedubbingForm::~TLiveOvedubbingForm()
@@ -246,20 +253,26 @@ void TLiveOvedubbingForm::createMenus()
     QAction* inMusic = calls->addAction(QStringLiteral("Import Music Track ..."));
     inMusic->setObjectName(QStringLiteral("InMusicTrack"));
     connect(inMusic, &QAction::triggered, this, &TLiveOvedubbingForm::InMusicTrackClick);
-    connect(add(file, Control::RecordVoIPConversation, QStringLiteral("Launch Callorix")), &QAction::triggered, this,
-            &TLiveOvedubbingForm::RecordVoIPConversationClick);
+    // The call recorder is started from the call log window: File does not offer it, though the
+    // control states still switch its command.
+    auto* launchCallRecorder = new QAction(QStringLiteral("Launch Callorix"), this);
+    launchCallRecorder->setObjectName(QString::fromLatin1(controlName(Control::RecordVoIPConversation)));
+    m_controls[std::size_t(Control::RecordVoIPConversation)] = launchCallRecorder;
+    connect(launchCallRecorder, &QAction::triggered, this, &TLiveOvedubbingForm::RecordVoIPConversationClick);
     file->addSeparator();
     connect(add(file, Control::FileSaveVoiceTrackMenu, QStringLiteral("Save &Voice Track ...")), &QAction::triggered,
             this, [this] { SaveVoiceTrack(); });
     connect(add(file, Control::FileSaveMusicTrackMenu, QStringLiteral("Save &Music Track ...")), &QAction::triggered,
             this, [this] { SaveMusicTrack(); });
-    add(file, Control::FileMixDownToNewFileMenu, QStringLiteral("Mi&x Down To New File ..."));
+    add(file, Control::FileMixDownToNewFileMenu, QStringLiteral("Save Mixed Track"))
+        ->setToolTip(QStringLiteral("Mix the voice and music tracks down to a new file"));
     connect(add(file, Control::FileCloseMenu, QStringLiteral("&Close")), &QAction::triggered, this,
             [this] { CloseTracks(); });
     file->addSeparator();
     add(file, Control::OpenInEditor, QStringLiteral("Open File in Editor ..."));
     add(file, Control::FileLaunchEditorMenu, QStringLiteral("Launch &Editor"));
-    add(file, Control::LaunchXVQOption, QStringLiteral("Launch &Podcast Builder"));
+    add(file, Control::LaunchXVQOption, QStringLiteral("Launch Xvq"))
+        ->setToolTip(QStringLiteral("Leave the recording for the podcast builder"));
     add(file, Control::WelcomeScreen, QStringLiteral("&Welcome Screen..."));
     file->addSeparator();
     connect(add(file, Control::FilePreferencesMenu, QStringLiteral("P&references ...")), &QAction::triggered, this,
@@ -271,7 +284,7 @@ void TLiveOvedubbingForm::createMenus()
     QMenu* view = m_menuBar->addMenu(QStringLiteral("&View"));
     add(view, Control::ViewZoomInMenu, QStringLiteral("Zoom &In"));
     add(view, Control::ViewZoomOutMenu, QStringLiteral("Zoom &Out"));
-    add(view, Control::ViewZoomToExtentsMenu, QStringLiteral("Zoom To &Extents"));
+    add(view, Control::ViewZoomToExtentsMenu, QStringLiteral("Zoom To E&xtents"));
     view->addSeparator();
     QMenu* positions = view->addMenu(QStringLiteral("&Position Displays"));
     positions->menuAction()->setObjectName(QString::fromLatin1(controlName(Control::ViewPositionDisplaysMenu)));
@@ -305,11 +318,11 @@ void TLiveOvedubbingForm::createMenus()
     add(playback, Control::PlaybackMusicTrackMenu, QStringLiteral("&Music Track"));
     playback->addSeparator();
     add(playback, Control::PlaybackPauseMenu, QStringLiteral("&Pause"));
-    add(playback, Control::PlaybackStopMenu, QStringLiteral("&Stop"));
-    add(playback, Control::PlaybackSkipToStartMenu, QStringLiteral("Skip To S&tart"));
-    add(playback, Control::PlaybackSkipToEndMenu, QStringLiteral("Skip To &End"));
-    add(playback, Control::PlaybackRewindMenu, QStringLiteral("&Rewind"));
-    add(playback, Control::PlaybackFastForwardMenu, QStringLiteral("&Fast Forward"));
+    add(playback, Control::PlaybackStopMenu, QStringLiteral("S&top"));
+    add(playback, Control::PlaybackSkipToStartMenu, QStringLiteral("Skip to &Start"));
+    add(playback, Control::PlaybackSkipToEndMenu, QStringLiteral("Skip to &End"));
+    add(playback, Control::PlaybackRewindMenu, QStringLiteral("Re&wind"));
+    add(playback, Control::PlaybackFastForwardMenu, QStringLiteral("Fast &Forward"));
 
     QMenu* fade = m_menuBar->addMenu(QStringLiteral("F&ade"));
     add(fade, Control::FadeInMenu, QStringLiteral("Fade &In"));
@@ -363,6 +376,7 @@ void TLiveOvedubbingForm::createTrackArea()
     m_fader = new TCoolSliderV(ControlVariant::Recorder, this);
     m_fader->setObjectName(QString::fromLatin1(controlName(Control::RecordingRightVolumeTrackBar)));
     m_fader->setRange(-100, 100);
+    m_fader->setToolTip(QStringLiteral("Fader Track Bar. Fades out one of the Tracks."));
     m_controls[std::size_t(Control::RecordingRightVolumeTrackBar)] = m_fader;
     m_mixLabel = caption(this, QStringLiteral("MIX"));
     m_mixLabel->setObjectName(QStringLiteral("MixLabel"));
@@ -390,10 +404,12 @@ void TLiveOvedubbingForm::createSideControls()
     const int x = kSideColumnLeft;
     anchor(caption(this, QStringLiteral("Voice")), QRect(x, 30, 40, 14), Anchor::Right);
     anchor(caption(this, QStringLiteral("Music")), QRect(x + 40, 30, 40, 14), Anchor::Right);
-    const std::pair<Control, int> trims[] = {{Control::VoiceVolumeSlider, x + 5}, {Control::MusicVolumeSlider, x + 45}};
-    for (const auto& [control, left] : trims) {
+    const std::tuple<Control, int, const char*> trims[] = {{Control::VoiceVolumeSlider, x + 5, "Voice Trim Slider"},
+                                                           {Control::MusicVolumeSlider, x + 45, "Music Trim Slider"}};
+    for (const auto& [control, left, hint] : trims) {
         auto* trim = new TWebEQSliderV(this);
         trim->setObjectName(QString::fromLatin1(controlName(control)));
+        trim->setToolTip(QString::fromLatin1(hint));
         trim->setRange(-100, 100);
         trim->setImageType(1);
         trim->setScaleType(2);
@@ -453,31 +469,46 @@ void TLiveOvedubbingForm::createTransport()
         Control control;
         const char* caption;
         QRect rect;
+        const char* hint = nullptr; // the tooltip; a sign for a caption is explained by one
     };
     const Button buttons[] = {
         {Control::PreRecordedPlayBtn, "Play Voice", QRect(10, kTransportTop, 80, 26)},
         {Control::RecordingPlayBtn, "Play Music", QRect(94, kTransportTop, 80, 26)},
         {Control::MixedPlayBtn, "Play Mix", QRect(178, kTransportTop, 80, 26)},
-        {Control::PauseBtn, "Pause", QRect(262, kTransportTop, 56, 26)},
-        {Control::StopBtn, "Stop", QRect(322, kTransportTop, 56, 26)},
-        {Control::SkipToStartBtn, "|<", QRect(382, kTransportTop, 40, 26)},
-        {Control::RewindBtn, "<<", QRect(426, kTransportTop, 40, 26)},
-        {Control::ForwardBtn, ">>", QRect(470, kTransportTop, 40, 26)},
-        {Control::SkipToEndBtn, ">|", QRect(514, kTransportTop, 40, 26)},
-        {Control::UploadButton, "Upload", QRect(700, kTransportTop, 96, 26)},
+        {Control::PauseBtn, "Pause", QRect(262, kTransportTop, 56, 26), "Pause playback - P"},
+        {Control::StopBtn, "Stop", QRect(322, kTransportTop, 56, 26), "Stop Playback - T"},
+        {Control::SkipToStartBtn, "|<", QRect(382, kTransportTop, 40, 26), "Skip to Start"},
+        {Control::RewindBtn, "<<", QRect(426, kTransportTop, 40, 26), "Rewind - W"},
+        {Control::ForwardBtn, ">>", QRect(470, kTransportTop, 40, 26), "Fast Forward - F"},
+        {Control::SkipToEndBtn, ">|", QRect(514, kTransportTop, 40, 26), "Skip to End"},
+        {Control::UploadButton, "Upload Podcast", QRect(700, kTransportTop, 120, 26),
+         "Leave the recording for the podcast builder with the file to publish"},
         {Control::SaveVoiceTrackButton, "Save Voice", QRect(10, kFileRowTop, 90, 26)},
         {Control::SaveMusicTrackButton, "Save Music", QRect(104, kFileRowTop, 90, 26)},
-        {Control::MixDownToNewFileButton, "Mix Down", QRect(198, kFileRowTop, 90, 26)},
-        {Control::EditVoiceTrackCoolButton, "Edit Voice", QRect(292, kFileRowTop, 90, 26)},
-        {Control::EditMusicTrackCoolButton, "Edit Music", QRect(386, kFileRowTop, 90, 26)},
-        {Control::EditMixTrackCoolButton, "Edit Mix", QRect(480, kFileRowTop, 90, 26)},
+        {Control::MixDownToNewFileButton, "Mix down to new file", QRect(198, kFileRowTop, 136, 26),
+         "Mix the voice and music tracks down to a new file"},
+        // "Voice", "Music" and "Mixed" under the "Edit Track" label.
+        {Control::EditVoiceTrackCoolButton, "Voice", QRect(412, kFileRowTop, 60, 26),
+         "Edit the voice track in Zuq Editor"},
+        {Control::EditMusicTrackCoolButton, "Music", QRect(476, kFileRowTop, 60, 26),
+         "Edit the music track in Zuq Editor"},
+        {Control::EditMixTrackCoolButton, "Mixed", QRect(540, kFileRowTop, 60, 26),
+         "Edit the mixed file in Zuq Editor"},
         // The zoom buttons sit 190 pixels right of where the form first had them.
-        {Control::ZoomInButton, "+", QRect(640, kFileRowTop, 40, 26)},
-        {Control::ZoomOutButton, "-", QRect(684, kFileRowTop, 40, 26)},
-        {Control::ZoomToExtentsButton, "[ ]", QRect(728, kFileRowTop, 68, 26)},
+        {Control::ZoomInButton, "+", QRect(640, kFileRowTop, 40, 26), "Zoom In"},
+        {Control::ZoomOutButton, "-", QRect(684, kFileRowTop, 40, 26), "Zoom Out"},
+        {Control::ZoomToExtentsButton, "[ ]", QRect(728, kFileRowTop, 68, 26), "Zoom To Extents"},
     };
-    for (const Button& b : buttons)
-        anchor(coolButton(b.control, b.caption), b.rect, Anchor::Bottom);
+    for (const Button& b : buttons) {
+        TCoolButton* button = coolButton(b.control, b.caption);
+        if (b.hint)
+            button->setToolTip(QString::fromLatin1(b.hint));
+        anchor(button, b.rect, Anchor::Bottom);
+    }
+    auto* editTrack = caption(this, QStringLiteral("Edit Track"));
+    editTrack->setObjectName(QStringLiteral("EditTrackLabel"));
+    editTrack->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    anchor(editTrack, QRect(340, kFileRowTop, 66, 26), Anchor::Bottom);
     connect(static_cast<TCoolButton*>(m_controls[std::size_t(Control::SaveVoiceTrackButton)]), &TCoolButton::OnClick,
             this, [this] { SaveVoiceTrack(); });
     connect(static_cast<TCoolButton*>(m_controls[std::size_t(Control::SaveMusicTrackButton)]), &TCoolButton::OnClick,
@@ -494,8 +525,8 @@ void TLiveOvedubbingForm::createPadPanel()
 {
     m_padPanel = new TEQGroupBox(this);
     TEQGroupBox* panel = m_padPanel;
-    panel->setObjectName(QStringLiteral("PadPanel"));
-    panel->setCaption(QStringLiteral("Music Pads"));
+    panel->setObjectName(QStringLiteral("FunctionEffectPanel"));
+    panel->setCaption(QStringLiteral("Music Segments [Press Esc To Stop Music]"));
     panel->setGeometry(kPadPanel);
     panel->setBackPicture(padFace(QSize(64, 64), QColor(0xF7, 0xF9, 0xFB), QColor(0xE2, 0xE7, 0xED), QColor(0xF7, 0xF9, 0xFB)));
     const QRect inside = panel->contentsRect();
@@ -590,12 +621,24 @@ void TLiveOvedubbingForm::layOut()
     m_fullRuler->setGeometry(out.fullRuler);
     m_statusBar->setGeometry(out.statusBar);
     m_padPanel->setGeometry(out.padPanel);
-    // The displays draw again at their zoom and the view ruler follows the voice display.
+    // The displays draw again at their zoom; the rulers and the slider's selection follow at once.
     for (TQzv32WaveDisplay* display : {m_voiceDisplay, m_musicDisplay})
         display->DrawView(display->ZoomLevel(), display->LeftSamplePos());
-    if (trackDisplay())
-        SyncRuler(*m_viewRuler, m_voiceDisplay->ZoomLevel(), trackDisplay()->format(), m_voiceDisplay->LeftSamplePos());
+    followTrackView();
     placeMixProgress();
+}
+
+void TLiveOvedubbingForm::followTrackView()
+{
+    // The voice display leads; the music display alone when there is no voice track.
+    const TQzv32WaveDisplay* lead = trackDisplay();
+    if (!lead)
+        return;
+    const TrackLayout layout = trackLayout(lead->TotalSamples(), m_viewRuler->width(), m_fullRuler->width());
+    SyncRuler(*m_viewRuler, lead->ZoomLevel(), lead->format(), lead->LeftSamplePos());
+    SyncRuler(*m_fullRuler, clampedZoom(layout.fullRulerZoom), lead->format(), 0);
+    m_positionSlider->setSelection(int(layout.scale.stepAt(lead->LeftSamplePos())),
+                                   int(layout.scale.stepAt(lead->RightSamplePos())));
 }
 
 void TLiveOvedubbingForm::resizeEvent(QResizeEvent* event)
@@ -618,7 +661,8 @@ TQzv32WaveDisplay& TLiveOvedubbingForm::display(TrackSide side) const
     return side == TrackSide::Voice ? *m_voiceDisplay : *m_musicDisplay;
 }
 
-int TLiveOvedubbingForm::openDisplay(TrackSide side, const QString& workingWav, const QString& caption, uint32_t left)
+int TLiveOvedubbingForm::OpenTrackDisplay(TrackSide side, const QString& workingWav, const QString& caption,
+                                          uint32_t left)
 {
     TQzv32WaveDisplay& shown = display(side);
     controls::PeakDisplayRequest request;
@@ -670,9 +714,9 @@ void TLiveOvedubbingForm::reloadTrack(TrackSide side)
     const std::optional<TrackRecord>& track = m_roads.track(side);
     if (!track)
         return;
-    openDisplay(side, track->workingPath,
-                side == TrackSide::Voice ? QStringLiteral("Building Voice Track Peaks...")
-                                         : QStringLiteral("Building Music Track Peaks..."));
+    OpenTrackDisplay(side, track->workingPath,
+                     side == TrackSide::Voice ? QStringLiteral("Building Voice Track Peaks...")
+                                              : QStringLiteral("Building Music Track Peaks..."));
 }
 
 void TLiveOvedubbingForm::padded(TrackSide)
@@ -706,13 +750,13 @@ bool TLiveOvedubbingForm::closeTracks()
 
 int TLiveOvedubbingForm::openVoiceDisplay(const QString& workingWav, const QString& caption)
 {
-    return openDisplay(TrackSide::Voice, workingWav, caption);
+    return OpenTrackDisplay(TrackSide::Voice, workingWav, caption);
 }
 
 void TLiveOvedubbingForm::showOpenedFile(const QString& fileName)
 {
     ApplyTrackLayout(2);
-    setWindowTitle(QStringLiteral("%1 - %2").arg(QString::fromLatin1(kRecorderCaption), fileName));
+    showCaption(fileName);
     ControlStateRow row;
     ControlChange fader;
     fader.value = 0;
@@ -852,6 +896,12 @@ void TLiveOvedubbingForm::ShowPosition(uint32_t position, int unit)
         edit->setText(text);
 }
 
+void TLiveOvedubbingForm::showCaption(const QString& fileName)
+{
+    const QString title = QString::fromLatin1(kRecorderCaption);
+    setWindowTitle(fileName.isEmpty() ? title : QStringLiteral("%1 : %2").arg(title, fileName));
+}
+
 void TLiveOvedubbingForm::setPositionUnit(int unit)
 {
     m_positionUnit = unit;
@@ -879,6 +929,13 @@ void TLiveOvedubbingForm::SyncRuler(TQzv32Scale& ruler, uint32_t zoom, const Wav
     ruler.setIsDataAvailable(true);
 }
 
+QMargins TLiveOvedubbingForm::frameMargins() const
+{
+    // Known once the window is shown (and its frame made); none before.
+    const QWindow* shown = windowHandle();
+    return shown ? shown->frameMargins() : QMargins();
+}
+
 int TLiveOvedubbingForm::SaveWindowPlacement()
 {
     WindowPlacement placement;
@@ -886,8 +943,10 @@ int TLiveOvedubbingForm::SaveWindowPlacement()
                       : isMaximized() ? PlacementState::Maximized
                                       : PlacementState::Normal;
     const QRect normal = isMinimized() || isMaximized() ? normalGeometry() : geometry();
-    placement.left = normal.left();
-    placement.top = normal.top();
+    // Left and top are where the frame begins, so the title bar comes back where it was.
+    const QMargins frame = frameMargins();
+    placement.left = normal.left() - frame.left();
+    placement.top = normal.top() - frame.top();
     placement.width = normal.width();
     placement.height = normal.height();
     return recorder::SaveWindowPlacement(m_services.settings, placement);
@@ -904,20 +963,31 @@ int TLiveOvedubbingForm::RestoreWindowPlacement()
         return result;
     }
     setWindowState(Qt::WindowNoState);
-    QRect rect = geometry();
+    QPoint at = pos();
+    QSize size = this->size();
     if (restored.left)
-        rect.moveLeft(*restored.left);
+        at.setX(*restored.left);
     if (restored.top)
-        rect.moveTop(*restored.top);
+        at.setY(*restored.top);
     if (restored.width)
-        rect.setWidth(std::max(*restored.width, minimumWidth()));
+        size.setWidth(std::max(*restored.width, minimumWidth()));
     if (restored.height)
-        rect.setHeight(std::max(*restored.height, minimumHeight()));
+        size.setHeight(std::max(*restored.height, minimumHeight()));
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens << screen->availableGeometry();
-    setGeometry(placeOnScreens(rect, screens));
+    placeFrame(QRect(at, size), screens);
     return result;
+}
+
+void TLiveOvedubbingForm::placeFrame(const QRect& frameAt, const QList<QRect>& screens)
+{
+    // The frame with its title bar lies on a screen; a window taller or wider than the screen keeps
+    // its title bar and left edge there.
+    const QMargins frame = frameMargins();
+    const QRect placed = placeOnScreens(QRect(frameAt.topLeft(), frameAt.size().grownBy(frame)), screens);
+    resize(placed.size().shrunkBy(frame).expandedTo(minimumSize()));
+    move(placed.topLeft());
 }
 
 void TLiveOvedubbingForm::showEvent(QShowEvent* event)
@@ -999,8 +1069,7 @@ bool TLiveOvedubbingForm::saveTrackOf(TrackSide side)
         return false;
     if (!SaveTrack(trackSaveServices(), side, *track, m_lastSaveName))
         return false;
-    setWindowTitle(
-        QStringLiteral("%1 : %2").arg(QString::fromLatin1(kRecorderCaption), QFileInfo(track->savedPath).fileName()));
+    showCaption(QFileInfo(track->savedPath).fileName());
     return true;
 }
 
@@ -1041,20 +1110,24 @@ int TLiveOvedubbingForm::UnloadWaveFile()
     // mixed; otherwise ask before anything unsaved goes.
     if (!m_leaving && (m_roads.mixedFile().path.isEmpty() || (m_mix && m_mix->state == kMixStale))) {
         const bool changed = (voice && voice->state == kTrackChanged) || (music && music->state == kTrackChanged);
-        if (((voice && music) || changed) && AskSaveBeforeLeaving() == SaveChoice::Cancel)
-            return SaveChoice::Cancel;
+        if ((voice && music) || changed) {
+            const int choice = AskSaveBeforeLeaving();
+            if (choice == SaveChoice::Cancel)
+                return SaveChoice::Cancel;
+            // What was saved on the way out is what the welcome window offers to publish: the new mix
+            // of both tracks, or the only track. One track of two saved, or "No", offers nothing.
+            if (choice == SaveChoice::SaveMix)
+                offerNextAction(m_roads.mixedFile().path);
+            else if (choice != SaveChoice::No && !(voice && music))
+                offerNextAction((voice ? voice : music)->savedPath);
+        }
     }
     m_roads.unloadTrack(TrackSide::Voice);
     m_roads.unloadTrack(TrackSide::Music);
     m_faderControl.reset();
 
-    auto* box = static_cast<QLineEdit*>(m_controls[std::size_t(Control::PositionMaskEdit)]);
-    {
-        const QSignalBlocker quiet(box);
-        box->setInputMask(QString());
-        m_positionMask.clear();
-        box->setText(QStringLiteral("00000000"));
-    }
+    // The zero position in the box's unit, as the empty window shows it.
+    ShowPosition(0, kPositionFrames);
     m_positionSlider->setSelection(0, 0);
     ControlStateRow row;
     ControlChange off;
@@ -1062,7 +1135,7 @@ int TLiveOvedubbingForm::UnloadWaveFile()
     row.changes.emplace_back(Control::CurrentPositionTrackBar, off);
     applyRow(row);
     ShowStatusFormat(0, 0, true, 0, 0);
-    setWindowTitle(QString::fromLatin1(kRecorderCaption));
+    showCaption(QString());
     return 0;
 }
 
@@ -1080,6 +1153,8 @@ int TLiveOvedubbingForm::CloseTracks()
     m_handOver->closeTracks();
     m_roads.forgetClosedTracks();
     m_mix.reset();
+    // The window stays: what the save question offered to publish is no longer on the way out.
+    clearNextAction();
     SetControlState(ControlState::NoTrack);
     ControlStateRow row;
     ControlChange on, off;
@@ -1099,8 +1174,8 @@ void TLiveOvedubbingForm::ReloadMusicTrack()
     const std::optional<TrackRecord>& music = m_roads.track(TrackSide::Music);
     if (!music)
         return;
-    if (openDisplay(TrackSide::Music, music->workingPath, QStringLiteral("Building Music Track Peaks..."),
-                    m_musicDisplay->LeftSamplePos())
+    if (OpenTrackDisplay(TrackSide::Music, music->workingPath, QStringLiteral("Building Music Track Peaks..."),
+                         m_musicDisplay->LeftSamplePos())
         != 0) {
         // As the voice track: a track that cannot be shown is dropped, and the window shows the other.
         m_handOver->trackGone(TrackSide::Music);
@@ -1116,8 +1191,8 @@ void TLiveOvedubbingForm::ReloadVoiceTrack()
     std::optional<TrackRecord>& voice = m_roads.track(TrackSide::Voice);
     if (!voice)
         return;
-    if (openDisplay(TrackSide::Voice, voice->workingPath, QStringLiteral("Building Voice Track Peaks..."),
-                    m_voiceDisplay->LeftSamplePos())
+    if (OpenTrackDisplay(TrackSide::Voice, voice->workingPath, QStringLiteral("Building Voice Track Peaks..."),
+                         m_voiceDisplay->LeftSamplePos())
         != 0) {
         // The track cannot be shown any more: it is dropped with its working file.
         ControlStateRow row;

@@ -16,7 +16,7 @@
 #include "recorder/window/ApplyTrackLayout.h"
 #include "recorder/handover/EditorHandOver.h"
 #include "recorder/window/BusyFlag.h"
-#include "recorder/window/ProgramMinimiser.h"
+#include "platform/ui/ProgramMinimiser.h"
 #include "recorder/fader/FaderController.h"
 #include "recorder/mixdown/MixDown.h"
 #include "recorder/devices/MixerVolumes.h"
@@ -32,10 +32,13 @@
 #include "controls/ColorScheme.h"
 #include "controls/CoolForm.h"
 #include "platform/codecs/DecodeToWave.h"
+#include "platform/codecs/VXMP3WAV.h"
 #include "platform/messaging/Messaging.h"
 
 #include <QColor>
 
+#include <QList>
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 
@@ -141,6 +144,11 @@ struct RecordingWindowServices {
     platform::UrlOpener* urls = nullptr;
     // The colour chooser of View > Set Colors; none: the system's colour dialog.
     controls::TColorForm::ColorPicker pickColor{};
+    // Whether this system decodes MP3; without it an MP3 file asks for the MP3 component.
+    std::function<bool()> mp3DecoderFound = platform::codecs::VXMP3WAV::IsMP3CodecFound;
+    // The program's run: the pads ask for a missing MP3 component once, whichever window asks (every
+    // window made from these services shares it).
+    std::shared_ptr<bool> mp3ComponentAsked = std::make_shared<bool>(false);
 };
 
 // Points the services at the recorder's preferences, which outlive the window: the temporary
@@ -190,6 +198,12 @@ public:
     // plays. After OK the level test follows its switch, and a newly chosen input or output device
     // is taken by the level test and the volume sliders; the preferences chose it in the engine.
     void FilePreferencesMenuClick(bool devicesPage = false);
+    // "Rec Device": every input device is its own single source, so the button opens the
+    // preferences on their Devices page.
+    void RecSourceButtonClick();
+    // Opens the page of the maker's web site at address, with the installation's codes; without a
+    // browser the log says so.
+    void openWebPage(const QString& address);
 
     // The placement in the settings store; the codes of WindowPlacement.h.
     int SaveWindowPlacement();
@@ -211,7 +225,8 @@ public:
     // The last saved mix; none before the first and after the tracks were closed.
     const std::optional<MixRecord>& mixRecord() const { return m_mix; }
     // Throws both tracks away with their working files, asking first when nothing of them would
-    // be kept: 2 when the user cancelled (everything stays), else 0.
+    // be kept: 2 when the user cancelled (everything stays), else 0. A mix (or the only track) saved
+    // through that question is offered to the welcome window as the file to publish.
     int UnloadWaveFile();
     // File > Close: 2 when refused (busy) or cancelled, else 0; afterwards the window is empty.
     int CloseTracks();
@@ -270,8 +285,6 @@ public:
     const TrackRoads& trackRoads() const { return m_roads; }
     // The fader and trims: the recording and playback roads drive its take and replay.
     FaderController& faderController() { return m_faderControl; }
-    // Playback reached frame: the fader slider goes where the automation had it, the gains follow.
-    void replayFader(int64_t frame);
     TrackRoads& trackRoads() { return m_roads; }
     // What a take records, for the control states. A take that starts ends the level test (the
     // engine has given the input to the take); one that ends starts it again when asked for.
@@ -326,19 +339,31 @@ private:
     controls::TQzv32WaveDisplay& display(TrackSide side) const;
     // Opens the display on a working WAV (peaks from the cache or built under the progress window)
     // and draws it at its highest zoom level, the whole track in view.
-    int openDisplay(TrackSide side, const QString& workingWav, const QString& caption, uint32_t left = 0);
+    int OpenTrackDisplay(TrackSide side, const QString& workingWav, const QString& caption, uint32_t left = 0);
     bool saveTrackOf(TrackSide side);
     // What a save of a track or the mix works with: the runner, the messages, the kept MP3 rate
     // and the windows of saveWindows.
     TrackSaveServices trackSaveServices();
+    // The caption: the product's title, and " : " and the file's name when one is shown.
+    void showCaption(const QString& fileName);
     // View > Position Displays: the position box, both rulers and the status bar in the new unit.
     void setPositionUnit(int unit);
     // The position slider's steps and selection and both rulers for the display's track.
     void layOutSliderAndRulers(const controls::TQzv32WaveDisplay& display);
+    // After a resize: the view ruler shows what the leading display shows, the full-track ruler the
+    // whole track across its new width, and the slider's selection the visible part.
+    void followTrackView();
+    // The frame around the client area: its margins once the window has been shown.
+    QMargins frameMargins() const;
+    // Puts the window with its frame at frameAt's position and its client area at frameAt's size,
+    // moved and shrunk (not below the minimum size) until the frame lies on one of the screens.
+    void placeFrame(const QRect& frameAt, const QList<QRect>& screens);
     // Applies changes to the named controls through the panel.
     void applyRow(const ControlStateRow& row);
     // The fader, the trims and the record device button (LiveOverdubbingFader.cpp).
     void connectFader();
+    // The fader automation's replay put the fader to faderValue: the fader slider goes there.
+    void MixFaderCallback(int faderValue);
     void connectRecordDevice();
     void createVolumeControls();
     void showVolumes();
@@ -364,7 +389,6 @@ private:
     // LiveOverdubbingMenus.cpp
     void createLeavingCommands();
     void createHelpMenu();
-    void openWebPage(const QString& address);
     bool recordingNow() const;
     // The save question when the tracks would go without a mix: false when the user cancelled.
     bool askSaveUnlessMixed();
@@ -465,7 +489,7 @@ private:
     std::function<void()> m_mixStopRequest;
     std::vector<QPointer<QWidget>> m_disabledWidgets; // what DisableWindowControls turned off
     std::vector<QPointer<QAction>> m_disabledMenus;
-    ProgramMinimiser m_programMinimiser{*this};
+    platform::ProgramMinimiser m_programMinimiser{*this};
     std::unique_ptr<EditorHandOver> m_handOver;
     bool m_controlsLocked = false; // by a track in the editor
     bool m_leaving = false;        // a leaving command has asked its questions already

@@ -78,6 +78,7 @@ bool TLiveOvedubbingForm::LaunchEditor(const QString& file, TrackSwitch trackSwi
         launch.editorRunning = [messaging] { return IsEditorRunning(*messaging); };
     launch.start = m_services.startProgram ? m_services.startProgram : startDetachedProgram;
     launch.limit = m_services.editorLaunchLimit;
+    launch.messages = &m_services.messages;
     TEditorLaunchStatusForm wait(std::move(launch), this);
     if (!wait.LaunchEditor(program, editorArguments(file, trackSwitch))) {
         m_services.messages.ShowMessageBox(

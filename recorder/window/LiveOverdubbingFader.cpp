@@ -68,6 +68,7 @@ void TLiveOvedubbingForm::connectFader()
 {
     m_fader->setRange(kFaderMin, kFaderMax);
     m_fader->setPosition(0);
+    m_faderControl.OnFaderValueChange = [this](int faderValue) { MixFaderCallback(faderValue); };
     connect(m_fader, &controls::CoolSliderBase::OnScroll, this,
             [this](int, int position) { m_faderControl.onFaderMoved(audioClockFrame(), position); });
     const std::pair<Control, TrackSide> trims[] = {{Control::VoiceVolumeSlider, TrackSide::Voice},
@@ -83,9 +84,13 @@ void TLiveOvedubbingForm::connectFader()
 
 void TLiveOvedubbingForm::connectRecordDevice()
 {
-    // Every input device is its own single source, so the button opens the choice of device.
     auto* button = static_cast<controls::TCoolButton*>(m_controls[std::size_t(Control::RecSourceButton)]);
-    connect(button, &controls::TCoolButton::OnClick, this, [this] { FilePreferencesMenuClick(true); });
+    connect(button, &controls::TCoolButton::OnClick, this, &TLiveOvedubbingForm::RecSourceButtonClick);
+}
+
+void TLiveOvedubbingForm::RecSourceButtonClick()
+{
+    FilePreferencesMenuClick(true);
 }
 
 void TLiveOvedubbingForm::FilePreferencesMenuClick(bool devicesPage)
@@ -277,10 +282,10 @@ void TLiveOvedubbingForm::setRecordingFlags(bool voice, bool music)
     }
 }
 
-void TLiveOvedubbingForm::replayFader(int64_t frame)
+void TLiveOvedubbingForm::MixFaderCallback(int faderValue)
 {
     // Set from code, the slider raises no scroll, so the replayed value is not recorded again.
-    m_fader->setPosition(m_faderControl.replayAt(frame));
+    m_fader->setPosition(faderValue);
 }
 
 void TLiveOvedubbingForm::trimMoved(TrackSide side, int position)

@@ -295,9 +295,9 @@ void TLiveOvedubbingForm::showMinimumSize()
     showNormal();
     resize(minimumSize());
     if (const QScreen* shown = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(shown->availableGeometry().center());
-        move(frame.topLeft());
+        QRect framed(QPoint(), minimumSize().grownBy(frameMargins()));
+        framed.moveCenter(shown->availableGeometry().center());
+        placeFrame(QRect(framed.topLeft(), minimumSize()), {shown->availableGeometry()});
     }
 }
 

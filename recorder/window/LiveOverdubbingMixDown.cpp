@@ -159,8 +159,7 @@ void TLiveOvedubbingForm::setMixProgress(int64_t done, int64_t total)
 
 void TLiveOvedubbingForm::mixSaved(const MixedFile& mixed)
 {
-    setWindowTitle(
-        QStringLiteral("%1 : %2").arg(QString::fromLatin1(kRecorderCaption), QFileInfo(mixed.path).fileName()));
+    showCaption(QFileInfo(mixed.path).fileName());
     m_roads.setMixedFile(mixed);
     ControlStateRow row;
     ControlChange on;

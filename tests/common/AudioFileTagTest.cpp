@@ -428,31 +428,42 @@ TEST_F(AudioFileTagTest, WaveTagThatCannotBeWrittenIsLogged)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(' '), "forged.wav full.wav");
 }
 
-// An MP3 whose tag cannot be written gets the error box: a full disk, and a read-only file.
+// An MP3 whose tag cannot be written gets the error box that names the cause: a full disk (a real
+// tmpfs with no room for the file's copy with its tag), and a read-only file. The file stays whole.
 TEST_F(AudioFileTagTest, Mp3TagThatCannotBeWrittenShowsTheErrorBox)
 {
     const QString wave = wavefixtures::soxWave(folder + "/tone.wav", 16, 1, 8000, 44100);
-    const QString mp3 = folder + "/song.mp3";
-    ASSERT_EQ(testsupport::runTool("lame", {"--quiet", "-b", "64", wave, mp3}).exitCode, 0);
-    const QByteArray before = testsupport::readFile(mp3);
+    const QString made = folder + "/made.mp3";
+    ASSERT_EQ(testsupport::runTool("lame", {"--quiet", "-b", "64", wave, made}).exitCode, 0);
+    const QByteArray before = testsupport::readFile(made);
+    const QString disk = folder + "/disk";
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QString mp3 = disk + "/song.mp3";
 
-    const auto expectBox = [&](const char* why, const std::function<void()>& makeItFail) {
+    const auto expectBox = [&](const char* why, const QString& text) {
         SCOPED_TRACE(why);
         const size_t shown = ui.prompts().size();
         ui.expectMessageBox(platform::IDOK);
-        makeItFail();
+        EXPECT_FALSE(WriteAudioFileTag(mp3, songRecord("T", "1"), messages));
         EXPECT_TRUE(testsupport::readFile(mp3) == before);
+        EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden).join(' '), "song.mp3");
         ASSERT_EQ(ui.prompts().size(), shown + 1);
-        EXPECT_EQ(ui.prompts().back().text, "Error : Can not write ID3 information in read only file.");
+        EXPECT_EQ(ui.prompts().back().text, text);
         EXPECT_EQ(ui.prompts().back().caption, "Wexo Ravadur");
         EXPECT_EQ(ui.prompts().back().flags & platform::MB_ICONMASK, platform::MB_ICONERROR);
     };
-    expectBox("full disk", [&] {
-        wavefixtures::FileSizeLimit limit(before.size() + 100);
-        EXPECT_FALSE(WriteAudioFileTag(mp3, songRecord("T", "1"), messages));
-    });
+    {
+        // Room for the file and one page more: the tag grows it through a copy with 4,096 bytes of tag.
+        testsupport::PrivateMount mount;
+        VA_MOUNT_OR_SKIP(mount.tmpfs(disk, ((before.size() + 4095) / 4096 + 1) * 4096));
+        testsupport::writeFile(mp3, before);
+        expectBox("full disk", "Error : The disk is full: the song information could not be written into " +
+                                   QDir::toNativeSeparators(mp3) +
+                                   ". The file itself is whole, without the song information.");
+    }
     // On a read-only disk (a read-only mount, which root cannot write either).
+    testsupport::writeFile(mp3, before);
     testsupport::PrivateMount mount;
-    VA_MOUNT_OR_SKIP(mount.readOnly(folder));
-    expectBox("read-only", [&] { EXPECT_FALSE(WriteAudioFileTag(mp3, songRecord("T", "1"), messages)); });
+    VA_MOUNT_OR_SKIP(mount.readOnly(disk));
+    expectBox("read-only", "Error : Can not write ID3 information in read only file.");
 }

@@ -37,7 +37,7 @@ const std::vector<CodeMapCase>& codeMapCases()
           {308, 127}, {310, 128},  {315, 133},  {321, 139},  {322, 439},  {350, 428},  {351, 429},
           {352, 161}, {353, 109},  {354, 430},  {355, 111},  {356, 164},  {358, 431},  {359, 432},
           {360, 900}, {111, 100},  {112, 100},  {361, 100},  {-1, 100},   {99, 100},   {118, 100},
-          {149, 100}, {156, 100},  {200, 100},  {208, 100},  {300, 100},  {323, 100},  {349, 100},
+          {149, 100}, {156, 100},  {200, 100},  {208, 901}, {209, 100},  {300, 100},  {323, 100},  {349, 100},
           {129, 100}, {5000, 100}}},
         {"mixer",
          MixerErrorToMessageId,
@@ -151,8 +151,13 @@ TEST(ErrCodes, RecorderTextsAreExact)
     EXPECT_TRUE(table.text(508).contains(QStringLiteral("Callorix")));
     EXPECT_EQ(table.text(552), QStringLiteral("Lame Encoder file copied successfully."));
     EXPECT_EQ(table.text(554), QStringLiteral("Error: Dropped zip archive does not contain Lame Encoder file."));
+    // An MP3's tag that finds the disk full (common/AudioFileTag.h).
+    EXPECT_EQ(table.text(910), QStringLiteral("Error : The disk is full: the song information could not be written "
+                                              "into %s. The file itself is whole, without the song information."));
     EXPECT_EQ(table.ids().constLast(), 1043);
-    EXPECT_EQ(table.size(), 181);
+    // A take whose device went away names that cause, not other programs holding the device.
+    EXPECT_TRUE(table.text(kRecordDeviceRemovedMessageId).contains(QStringLiteral("removed or disconnected")));
+    EXPECT_EQ(table.size(), 183);
 }
 
 class RecorderMessagesTest : public testing::Test {

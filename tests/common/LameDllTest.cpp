@@ -95,10 +95,9 @@ TEST_F(LameDllTest, EncodesWhatFfprobeReadsBack)
         EXPECT_EQ(info.value("streams.stream.0.channels").toInt(), c.channels);
         EXPECT_EQ(info.value("streams.stream.0.sample_rate").toInt(), c.rate);
         EXPECT_EQ(info.value("streams.stream.0.bit_rate").toInt(), c.kbps * 1000);
-        // The encoder's delay and the padding of the last frame come on top.
-        const double duration = info.value("format.duration").toDouble();
-        EXPECT_GE(duration, 0.99);
-        EXPECT_LE(duration, 1.0 + (1105.0 + 2 * (c.rate >= 32000 ? 1152 : 576)) / c.rate);
+        // The information frame at the start tells decoders the encoder's delay and padding: the
+        // decoded audio is the WAV's second exactly.
+        EXPECT_EQ(encodetest::decodeWithFfmpeg(mp3), c.rate);
     }
     EXPECT_EQ(encodetest::folderEntries(folder).find(".out.mp3"), std::string::npos)
         << encodetest::folderEntries(folder);

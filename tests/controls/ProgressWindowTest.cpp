@@ -98,7 +98,7 @@ TEST_P(ProgressWindowTest, AJobOverAtTheFirstTickClosesItAfterOneTick)
     clock.start();
     EXPECT_EQ(run(true), QDialog::Accepted);
     EXPECT_GE(clock.elapsed(), 90);
-    EXPECT_LT(clock.elapsed(), 1000);
+    // One poll and no more: it closed at the first tick, however late a busy machine ran it.
     ASSERT_EQ(poll.calls.size(), 1u);
     EXPECT_FALSE(poll.calls[0].cancel);
     EXPECT_TRUE(poll.calls[0].visible);

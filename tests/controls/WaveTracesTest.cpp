@@ -125,10 +125,10 @@ TEST(WaveTracesTest, BothPathsAgreeAtZoom32)
         ViewPlan plan = planView(32, left, file.TotalSamples(), 200);
         ASSERT_TRUE(plan.fromPeaks);
         WaveTraces fromPeaks;
-        ASSERT_EQ(tracesFromPeaks(file.peakCache(), file.format(), plan, 100, 0, fromPeaks), 0);
+        ASSERT_EQ(DrawFromPeaks(file.peakCache(), file.format(), plan, 100, 0, fromPeaks), 0);
         plan.fromPeaks = false;
         WaveTraces fromSamples;
-        ASSERT_EQ(tracesFromSamples(path, file.format(), plan, 100, 0, fromSamples), 0);
+        ASSERT_EQ(DrawFromSamples(path, file.format(), plan, 100, 0, fromSamples), 0);
         ASSERT_EQ(fromPeaks.columns.size(), 2u);
         EXPECT_EQ(fromPeaks.columns[0].size(), 200u);
         EXPECT_EQ(fromPeaks.columns, fromSamples.columns);
@@ -147,13 +147,13 @@ TEST(WaveTracesTest, SamplesAfterTheDataChunkAreNotDrawn)
     ViewPlan plan = planView(4, 900, 1000, 100); // 400 frames from 600
     ASSERT_EQ(plan.left, 600u);
     WaveTraces traces;
-    ASSERT_EQ(tracesFromSamples(path, file.format(), plan, 200, 0, traces), 0);
+    ASSERT_EQ(DrawFromSamples(path, file.format(), plan, 200, 0, traces), 0);
     ASSERT_EQ(traces.columns[0].size(), 100u);
     EXPECT_EQ(traces.columns[0][99], (PeakEntry{int16_t(996 - 20000), int16_t(999 - 20000)}));
 
     // A display that still counts more frames than the file holds draws the rest flat.
     plan = planView(4, 0, 1200, 300);
-    ASSERT_EQ(tracesFromSamples(path, file.format(), plan, 200, 0, traces), 0);
+    ASSERT_EQ(DrawFromSamples(path, file.format(), plan, 200, 0, traces), 0);
     EXPECT_EQ(traces.columns[0].size(), 250u) << "1,000 frames make 250 columns of 4";
     const std::vector<QPoint>& right = traces.channels[1];
     ASSERT_EQ(right.size(), 600u);
@@ -191,8 +191,8 @@ TEST(WaveTracesTest, EightBitSilenceLiesOnTheZeroLine)
     for (const uint32_t zoom : {1u, 40u}) {
         const ViewPlan plan = planView(zoom, 0, file.TotalSamples(), 50);
         WaveTraces traces;
-        const int result = plan.fromPeaks ? tracesFromPeaks(file.peakCache(), file.format(), plan, 101, 0, traces)
-                                          : tracesFromSamples(path, file.format(), plan, 101, 0, traces);
+        const int result = plan.fromPeaks ? DrawFromPeaks(file.peakCache(), file.format(), plan, 101, 0, traces)
+                                          : DrawFromSamples(path, file.format(), plan, 101, 0, traces);
         ASSERT_EQ(result, 0);
         for (const QPoint& p : traces.channels[0])
             ASSERT_EQ(p.y(), 50) << "zoom " << zoom;
@@ -208,19 +208,19 @@ TEST(WaveTracesTest, CachesAndFilesThatCannotBeDrawnFromGiveTheirCodes)
     const ViewPlan samples = planView(4, 0, 3200, 50);
     WaveTraces traces;
 
-    EXPECT_EQ(tracesFromPeaks(PeakCache{}, file.format(), peaks, 100, 0, traces), WaveDisplayCode::NothingToDraw);
+    EXPECT_EQ(DrawFromPeaks(PeakCache{}, file.format(), peaks, 100, 0, traces), WaveDisplayCode::NothingToDraw);
     PeakCache mono;
     mono.channels.push_back(randomEntries(100, 1));
-    EXPECT_EQ(tracesFromPeaks(mono, file.format(), peaks, 100, 0, traces), WaveDisplayCode::NothingToDraw)
+    EXPECT_EQ(DrawFromPeaks(mono, file.format(), peaks, 100, 0, traces), WaveDisplayCode::NothingToDraw)
         << "a cache of fewer channels than the file";
 
-    EXPECT_EQ(tracesFromSamples(testFolder() + "/missing.wav", file.format(), samples, 100, 0, traces),
+    EXPECT_EQ(DrawFromSamples(testFolder() + "/missing.wav", file.format(), samples, 100, 0, traces),
               WaveDisplayCode::CannotOpenWave);
     const QString replaced = writeWave("replaced.wav", pcmWave(waveFormat(1, 1, 8000, 16), pcm16({1, 2, 3})));
-    EXPECT_EQ(tracesFromSamples(replaced, file.format(), samples, 100, 0, traces), WaveDisplayCode::UnsupportedFormat)
+    EXPECT_EQ(DrawFromSamples(replaced, file.format(), samples, 100, 0, traces), WaveDisplayCode::UnsupportedFormat)
         << "the file is no longer the format the display opened";
     const QString shrunk = writeWave("shrunk.wav", stereoRamp(100));
-    EXPECT_EQ(tracesFromSamples(shrunk, file.format(), planView(4, 2000, 3200, 50), 100, 0, traces),
+    EXPECT_EQ(DrawFromSamples(shrunk, file.format(), planView(4, 2000, 3200, 50), 100, 0, traces),
               WaveDisplayCode::ReadFailed)
         << "the data end before the view starts";
 }

@@ -28,7 +28,7 @@ const std::vector<MapRow> kPlayerRows = {
     {152, 373}, {153, 438}, {154, 380}, {155, 381}, {201, 115}, {203, 116}, {205, 118}, {207, 120}, {301, 121},
     {303, 123}, {305, 124}, {308, 127}, {310, 128}, {315, 133}, {321, 139}, {322, 439}, {350, 428}, {351, 429},
     {352, 161}, {353, 109}, {354, 430}, {355, 111}, {356, 164}, {358, 431}, {359, 432}, {360, 900}, {111, 100},
-    {112, 100}, {361, 100}, {-1, 100},  {99, 100},  {118, 100}, {149, 100}, {156, 100}, {200, 100}, {208, 100},
+    {112, 100}, {361, 100}, {-1, 100},  {99, 100},  {118, 100}, {149, 100}, {156, 100}, {200, 100}, {208, 901}, {209, 100},
     {300, 100}, {323, 100}, {349, 100}, {129, 100}, {5000, 100},
 };
 
@@ -214,6 +214,18 @@ TEST_F(EditorMessagesTest, CancelOfAConversionShowsNothing)
     ShowMappedError(messages, 0, editor::VXFmtHlpErrorToMessage);
     ShowMappedError(messages, kCancelledCode, editor::PlayerErrorToMessageId);
     EXPECT_TRUE(ui.prompts().empty());
+}
+
+// The messages that tell the user their own cancel was taken are warnings, not errors.
+TEST_F(EditorMessagesTest, TheUsersCancelIsToldAsAWarning)
+{
+    for (const int id : {129, 242, 490}) {
+        ui.expectMessageBox(IDOK);
+        messages.ShowErrorMessage(id);
+        ASSERT_FALSE(ui.prompts().empty());
+        EXPECT_EQ(ui.prompts().back().flags, MB_OK | MB_ICONWARNING) << id;
+        EXPECT_TRUE(ui.prompts().back().text.contains(QStringLiteral("bort"))) << id;
+    }
 }
 
 TEST_F(EditorMessagesTest, ArgumentsAreShownLiterallyWithTheCallersFlags)

@@ -1,12 +1,18 @@
 #include "tests/podcast/FtpServers.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <signal.h>
 #include <unistd.h>
 
 namespace podcast::test {
@@ -18,12 +24,13 @@ FakeServer::FakeServer()
     dropBytes = 128 * 1024;
     auto lock = server->lock();
     server->folders = {QStringLiteral("/"), QStringLiteral("/readonly"), QStringLiteral("/full"),
-                       QStringLiteral("/short"), QStringLiteral("/drop")};
+                       QStringLiteral("/short"), QStringLiteral("/drop"), QStringLiteral("/noreplace")};
     server->files.insert(QStringLiteral("/readonly/kept.txt"), QByteArray("kept\n"));
     server->readOnlyFolders.insert(QStringLiteral("/readonly"));
     server->fullFolders.insert(QStringLiteral("/full"), fullBytes);
     server->shortFolders.insert(QStringLiteral("/short"), shortBytes);
     server->dropFolders.insert(QStringLiteral("/drop"), dropBytes);
+    server->noReplaceFolders.insert(QStringLiteral("/noreplace"));
 }
 
 FtpConnectSettings FakeServer::settings(bool slow) const
@@ -70,6 +77,19 @@ void FakeServer::makeFile(const QString& path, const QByteArray& bytes)
     server->files.insert(path, bytes);
 }
 
+QStringList FakeServer::filesIn(const QString& folder) const
+{
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    auto lock = server->lock();
+    QStringList names;
+    for (auto it = server->files.cbegin(); it != server->files.cend(); ++it) {
+        if (it.key().startsWith(prefix) && !it.key().mid(prefix.size()).contains(u'/'))
+            names.append(it.key().mid(prefix.size()));
+    }
+    names.sort();
+    return names;
+}
+
 int FakeServer::logins() const
 {
     auto lock = server->lock();
@@ -85,6 +105,16 @@ RealServer::RealServer(Kind kind) : m_kind(kind)
     }
     if (kind == Vsftpd)
         envFile = QFileInfo(envFile).dir().filePath(QStringLiteral("vsftpd/server.env"));
+    read(envFile);
+}
+
+RealServer::RealServer(Kind kind, const QString& envFile) : m_kind(kind)
+{
+    read(envFile);
+}
+
+void RealServer::read(const QString& envFile)
+{
     QFile file(envFile);
     if (!file.open(QIODevice::ReadOnly)) {
         m_why = QStringLiteral("cannot read %1").arg(envFile);
@@ -124,7 +154,7 @@ RealServer::RealServer(Kind kind) : m_kind(kind)
         else if (key == "drop_bytes")
             dropBytes = value.toLongLong();
     }
-    if (kind == Hostile)
+    if (m_kind == Hostile)
         m_port = hostilePort;
     m_log = QFileInfo(envFile).dir().filePath(QStringLiteral("server.log"));
     if (!m_why.isEmpty())
@@ -186,6 +216,26 @@ void RealServer::makeFile(const QString& path, const QByteArray& bytes)
     giveToServer(localPath(path));
 }
 
+QStringList RealServer::filesIn(const QString& folder) const
+{
+    QStringList names = QDir(localPath(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+bool RealServer::transferEnded(const QString& path) const
+{
+    // pyftpdlib: "STOR <file> completed=0 bytes=..."; vsftpd: "OK UPLOAD: Client "...", "<path>", ..."
+    // or "FAIL UPLOAD: ...".
+    const QByteArray pyftpdlib = "STOR " + localPath(path).toUtf8() + " completed=";
+    const QByteArray vsftpd = "\", \"" + path.toUtf8() + "\", ";
+    for (const QByteArray& line : testsupport::readFile(m_log).split('\n')) {
+        if (m_kind == Vsftpd ? line.contains(" UPLOAD: Client ") && line.contains(vsftpd) : line.contains(pyftpdlib))
+            return true;
+    }
+    return false;
+}
+
 int RealServer::logins() const
 {
     QFile file(m_log);
@@ -201,6 +251,86 @@ int RealServer::closedPort() const
     if (!probe.listen(QHostAddress::LocalHost, 0))
         return 1;
     return probe.serverPort();
+}
+
+} // namespace podcast::test
+
+namespace podcast::test {
+
+namespace {
+
+bool processRuns(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // The state follows the name, which is in parentheses and may hold blanks.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close > 0 && line.mid(close + 2, 1) != "Z";
+}
+
+// The process and every process below it (vsftpd runs each session in a process of its own).
+QList<pid_t> processTree(pid_t root)
+{
+    QList<pid_t> tree{root};
+    for (qsizetype at = 0; at < tree.size(); ++at) {
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const pid_t pid = pid_t(entry.toInt(&number));
+            if (!number || tree.contains(pid))
+                continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (after.size() > 1 && after[1].toInt() == tree[at])
+                tree.append(pid);
+        }
+    }
+    return tree;
+}
+
+} // namespace
+
+PrivateServer::PrivateServer(RealServer::Kind kind) : m_kind(kind)
+{
+    const QString fixture = qEnvironmentVariable("VA_FTP_SERVER");
+    if (fixture.isEmpty()) {
+        m_why = QStringLiteral("VA_FTP_SERVER is not set: the FTP fixture did not run");
+        return;
+    }
+    const bool vsftpd = kind == RealServer::Vsftpd;
+    m_script = vsftpd ? QStringLiteral("vsftpd-server.py") : QStringLiteral("ftp-server.py");
+    m_folder = QFileInfo(fixture).dir().filePath(vsftpd ? QStringLiteral("private-vsftpd")
+                                                         : QStringLiteral("private-pyftpdlib"));
+    QStringList arguments{QStringLiteral("start"), m_folder};
+    // pyftpdlib's slow port has this rate of its own.
+    if (vsftpd)
+        arguments.append(QString::number(256 * 1024));
+    const testsupport::ToolResult started = testsupport::runPythonScript(m_script, arguments);
+    if (started.exitCode != 0) {
+        m_why = QStringLiteral("%1 did not start: %2").arg(m_script, QString::fromUtf8(started.err));
+        return;
+    }
+    m_server.emplace(kind, QDir(m_folder).filePath(QStringLiteral("server.env")));
+}
+
+PrivateServer::~PrivateServer()
+{
+    if (!m_folder.isEmpty())
+        testsupport::runPythonScript(m_script, {QStringLiteral("stop"), m_folder});
+}
+
+void PrivateServer::kill()
+{
+    const pid_t pid = pid_t(testsupport::readFile(QDir(m_folder).filePath(QStringLiteral("pid"))).trimmed().toInt());
+    ASSERT_GT(pid, 0) << "no process id in " << m_folder.toStdString();
+    const QList<pid_t> tree = processTree(pid);
+    for (const pid_t process : tree)
+        ::kill(process, SIGKILL);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::none_of(tree.begin(), tree.end(), processRuns); }, 20000));
 }
 
 } // namespace podcast::test

@@ -17,6 +17,9 @@ result = {
     "link": fp.feed.get("link", ""),
     "categories": [t.get("term", "") for t in fp.feed.get("tags", [])],
     "image": fp.feed.get("image", {}).get("href", ""),
+    "language": fp.feed.get("language", ""),
+    # True, False, or None when feedparser could not read the value.
+    "explicit": fp.feed.get("itunes_explicit"),
     "items": [
         {
             "title": e.get("title", ""),
@@ -27,6 +30,8 @@ result = {
             "type": e.enclosures[0].get("type", "") if e.get("enclosures") else "",
             "href": e.enclosures[0].get("href", "") if e.get("enclosures") else "",
             "duration": e.get("itunes_duration", ""),
+            "explicit": e.get("itunes_explicit"),
+            "guid": e.get("id", ""),
         }
         for e in fp.entries
     ],
@@ -35,6 +40,7 @@ result = {
     "pp_episodes": [
         {
             "title": e.get("title", ""),
+            "guid": e.get("guid", ""),
             "published": e.get("published", 0),
             "total_time": e.get("total_time", 0),
             "explicit": bool(e.get("explicit", False)),

@@ -8,6 +8,7 @@ Folders of the home with a meaning of their own:
   full/       a file cannot grow past FULL_BYTES: the disk is full (426 No space left on device)
   short/      the server keeps only the first SHORT_BYTES of a file yet reports success (226)
   drop/       the server closes the control and data connections after DROP_BYTES of a file
+  noreplace/  a rename onto the name of a file there is refused (550), as some servers do
 The second port serves the same home with uploads throttled to SLOW_RATE bytes per second. The
 third ("hostile_port") serves it as a hostile server would: its listings of "hostile/" (MLSD, LIST
 and NLST) hold names that lead out of the folder, names with control characters and sizes that are
@@ -144,6 +145,14 @@ def serve(folder):
                         self.respond('257 "/hostile/ctrl\x07\x1b[2J" is the current directory.')
                     else:
                         FTPHandler.ftp_PWD(self, line)
+
+            def ftp_RNTO(self, path):
+                if self._rnfr and folder_of(path) == "noreplace" and os.path.exists(path):
+                    self._rnfr = None
+                    self.respond("550 File exists.")
+                    return None
+                return FTPHandler.ftp_RNTO(self, path)
+
         Handler.authorizer = authorizer
         Handler.abstracted_fs = FixtureFS
         Handler.dtp_handler = dtp
@@ -217,7 +226,7 @@ def start(folder):
                 os.chmod(os.path.join(root, name), 0o755)
         shutil.rmtree(home)
     os.makedirs(home)
-    for name in ("readonly", "full", "short", "drop", "hostile", "hostile/sub", "hostile/ctrl", "names",
+    for name in ("readonly", "full", "short", "drop", "noreplace", "hostile", "hostile/sub", "hostile/ctrl", "names",
                  "names/sub"):
         os.mkdir(os.path.join(home, name))
     with open(os.path.join(home, "names", "a.mp3"), "w") as f:

@@ -9,8 +9,10 @@ vsftpd serves its anonymous user from a root it changes into, which only root ca
 not run as root, server.env says why the server is missing (unavailable=...) and the tests that
 need it skip.
 
-  vsftpd-server.py start <folder>   start it (fresh root); fails with the reason when it cannot
-  vsftpd-server.py stop <folder>    stop the one started in <folder>
+  vsftpd-server.py start <folder> [rate]   start it (fresh root); fails with the reason when it
+                                           cannot. With a rate (bytes per second) every transfer is
+                                           held to it, and server.env names the port as slow_port too.
+  vsftpd-server.py stop <folder>           stop the one started in <folder>
 """
 import os
 import pwd
@@ -39,9 +41,10 @@ def write_env(folder, values):
     os.replace(os.path.join(folder, "server.env.tmp"), os.path.join(folder, "server.env"))
 
 
-def configuration(folder, port):
+def configuration(folder, port, rate):
     root = os.path.join(folder, "root")
     return "\n".join([
+        "anon_max_rate=%d" % rate,
         "listen=YES",
         "listen_ipv6=NO",
         "listen_address=127.0.0.1",
@@ -112,7 +115,7 @@ def stop(folder):
     return 0
 
 
-def start(folder):
+def start(folder, rate):
     stop(folder)
     env_file = os.path.join(folder, "server.env")
     if os.path.exists(env_file):
@@ -137,7 +140,7 @@ def start(folder):
         port = free_port()
         conf = os.path.join(folder, "vsftpd.conf")
         with open(conf, "w") as out:
-            out.write(configuration(folder, port))
+            out.write(configuration(folder, port, rate))
         os.chmod(conf, 0o600)
         log = open(os.path.join(folder, "vsftpd.out"), "w")
         process = subprocess.Popen([VSFTPD, conf], stdout=log, stderr=subprocess.STDOUT,
@@ -148,9 +151,11 @@ def start(folder):
             if process.poll() is not None:
                 break
             if answers(port):
-                write_env(folder, {"host": "127.0.0.1", "port": port, "user": USER,
-                                   "password": PASSWORD, "home": root,
-                                   "owner": "%d:%d" % (ftp.pw_uid, ftp.pw_gid)})
+                env = {"host": "127.0.0.1", "port": port, "user": USER, "password": PASSWORD,
+                       "home": root, "owner": "%d:%d" % (ftp.pw_uid, ftp.pw_gid)}
+                if rate:
+                    env["slow_port"] = port
+                write_env(folder, env)
                 return 0
             time.sleep(0.05)
         stop(folder)
@@ -161,12 +166,14 @@ def start(folder):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("start", "stop"):
-        sys.stderr.write("usage: %s start|stop <folder>\n" % sys.argv[0])
+    arguments = sys.argv[1:]
+    if not (len(arguments) == 2 and arguments[0] in ("start", "stop")
+            or len(arguments) == 3 and arguments[0] == "start" and arguments[2].isdigit()):
+        sys.stderr.write("usage: %s start <folder> [rate] | stop <folder>\n" % sys.argv[0])
         return 2
-    command, folder = sys.argv[1], os.path.abspath(sys.argv[2])
+    command, folder = arguments[0], os.path.abspath(arguments[1])
     os.makedirs(folder, exist_ok=True)
-    return start(folder) if command == "start" else stop(folder)
+    return start(folder, int(arguments[2]) if len(arguments) == 3 else 0) if command == "start" else stop(folder)
 
 
 if __name__ == "__main__":

@@ -67,7 +67,7 @@ class SkipReasons : public testing::EmptyTestEventListener {
 
 } // namespace
 
-#if defined(__SANITIZE_THREAD__)
+#if defined(VA_THREAD_SANITIZER)
 // The sound server's client library is not instrumented. It creates some of its own mutexes
 // lazily and hands them to its event loop thread through atomics that ThreadSanitizer cannot
 // see, so the first lock on such a mutex looks like a race with its allocation. Only reports

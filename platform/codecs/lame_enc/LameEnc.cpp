@@ -173,7 +173,7 @@ uint32_t configure(lame_global_flags* g, const LameEncConfig& c, int channels)
     lame_set_error_protection(g, c.crcFlag != 0);
     lame_set_copyright(g, c.copyrightFlag != 0);
     lame_set_original(g, c.originalFlag != 0);
-    lame_set_bWriteVbrTag(g, 0);
+    lame_set_bWriteVbrTag(g, c.vbrHeaderFlag != 0);
     lame_set_write_id3tag_automatic(g, 0);
     if (c.vbrFlag) {
         lame_set_VBR(g, vbr_default);
@@ -294,6 +294,26 @@ uint32_t beDeinitStream(LameEncStream stream, uint8_t* output, uint32_t* bytesWr
     if (produced < 0)
         return LAME_ENC_ENCODER_FAILED;
     *bytesWritten = uint32_t(produced);
+    return LAME_ENC_OK;
+}
+
+uint32_t beInfoFrame(LameEncStream stream, uint8_t* output, uint32_t* bytesWritten)
+{
+    if (!output || !bytesWritten)
+        return LAME_ENC_BAD_ARGUMENT;
+    *bytesWritten = 0;
+    const std::shared_ptr<Stream> s = streams().find(stream);
+    if (!s)
+        return LAME_ENC_BAD_STREAM;
+    std::lock_guard lock(s->mutex);
+    if (!s->finished)
+        return LAME_ENC_NOT_FINISHED;
+    // Nothing when the record did not ask for the frame, or when it does not fit into one frame of
+    // the stream's rate (at the lowest rates): libmp3lame then wrote no place holder either.
+    const size_t size = lame_get_lametag_frame(s->lame, output, kBufferSize);
+    if (size > kBufferSize)
+        return LAME_ENC_ENCODER_FAILED;
+    *bytesWritten = uint32_t(size);
     return LAME_ENC_OK;
 }
 

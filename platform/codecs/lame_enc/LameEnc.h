@@ -4,7 +4,8 @@
  *
  * One encoding is a stream: beInitStream takes a configuration record and opens a stream,
  * beEncodeChunk turns interleaved 16-bit samples into MP3 bytes, beDeinitStream flushes what the
- * encoder still holds (the end of the audio), beCloseStream frees the stream. Every call returns
+ * encoder still holds (the end of the audio), beInfoFrame then gives the information frame that
+ * goes over the stream's first frame, beCloseStream frees the stream. Every call returns
  * LAME_ENC_OK (0) or one of the other LAME_ENC_ results. Streams are independent; one stream is
  * used by one thread at a time (calls on the same stream from two threads are serialised).
  */
@@ -34,6 +35,7 @@ extern "C" {
 #define LAME_ENC_BAD_ARGUMENT 5   /* a null pointer, or more samples than one call may carry */
 #define LAME_ENC_FINISHED 6       /* the stream was already flushed by beDeinitStream */
 #define LAME_ENC_ENCODER_FAILED 7 /* libmp3lame reported an error while encoding */
+#define LAME_ENC_NOT_FINISHED 8   /* the stream was not yet flushed by beDeinitStream */
 
 /* The configuration record. */
 #define LAME_ENC_CONFIG_KIND 256
@@ -73,7 +75,9 @@ extern "C" {
  * psychoModel   0 (the encoder has one model)
  * emphasis      0 none, 1 50/15 microseconds, 3 CCITT J.17
  * privateFlag, crcFlag, copyrightFlag, originalFlag   the bits of every frame header
- * vbrHeaderFlag ignored: no VBR header frame is written, since no call could fill it in at the end
+ * vbrHeaderFlag the stream begins with a place holder frame for the information frame (the
+ *               encoder's delay and padding and the length of the stream, by which players decode
+ *               exactly the audio encoded), which beInfoFrame gives at the end (where it fits)
  * vbrFlag       variable bit rate
  * vbrQuality    0 (best) to 9, used with VBR on
  */
@@ -123,12 +127,22 @@ LAME_ENC_EXPORT uint32_t beEncodeChunk(LameEncStream stream, uint32_t sampleCoun
 /* Ends the audio: the encoder's last frames go to output (bufferSize bytes). No samples after it. */
 LAME_ENC_EXPORT uint32_t beDeinitStream(LameEncStream stream, uint8_t* output, uint32_t* bytesWritten);
 
+/*
+ * After beDeinitStream: the information frame into output (bufferSize bytes), to be written over
+ * the first frame the stream produced, wherever the caller put it; *bytesWritten is its size, the
+ * place holder's. 0 bytes when the record's vbrHeaderFlag was clear, or when the frame does not fit
+ * into one frame of the stream (MPEG-2 and 2.5 at their lowest bit rates, up to 56 kbit/s at
+ * 24,000 Hz); the stream then has no place holder either.
+ */
+LAME_ENC_EXPORT uint32_t beInfoFrame(LameEncStream stream, uint8_t* output, uint32_t* bytesWritten);
+
 /* Frees the stream, flushed or not. */
 LAME_ENC_EXPORT uint32_t beCloseStream(LameEncStream stream);
 
 typedef uint32_t (*LameEncInitStreamFn)(const LameEncConfig*, uint32_t*, uint32_t*, LameEncStream*);
 typedef uint32_t (*LameEncEncodeChunkFn)(LameEncStream, uint32_t, const int16_t*, uint8_t*, uint32_t*);
 typedef uint32_t (*LameEncDeinitStreamFn)(LameEncStream, uint8_t*, uint32_t*);
+typedef uint32_t (*LameEncInfoFrameFn)(LameEncStream, uint8_t*, uint32_t*);
 typedef uint32_t (*LameEncCloseStreamFn)(LameEncStream);
 
 #ifdef __cplusplus

@@ -31,6 +31,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using savewindows::saveScreenshot;
 using savewindows::whenModal;
 using testsupport::ScriptedInteraction;
@@ -138,7 +142,8 @@ TEST_F(ExportWindowsTest, Mp3WindowOfTheSaves)
     EXPECT_EQ(rate, 160);
     QJsonObject probe = codecfixtures::ffprobe(request.target);
     EXPECT_EQ(probe["stream"].toObject()["bit_rate"].toString(), QStringLiteral("160000"));
-    EXPECT_NEAR(durationOf(probe), 2.0, 0.1);
+    // The encoder's information frame makes decoders give exactly the WAV's frames (16-bit stereo).
+    EXPECT_EQ(codecfixtures::ffmpegDecode(request.target).size() / 4, 2 * 44100);
     const QJsonObject tags = id3test::readWithMutagen(request.target);
     EXPECT_EQ(id3test::frameOf(tags, "TIT2")["text"].toArray().first().toString(), QStringLiteral("Ночной эфир"));
     const QString key = QString::fromLatin1(kEditorSettingsKey);
@@ -228,6 +233,64 @@ TEST_F(ExportWindowsTest, Mp3WindowRefusalsAndFailures)
     EXPECT_EQ(full->ShowMp3ExportDialog("SaveAs", cancelled, 0), int(kMp3WriteFailed));
     EXPECT_EQ(cancelled, 0);
     EXPECT_TRUE(codecfixtures::folderEntries(out).isEmpty());
+
+    // A source the encoder cannot read: the editor's words, naming the encoder.
+    auto notPcm = window([](Mp3EncoderCalls& calls) {
+        calls.lameEncode = [](const QString&, const QString&, int, Mp3EncodeWords*) { return int(LameCode::NotPcm); };
+    });
+    ASSERT_EQ(notPcm->PrepareMp3Export(wav, out + "/odd.mp3"), 0);
+    whenModal("WaveToMP3ConversionForm", [](QWidget& window) {
+        QTest::mouseClick(static_cast<TWaveToMP3ConversionForm&>(window).StartButton, Qt::LeftButton);
+    });
+    ui.expectMessageBox(platform::IDOK, "File Format not Supported by Lame Encoder.");
+    EXPECT_EQ(notPcm->ShowMp3ExportDialog("SaveAs", cancelled, 0), int(LameCode::NotPcm));
+    EXPECT_EQ(ui.prompts().back().flags, platform::MB_OK | platform::MB_ICONERROR);
+}
+
+// Cancel while the MP3 is being written: the window says the process was aborted, as a warning
+// (the user's own choice, no error), and the user's MP3 of that name stays as it was, with no part
+// of the new one beside it. Cancel before Start closes the window without a word.
+TEST_F(ExportWindowsTest, Mp3CancelledWhileEncodingIsToldAndLeavesNoPart)
+{
+    const QString wav = codecfixtures::soxTone(folder + "/work.wav", 2.0, 44100, 2, {"-b", "16"});
+    testsupport::writeFile(out + "/show.mp3", "the user's");
+    std::atomic<bool> encoding{false};
+    // The editor's own encoder, started once the user has asked it to stop: it meets the cancel at
+    // its first block, with its output file already made.
+    Mp3ExportWindow window(messages, settings, urls, nullptr, [&encoding](std::optional<editor::TID3v2> tag) {
+        Mp3EncoderCalls calls = editorMp3EncoderCalls(std::move(tag));
+        calls.lameEncode = [&encoding, encode = calls.lameEncode](const QString& source, const QString& target,
+                                                                  int kbps, Mp3EncodeWords* words) {
+            encoding = true;
+            while (!words->abort.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return encode(source, target, kbps, words);
+        };
+        return calls;
+    });
+
+    ASSERT_EQ(window.PrepareMp3Export(wav, out + "/show.mp3"), 0);
+    whenModal("WaveToMP3ConversionForm", [&encoding](QWidget& shown) {
+        auto& form = static_cast<TWaveToMP3ConversionForm&>(shown);
+        QTest::mouseClick(form.StartButton, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return encoding.load(); }, 5000));
+        QTest::mouseClick(form.CancelButton, Qt::LeftButton);
+    });
+    ui.expectMessageBox(platform::IDOK, "Warning: User has aborted the process.");
+    int cancelled = 0;
+    EXPECT_EQ(window.ShowMp3ExportDialog("SaveAs", cancelled, 0), 129);
+    EXPECT_EQ(cancelled, 1);
+    ASSERT_EQ(ui.prompts().size(), 1u);
+    EXPECT_EQ(ui.prompts()[0].flags, platform::MB_OK | platform::MB_ICONWARNING);
+    EXPECT_EQ(testsupport::readFile(out + "/show.mp3"), QByteArray("the user's"));
+    EXPECT_EQ(codecfixtures::folderEntries(out), QStringList({"show.mp3"}));
+
+    ASSERT_EQ(window.PrepareMp3Export(wav, out + "/show.mp3"), 0);
+    whenModal("WaveToMP3ConversionForm", [](QWidget& shown) {
+        QTest::mouseClick(static_cast<TWaveToMP3ConversionForm&>(shown).CancelButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(window.ShowMp3ExportDialog("SaveAs", cancelled, 0), 129);
+    EXPECT_EQ(ui.prompts().size(), 1u) << "nothing told for a window closed before Start";
 }
 
 // A disk that fills while the MP3 is written: the window tells it and closes; an MP3 of that name

@@ -45,9 +45,10 @@ struct RecordingUrls : platform::UrlOpener {
     bool openUrl(const QUrl& url) override
     {
         opened.push_back(url);
-        return true;
+        return opens;
     }
     std::vector<QUrl> opened;
+    bool opens = true; // false: as when no program can be started for an address
 };
 
 void clickMenuItem(QWidget& window, const QString& name)
@@ -144,6 +145,22 @@ TEST_F(HelpWindowsTest, EachItemOpensItsPage)
     }
 }
 
+// Help > Contents and Index where no program can be started to show a page: the user is told which
+// page it is.
+TEST_F(HelpWindowsTest, APageNoProgramCanShowIsNamedToTheUser)
+{
+    urls.opens = false;
+    const QString book = QDir::toNativeSeparators(kProgramFolder + "/help/ZuqEditor/");
+    for (const auto& [item, page] : {std::pair{"HelpContents1", "index.html"}, std::pair{"HelpHelpIndexMenu", "keywords.html"}}) {
+        SCOPED_TRACE(item);
+        const std::size_t shown = interaction.prompts().size();
+        interaction.expectMessageBox(platform::IDOK, book + page);
+        clickMenuItem(window, item);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return interaction.prompts().size() > shown; }, 5000));
+        EXPECT_EQ(interaction.prompts().back().flags, platform::MB_OK | platform::MB_ICONERROR);
+    }
+}
+
 // Every page the editor opens is installed beside the program, and every link between the pages
 // leads to a page that is there.
 TEST_F(HelpWindowsTest, TheEditorsHelpPagesAreInstalled)
@@ -185,7 +202,14 @@ TEST_F(HelpWindowsTest, TheAboutWindowShowsTheVersionAndTheFileVersions)
                 if (item->text(0) == "ZuqEditor")
                     editorVersion = item->text(1);
             }
-            EXPECT_TRUE(names.contains("liblame_enc.so")) << names.join(", ").toStdString();
+            // Every program file the build puts beside the editor carries the build's version.
+            for (const char* name : {"ZuqEditor", "WexoRavadur", "liblame_enc.so", "VXAmplifyUI.so", "VXAmplifyFx.so",
+                                     "VXRecordCleanerUI.so", "skin_art", "recording_window_preview"})
+                EXPECT_TRUE(names.contains(name)) << name << " in " << names.join(", ").toStdString();
+            for (int i = 0; i < versions.VersionInfoListView->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* item = versions.VersionInfoListView->topLevelItem(i);
+                EXPECT_EQ(item->text(1), editorVersion) << item->text(0).toStdString();
+            }
             EXPECT_TRUE(GetProductVersion().startsWith(editorVersion.section('.', 0, 1)));
             EXPECT_EQ(editorVersion.count('.'), 2);
             saveScreenshot(versions, "editor-file-versions");

@@ -396,10 +396,10 @@ TEST_F(Mp3SaveTest, SavedMp3sAreReadBackByFfprobe)
     EXPECT_EQ(stream["codec_name"].toString(), QStringLiteral("mp3"));
     EXPECT_EQ(stream["sample_rate"].toString(), QStringLiteral("8000"));
     EXPECT_EQ(stream["channels"].toInt(), 1);
-    // The encoder's delay and last frame add up to a fifth of a second at this rate.
-    const auto duration = [&probe] { return probe["format"].toObject()["duration"].toString().toDouble(); };
-    EXPECT_GE(duration(), 2.0);
-    EXPECT_LT(duration(), 2.3);
+    // The encoder's information frame (behind the tag) makes decoders give the working file's
+    // frames exactly, without the encoder's delay and the last frame's padding.
+    const auto decodedFrames = [&d] { return codecfixtures::ffmpegDecode(d.documentFile).size() / 2; };
+    EXPECT_EQ(decodedFrames(), 2 * 8000);
     EXPECT_EQ(probe["format"].toObject()["tags"].toObject()["title"].toString(), QStringLiteral("Pilot"));
     editor::TID3v1 old;
     ASSERT_TRUE(old.ReadFromFile(d.documentFile));
@@ -415,8 +415,7 @@ TEST_F(Mp3SaveTest, SavedMp3sAreReadBackByFfprobe)
     EXPECT_EQ(mp3Requests[1].mode, SaveMode::Save);
     EXPECT_EQ(mp3Requests[1].documentBitRate, 24);
     probe = codecfixtures::ffprobe(d.documentFile);
-    EXPECT_GE(duration(), 1.0);
-    EXPECT_LT(duration(), 1.3);
+    EXPECT_EQ(decodedFrames(), 8000);
     EXPECT_EQ(probe["stream"].toObject()["bit_rate"].toString(), QStringLiteral("24000"));
     EXPECT_EQ(probe["format"].toObject()["tags"].toObject()["title"].toString(), QStringLiteral("Pilot"));
     EXPECT_EQ(files(), QStringList({"pilot.mp3", "song.wav"}));

@@ -197,6 +197,41 @@ TEST_F(SongInfoDialogTest, OkWritesASavedWaveAtOnce)
     EXPECT_TRUE(document.id3v2->Album().isEmpty());
 }
 
+// Tab walks the fields in the order they are laid out (the track beside the year, then the genre
+// and the description) and comes round again, and the year takes only the digits typed.
+TEST_F(SongInfoDialogTest, TabFollowsTheLayoutAndTheYearTakesDigits)
+{
+    TDocumentRecord document;
+    document.sourceKind = SourceKind::Wave;
+    document.saveState = SaveState::Modified;
+    QStringList visited;
+    QString year;
+    show(
+        document,
+        [&] {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            for (int i = 0; i < 15; ++i) {
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr);
+                // The edit fields inside the genre and track boxes stand for their boxes.
+                if ((focus->parentWidget() == form.genreComboBox || focus->parentWidget() == form.TrackEdit))
+                    focus = focus->parentWidget();
+                visited << focus->objectName();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            form.yearEdit->setFocus();
+            form.yearEdit->selectAll();
+            QTest::keyClicks(form.yearEdit, "2o2x4-");
+            year = form.yearEdit->text();
+        },
+        &TSongInfoForm::cancelButton);
+    EXPECT_EQ(visited.join(' ').toStdString(),
+              "titleEdit artistEdit albumEdit composerEdit yearEdit TrackEdit genreComboBox commentEdit languageEdit "
+              "copyrightEdit linkEdit SongInfoCheckBox Button1 cancelButton titleEdit")
+        << "the Help button is off without help";
+    EXPECT_EQ(year, QStringLiteral("224"));
+}
+
 // A track past 100 is refused with its message and the dialog stays; an unsaved document keeps its
 // tags for the next save and its file is not touched.
 TEST_F(SongInfoDialogTest, ATrackPast100IsRefusedAndUnsavedDocumentsWait)

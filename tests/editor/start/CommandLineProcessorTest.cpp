@@ -31,7 +31,7 @@ struct FakeHost : CommandLineHost {
     bool recording() const override { return isRecording; }
     void stopPlayback() override { }
     void enterTrackMode(TrackRole role) override { calls << QStringLiteral("mode %1").arg(int(role)); }
-    int importWmaPlaylist(const QString& path) override
+    int importWma(const QString& path) override
     {
         calls << QStringLiteral("import %1").arg(path);
         opened();
@@ -94,6 +94,7 @@ TEST_F(CommandLineOpening, EachFileTakesItsRoadAndCodesStopOrGoOn)
                     {"/missing.wav", kFileMissing},
                     {"/full.wav", kNoTempSpace},
                     {"/nodecoder.plst", kWmaDecoderMissing},
+                    {"/nodecoder.wma", kWmaDecoderMissing},
                     {"/broken.plst", 489},
                     {"/broken.wma", kWmaNotReadable}};
     struct Case {
@@ -112,13 +113,12 @@ TEST_F(CommandLineOpening, EachFileTakesItsRoadAndCodesStopOrGoOn)
          {"open /bad.mp3 0", "offer mp3", "open /bad.mp3 0", "offer mp3", "open /ok.wav 0"}},
         {"a missing file goes on", {"/missing.wav", "/ok.wav"}, {"open /missing.wav 0", "open /ok.wav 0"}},
         {"no temporary space stops", {"/full.wav", "/ok.wav"}, {"open /full.wav 0"}},
-        {"a wma opens as any file, as the track of its role",
+        {"a wma is imported as an unsaved document, whatever the track switch",
          {"/song.WMA", "/take.wma", "/MusicTrack"},
-         {"mode 1", "open /song.WMA 1", "open /take.wma 1"}},
-        {"a wma opens as any file also with unsaved",
-         {"/song.wma", "/a.wav", "/Unsaved"},
-         {"open /song.wma 0", "unsaved /a.wav"}},
-        {"a wma that cannot be decoded goes on", {"/broken.wma", "/ok.wav"}, {"open /broken.wma 0", "open /ok.wav 0"}},
+         {"mode 1", "import /song.WMA", "import /take.wma"}},
+        {"a wma is imported also with unsaved", {"/song.wma", "/a.wav", "/Unsaved"}, {"import /song.wma", "unsaved /a.wav"}},
+        {"a wma that cannot be decoded stops", {"/broken.wma", "/ok.wav"}, {"import /broken.wma"}},
+        {"no wma decoder for a wma asks and stops", {"/nodecoder.wma", "/ok.wav"}, {"import /nodecoder.wma", "offer wma"}},
         {"a playlist is imported as an unsaved document", {"/list.PLST"}, {"import /list.PLST"}},
         {"no wma decoder for a playlist asks and stops",
          {"/nodecoder.plst", "/ok.wav"},

@@ -9,13 +9,16 @@
 #include "tests/platform/messaging/MessagingTestSupport.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/driver/DriverClient.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 using messagingtest::waitUntil;
 using testsupport::ChildProcess;
+using testsupport::DriverClient;
 
 namespace {
 
@@ -95,30 +98,50 @@ TEST_F(EditorProgramTest, ASecondStartHandsItsFileToTheRunningEditorAndEnds)
     running.wait();
 }
 
-// An editor killed with a document open leaves its working, undo and redo files and their peaks
-// in the temporary folder; the next start removes them, and the user's file stays as it was.
+// An editor killed with a document open and a selection copied leaves its working, undo, redo and
+// clipboard files and their peaks in the temporary folder. The next start, made before the killed
+// editor was waited for (so it may still be ending), removes every one of them and says so in its
+// status bar; the user's file stays as it was.
 TEST_F(EditorProgramTest, WhatAKilledEditorLeftGoesAtTheNextStart)
 {
+    const QString driverFolder = messagingtest::shortFolder();
+    ASSERT_FALSE(driverFolder.isEmpty());
+    testsupport::useProgramDriver(driverFolder);
     const QString song = tone("song.wav");
     const QByteArray original = testsupport::hashOf(song);
     const QDir temp(QDir::tempPath());
-    const auto leftovers = [&] { return temp.entryList({"qel32*"}, QDir::Files); };
+    const auto leftovers = [&] { return temp.entryList({"qel32*", "clip*"}, QDir::Files); };
     ChildProcess killed;
     ASSERT_TRUE(killed.start(kEditor, {song}));
+    DriverClient editor(driverFolder, QStringLiteral("ZuqEditor"));
+    ASSERT_TRUE(editor.connect()) << killed.err().toStdString();
     ASSERT_TRUE(waitUntil([&] { return runningCaption() == kCaption + ": song.wav"; }, 30000))
         << runningCaption().toStdString() << killed.err().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return leftovers().size() >= 3; }, 30000)) << leftovers().join(", ").toStdString();
+    ASSERT_TRUE(editor.waitFor("click EditSelectAllMenu", "ok"));
+    ASSERT_TRUE(editor.waitFor("click EditCopyMenu", "ok"));
+    const auto clipboard = [&] { return temp.entryInfoList({"clip*.tmp"}, QDir::Files); };
+    ASSERT_TRUE(waitUntil([&] { return !clipboard().isEmpty() && clipboard().constFirst().size() > 44; }, 30000))
+        << leftovers().join(", ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return leftovers().size() >= 4; }, 30000)) << leftovers().join(", ").toStdString();
     killed.kill();
-    killed.wait();
-    ASSERT_GE(leftovers().size(), 3) << "a crash cleans nothing up";
+    ASSERT_GE(leftovers().size(), 4) << "a crash cleans nothing up";
+    // The killed editor's driver left its socket behind.
+    QFile::remove(driverFolder + "/driver-ZuqEditor");
 
     ChildProcess next;
     ASSERT_TRUE(next.start(kEditor, {}));
-    EXPECT_TRUE(waitUntil([&] { return runningCaption() == kCaption; }, 30000)) << next.err().toStdString();
-    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+    DriverClient nextEditor(driverFolder, QStringLiteral("ZuqEditor"));
+    ASSERT_TRUE(nextEditor.connect()) << next.err().toStdString();
+    EXPECT_TRUE(nextEditor.waitUntil("text StatusBar",
+                                     [](const QString& line) { return line.startsWith("Removed ") && line.contains("temporary files"); }))
+        << nextEditor.ask("text StatusBar").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return leftovers().isEmpty(); }, 30000)) << leftovers().join(", ").toStdString();
     EXPECT_EQ(testsupport::hashOf(song), original);
-    next.terminate();
-    next.wait();
+    EXPECT_EQ(killed.wait(), -1);
+    nextEditor.ask("quit");
+    EXPECT_EQ(next.wait(), 0);
+    qunsetenv("QT_QPA_GENERIC_PLUGINS");
+    QDir(driverFolder).removeRecursively();
 }
 
 } // namespace

@@ -208,7 +208,7 @@ TEST(EditorStart, ARefusedStartSaysTheEditorIsBusyUnderItsCaption)
 {
     testsupport::ScriptedInteraction ui;
     ui.expectMessageBox(IDOK);
-    showHandOverRefused(makeEditorMessages(ui));
+    showEditorBusy(makeEditorMessages(ui));
     ASSERT_EQ(ui.prompts().size(), 1u);
     EXPECT_EQ(ui.prompts()[0].text,
               QStringLiteral("ZuqEditor is busy performing some task. Please make sure that "

@@ -1,6 +1,8 @@
 // Tags that other programs write are read by the editor as TagLib reads them: version 2.2, 2.3 and
 // 2.4 tags with an extended header, unsynchronisation, compressed frames and frames to step over,
-// made by mutagen or, where mutagen cannot write them, as bytes.
+// made by mutagen or, where mutagen cannot write them, as bytes. Tags that writers get wrong (plain
+// frame sizes in version 2.4, a bad frame among good ones, several values in one text frame) are
+// read as the common readers read them, and a save keeps what was read.
 #include "editor/tags/ID3v2.h"
 
 #include "tests/editor/tags/Id3TestSupport.h"
@@ -194,6 +196,144 @@ INSTANTIATE_TEST_SUITE_P(
                         {}},
         OtherWriterCase{"Version3CompressedFrames", tagOf(3, 0, fields3(0x0080, compressed3)), {}},
         OtherWriterCase{"Version4CompressedFrames", tagOf(4, 0, fields4(0x0009, compressed4)), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Tags that writers get wrong.
+
+// A version 2.4 frame whose size is stored as a plain integer, as some writers store it.
+QByteArray plainFrame4(const char* id, const QByteArray& data)
+{
+    return frame3(id, data);
+}
+
+// A picture frame whose image is mostly zeros, as many are: 22 bytes and the image.
+QByteArray picture(uint32_t imageBytes)
+{
+    return QByteArray("\x00image/png\x00\x03" "cover\x00", 18) + QByteArray("\x89PNG", 4) + QByteArray(qsizetype(imageBytes), 0);
+}
+
+// UTF-16 text data with a byte order mark, of the values separated by a zero character.
+QByteArray utf16Values(const QStringList& values)
+{
+    QByteArray data(1, 1);
+    for (const QString& value : values) {
+        if (data.size() > 1)
+            data += QByteArray(2, 0);
+        data += QByteArray("\xff\xfe", 2);
+        for (QChar c : value)
+            data += char(c.unicode() & 0xff) + QByteArray(1, char(c.unicode() >> 8));
+    }
+    return data;
+}
+
+// UTF-16BE text data (version 2.4), of the values separated by a zero character.
+QByteArray utf16BigEndianValues(const QStringList& values)
+{
+    QByteArray data(1, 2);
+    for (const QString& value : values) {
+        if (data.size() > 1)
+            data += QByteArray(2, 0);
+        for (QChar c : value)
+            data += QByteArray(1, char(c.unicode() >> 8)) + char(c.unicode() & 0xff);
+    }
+    return data;
+}
+
+const QByteArray kLongCaps(300, 'T');
+const QString kKanji(150, QChar(0x4e00));
+
+struct BadWriterCase {
+    const char* name;
+    QByteArray tag;
+    Reading expected;
+    bool keepsPicture; // the tag holds a picture, which a save keeps
+};
+
+class Id3v2BadWritersTest : public testing::TestWithParam<BadWriterCase> {};
+
+TEST_P(Id3v2BadWritersTest, ReadsTheFieldsAndASaveKeepsThem)
+{
+    const BadWriterCase& c = GetParam();
+    const QString path = untaggedMp3("song.mp3");
+    testsupport::writeFile(path, c.tag + untaggedAudio());
+    TID3v2 tag;
+    ASSERT_TRUE(tag.ReadFromFile(path));
+    const auto readingOf = [](const TID3v2& t) {
+        return Reading{t.Title(), t.Artist(), t.Album(), t.Year(), t.Genre(), t.Comment(), t.Track()};
+    };
+    EXPECT_EQ(readingOf(tag), c.expected);
+
+    // A save writes the fields read (and the frames kept) as a sound tag, which others read too.
+    ASSERT_TRUE(tag.SaveToFile(path));
+    TID3v2 saved;
+    ASSERT_TRUE(saved.ReadFromFile(path));
+    EXPECT_EQ(readingOf(saved), c.expected);
+    const QJsonObject mutagen = readWithMutagen(path);
+    const auto mutagenText = [&mutagen](const char* id) {
+        const QJsonArray text = frameOf(mutagen, id).value("text").toArray();
+        return text.isEmpty() ? QString() : text.first().toString();
+    };
+    EXPECT_EQ(mutagenText("TIT2"), c.expected.title);
+    EXPECT_EQ(mutagenText("TPE1"), c.expected.artist);
+    EXPECT_EQ(mutagenText("TALB"), c.expected.album);
+    EXPECT_EQ(frameOf(mutagen, "APIC").isEmpty(), !c.keepsPicture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, Id3v2BadWritersTest,
+    testing::Values(
+        // Read as syncsafe, the picture's size lands in its zeros, which look like padding.
+        BadWriterCase{"Version4PlainSizesAfterAPicture",
+                      tagOf(4, 0, plainFrame4("APIC", picture(4090)) + plainFrame4("TIT2", latin1Text("Title")) +
+                                      plainFrame4("TPE1", latin1Text("Artist")) + plainFrame4("TALB", latin1Text("Album")) +
+                                      plainFrame4("TRCK", latin1Text("4")) + QByteArray(100, 0)),
+                      Reading{"Title", "Artist", "Album", {}, {}, {}, 4}, true},
+        // Read as syncsafe, the title's size lands in its capitals, which look like a frame id.
+        BadWriterCase{"Version4PlainSizesLongTitle",
+                      tagOf(4, 0, plainFrame4("TIT2", latin1Text(kLongCaps)) + plainFrame4("TPE1", latin1Text("Artist")) +
+                                      plainFrame4("TALB", latin1Text("Album")) + QByteArray(64, 0)),
+                      Reading{QString::fromLatin1(kLongCaps), "Artist", "Album", {}, {}, {}, 0}, false},
+        // Read as syncsafe, the comment's size lands in its UTF-16 text, half of it zeros.
+        BadWriterCase{"Version4PlainSizesUtf16Comment",
+                      tagOf(4, 0, plainFrame4("COMM", QByteArray("\x01" "eng\xff\xfe\x00\x00", 8) + utf16Values({kKanji}).mid(1)) +
+                                      plainFrame4("TIT2", latin1Text("Title")) + plainFrame4("TPE1", latin1Text("Artist"))),
+                      Reading{"Title", "Artist", {}, {}, {}, kKanji, 0}, false},
+        // A size whose bytes are not syncsafe (a high bit set), read plain, runs past the tag; its
+        // syncsafe reading leads to the next frame.
+        BadWriterCase{"Version4SizeWithAStrayHighBit",
+                      tagOf(4, 0, frame4("TIT2", latin1Text("Title")) +
+                                      QByteArray("TXXX\x00\x00\x81\x48\x00\x00", 10) + QByteArray(1, 0) + "mood" +
+                                      QByteArray(1, 0) + QByteArray(194, 'x') + frame4("TPE1", latin1Text("Artist")) +
+                                      frame4("TALB", latin1Text("Album"))),
+                      Reading{"Title", "Artist", "Album", {}, {}, {}, 0}, false},
+        // Frames whose ids are not ids (a writer's garbage) are stepped over by their sizes.
+        BadWriterCase{"Version3FrameWithABadId",
+                      tagOf(3, 0, frame3("TIT2", latin1Text("Title")) + frame3("\x01\x02\x03\x04", QByteArray(40, 7)) +
+                                      frame3("TPE1", latin1Text("Artist")) + frame3("tal1", latin1Text("lower")) +
+                                      frame3("TALB", latin1Text("Album"))),
+                      Reading{"Title", "Artist", "Album", {}, {}, {}, 0}, false},
+        BadWriterCase{"Version4FrameWithABadId",
+                      tagOf(4, 0, frame4("TIT2", latin1Text("Title")) + frame4("T\x00T2", latin1Text("Broken")) +
+                                      frame4("TPE1", latin1Text("Artist"))),
+                      Reading{"Title", "Artist", {}, {}, {}, {}, 0}, false},
+        // Several values, separated by a zero: the first is the field.
+        BadWriterCase{"Version4SeveralValues",
+                      tagOf(4, 0, frame4("TIT2", utf16Values({"First title", "Second title"})) +
+                                      frame4("TPE1", QByteArray("\x00" "First\x00Second", 13)) +
+                                      frame4("TALB", QByteArray("\x03" "One\x00Two\x00", 9)) +
+                                      frame4("TRCK", QByteArray("\x00" "3\x00" "5", 4))),
+                      Reading{"First title", "First", "One", {}, {}, {}, 3}, false},
+        BadWriterCase{"Version4SeveralValuesOneByteOrderMark",
+                      tagOf(4, 0, frame4("TIT2", utf16BigEndianValues({"Erster", "Zweiter"})) +
+                                      frame4("TPE1", utf16Values({"Ünë", "Twö"}).replace("\xff\xfeT", 3, "T", 1)) +
+                                      frame4("TCON", latin1Text("Jazz") + QByteArray(1, 0) + "Rock")),
+                      Reading{"Erster", "Ünë", {}, {}, "Jazz", {}, 0}, false},
+        BadWriterCase{"Version3SeveralValues",
+                      tagOf(3, 0, frame3("TIT2", utf16Values({"First title", "Second title"})) +
+                                      frame3("TPE1", QByteArray("\x00" "First\x00Second\x00", 14)) +
+                                      frame3("TALB", latin1Text("Album"))),
+                      Reading{"First title", "First", "Album", {}, {}, {}, 0}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

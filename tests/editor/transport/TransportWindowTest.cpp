@@ -187,8 +187,9 @@ TEST_F(TransportWindowTest, PlaybackToTheEnd)
     EXPECT_EQ(display()->SelectionEndPos(), 4000u);
 }
 
-// A position field being edited when a playback or a recording starts goes back to its label
-// without taking what was typed: the playback starts at the caret, the take goes in at the caret.
+// A position typed into its field and left by a click on Play or Record (in the active window, the
+// button takes the focus) is taken as leaving the field takes it: the playback starts there and the
+// take goes in there, while the field is back to its label.
 TEST_F(TransportWindowTest, PlaybackAndRecordingLeaveThePositionFieldsEditMode)
 {
     const struct {
@@ -201,6 +202,8 @@ TEST_F(TransportWindowTest, PlaybackAndRecordingLeaveThePositionFieldsEditMode)
     };
     makeWindow();
     open(tone("song.wav", 1.0));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         display()->setCaretPositionBySamples(0);
@@ -215,17 +218,84 @@ TEST_F(TransportWindowTest, PlaybackAndRecordingLeaveThePositionFieldsEditMode)
         EXPECT_FALSE(edit->isVisible());
         EXPECT_TRUE(named("PositionBox")->isVisible());
         ASSERT_EQ(window->transportState(), c.running);
-        EXPECT_EQ(display()->CaretPositionBySamples(), 0u);
+        EXPECT_EQ(display()->CaretPositionBySamples(), 4000u);
         backend.advance(1000);
         if (c.running == TransportState::Playing)
-            ASSERT_TRUE(eventually([&] { return display()->CaretPositionBySamples() == 1000; }));
+            ASSERT_TRUE(eventually([&] { return display()->CaretPositionBySamples() == 5000; }));
         click("StopButton");
         ASSERT_TRUE(eventually([&] { return window->transportState() == TransportState::Stopped; }));
     }
-    // The take went in where the caret was, not at the time typed.
+    // The take went in at the time typed.
     ASSERT_TRUE(eventually([&] { return display()->TotalSamples() == 9000; }));
-    EXPECT_EQ(display()->SelectionStartPos(), 0u);
-    EXPECT_EQ(display()->SelectionEndPos(), 1000u);
+    EXPECT_EQ(display()->SelectionStartPos(), 4000u);
+    EXPECT_EQ(display()->SelectionEndPos(), 5000u);
+}
+
+// The position and selection fields open for typing only while nothing plays (paused counts as
+// playing) or records: the position timer would move the caret under what is typed. Stopped, a
+// click opens them again.
+TEST_F(TransportWindowTest, ThePositionFieldsOpenOnlyWhileTheTransportIsStill)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> buttons;
+        TransportState running;
+    } cases[] = {
+        {"playing", {"PlayButton"}, TransportState::Playing},
+        {"paused", {"PlayButton", "PauseButton"}, TransportState::Paused},
+        {"recording", {"StartStopRecordingButton"}, TransportState::Recording},
+    };
+    const std::pair<const char*, const char*> fields[] = {{"PositionBox", "PositionMaskEdit"},
+                                                          {"StartSelectionBox", "StartSelectionMaskEdit"},
+                                                          {"EndSelectionBox", "EndSelectionMaskEdit"}};
+    makeWindow();
+    open(tone("song.wav", 1.0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.running == TransportState::Recording)
+            interaction.expectMessageBox(platform::IDYES, "record in the currently open file");
+        for (const char* button : c.buttons)
+            click(button);
+        ASSERT_EQ(window->transportState(), c.running);
+        for (const auto& [label, edit] : fields) {
+            QTest::mouseClick(named(label), Qt::LeftButton);
+            EXPECT_FALSE(named(edit)->isVisible()) << edit;
+            EXPECT_TRUE(named(label)->isVisible()) << label;
+        }
+        click("StopButton");
+        ASSERT_TRUE(eventually([&] { return window->transportState() == TransportState::Stopped; }));
+        for (const auto& [label, edit] : fields) {
+            QTest::mouseClick(named(label), Qt::LeftButton);
+            EXPECT_TRUE(named(edit)->isVisible()) << edit;
+            QTest::keyClick(named(edit), Qt::Key_Escape);
+            EXPECT_FALSE(named(edit)->isVisible()) << edit;
+        }
+    }
+}
+
+// Closing the window while a recording runs is refused with message 434: the take goes on, and
+// nothing is asked. Once the recording is stopped, the window closes through its questions.
+TEST_F(TransportWindowTest, ClosingTheWindowWhileRecordingIsRefused)
+{
+    makeWindow();
+    open(tone("song.wav", 1.0));
+    interaction.expectMessageBox(platform::IDYES, "record in the currently open file");
+    click("StartStopRecordingButton");
+    ASSERT_EQ(window->transportState(), TransportState::Recording);
+    backend.advance(500);
+    interaction.expectMessageBox(platform::IDOK, "ZuqEditor is busy performing some task. Please make sure that "
+                                                 "ZuqEditor is idle");
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->transportState(), TransportState::Recording);
+    EXPECT_TRUE(inputOpen());
+    EXPECT_EQ(interaction.prompts().back().caption, QStringLiteral("Vexal Audio Zuq Editor"));
+
+    click("StopButton");
+    ASSERT_TRUE(eventually([&] { return display()->TotalSamples() == 8500; }));
+    interaction.expectMessageBox(platform::IDNO, "has changed");
+    EXPECT_TRUE(window->close());
 }
 
 // Closing the document stops its playback: nothing plays a file that is gone, and no transport
@@ -602,7 +672,7 @@ TEST_F(TransportWindowTest, MetersAndClipLamps)
 }
 
 // An input that goes away during a take ends it with what was recorded until then, which goes
-// into the document; the user is told.
+// into the document; the user is told the device was removed.
 TEST_F(TransportWindowTest, AnInputGoneDuringATakeKeepsTheTake)
 {
     makeWindow();
@@ -610,8 +680,7 @@ TEST_F(TransportWindowTest, AnInputGoneDuringATakeKeepsTheTake)
     click("StartStopRecordingButton");
     ASSERT_EQ(window->transportState(), TransportState::Recording);
     backend.advance(3000);
-    interaction.expectMessageBox(platform::IDOK,
-                                 messages.messageText(editor::PlayerErrorToMessageId(204)).left(20));
+    interaction.expectMessageBox(platform::IDOK, QStringLiteral("recording device was removed or disconnected"));
     backend.removeDevice(QStringLiteral("virtual-in"));
     ASSERT_TRUE(eventually([&] { return window->transportState() == TransportState::Stopped; }));
     EXPECT_TRUE(interaction.allConsumed());

@@ -11,6 +11,7 @@
 #include "editor/documents/SourceImport.h"
 
 #include "common/EditorMessages.h"
+#include "common/EditorPreferences.h"
 #include "common/JobRecord.h"
 #include "common/JobRunner.h"
 #include "common/Util.h"
@@ -39,12 +40,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -147,10 +150,12 @@ protected:
     // The window, shown after it took the command line it starts with.
     std::unique_ptr<TMainForm> makeWindow(const QStringList& commandLine = {})
     {
-        auto window = std::make_unique<TMainForm>(EditorWindowServices{
+        EditorWindowServices services{
             messages, settings, runner, library,
             decoderFactory(),
-            [this] { return temp; }, [this](QWidget*) { return newFormat; }, messaging, copy});
+            [this] { return temp; }, [this](QWidget*) { return newFormat; }, messaging, copy};
+        services.effectFolder = effectFolder;
+        auto window = std::make_unique<TMainForm>(services);
         progressWindow.setMainWindow(window.get());
         window->setStartCommandLine(readCommandLine(commandLine));
         window->show();
@@ -227,6 +232,8 @@ protected:
 
     std::atomic<bool> released{false};
     CopyFunction copy = CopyFileWithProgress;
+    // Where the effect modules are loaded from: by default a folder without any.
+    QString effectFolder = testsupport::testFolder();
     std::optional<WaveFormatEx> newFormat = makePcmFormat(8000, 16, 1);
     platform::Messaging* messaging = nullptr;
 };
@@ -686,22 +693,29 @@ TEST_F(MainWindowTest, TheStartCommandLineOpensItsFilesAsItsSwitchesSay)
         QString displayName;
         SourceKind kind;
         bool formatChangeShown;
+        bool recentFile; // the file heads the recent files: a user's file, not the recorder's track
         const char* message; // what the window says, or null
     };
+    // A WMA is imported into an untitled WAV whatever the switches say, so that Save asks for a
+    // name rather than encoding over the user's WMA.
     const SwitchCase cases[] = {
-        {"a voice track", {wav, "/NoSplash", "/VoiceTrack"}, wav, "Voice Track", SourceKind::Wave, false, nullptr},
-        {"a music track", {wav, "/NoSplash", "/MusicTrack"}, wav, "Music Track", SourceKind::Wave, false, nullptr},
-        {"a normal track", {wav, "/NormalTrack"}, wav, "take.wav", SourceKind::Wave, true, nullptr},
-        {"no splash alone", {"/NoSplash", wav}, wav, "take.wav", SourceKind::Wave, true, nullptr},
-        {"a wma", {wma}, wma, "talk.wma", SourceKind::Wma, true, nullptr},
-        {"a wma as the music track", {wma, "/NoSplash", "/MusicTrack"}, wma, "Music Track", SourceKind::Wma, false,
+        {"a voice track", {wav, "/NoSplash", "/VoiceTrack"}, wav, "Voice Track", SourceKind::Wave, false, false,
          nullptr},
-        {"unsaved", {wav, "/Unsaved"}, "Untitled1.wav", "Untitled1.wav", SourceKind::Wave, true, nullptr},
-        {"a wma playlist", {playlist}, "Untitled1.wav", "Untitled1.wav", SourceKind::Wave, true, nullptr},
-        {"burn first", {"/Burn", wav}, {}, {}, SourceKind::None, true, nullptr},
+        {"a music track", {wav, "/NoSplash", "/MusicTrack"}, wav, "Music Track", SourceKind::Wave, false, false,
+         nullptr},
+        {"a normal track", {wav, "/NormalTrack"}, wav, "take.wav", SourceKind::Wave, true, true, nullptr},
+        {"no splash alone", {"/NoSplash", wav}, wav, "take.wav", SourceKind::Wave, true, true, nullptr},
+        {"a wma", {wma}, "Untitled1.wav", "Untitled1.wav", SourceKind::Wave, true, false, nullptr},
+        {"a wma with the music track switch", {wma, "/NoSplash", "/MusicTrack"}, "Untitled1.wav", "Untitled1.wav",
+         SourceKind::Wave, false, false, nullptr},
+        {"unsaved", {wav, "/Unsaved"}, "Untitled1.wav", "Untitled1.wav", SourceKind::Wave, true, false, nullptr},
+        {"a wma playlist", {playlist}, "Untitled1.wav", "Untitled1.wav", SourceKind::Wave, true, false, nullptr},
+        {"burn first", {"/Burn", wav}, {}, {}, SourceKind::None, true, false, nullptr},
     };
+    const QString settingsKey = QString::fromLatin1(kEditorSettingsKey);
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.name);
+        settings.deleteKey(settingsKey);
         if (c.message)
             interaction.expectMessageBox(platform::IDOK, QString::fromLatin1(c.message));
         auto window = makeWindow(c.arguments);
@@ -730,6 +744,9 @@ TEST_F(MainWindowTest, TheStartCommandLineOpensItsFilesAsItsSwitchesSay)
         }
         EXPECT_EQ(window->findChild<QAction*>("EditChangeFormatMenu")->isVisible(), c.formatChangeShown);
         EXPECT_TRUE(window->findChild<QAction*>("EditMuteMenu")->isVisible());
+        EXPECT_EQ(settings.valueExists(settingsKey, "MRU 0"), c.recentFile);
+        if (c.recentFile)
+            EXPECT_EQ(settings.readString(settingsKey, "MRU 0").value, c.documentFile);
         EXPECT_TRUE(interaction.allConsumed());
     }
 }
@@ -955,6 +972,131 @@ TEST_F(MainWindowTest, ClosingTheWindowAsksForAChangedDocument)
     EXPECT_TRUE(documents.isEmpty());
     for (const QString& file : {document.workingFile, document.undoFile, document.redoFile})
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+// Closing the window while an edit runs (here a cut waiting for the working copy under the progress
+// window) is refused with message 434; the edit goes on and ends, and the window then closes
+// through its question about the changed document.
+TEST_F(MainWindowTest, ClosingTheWindowWhileAnEditRunsIsRefused)
+{
+    copy = heldCopy(released);
+    auto window = makeWindow();
+    open(*window, tone("song.wav", 0.5));
+    const TDocumentRecord* document = window->workspace().documents().current();
+    ASSERT_NE(document, nullptr);
+    clickMenuItem(*window, "EditSelectAllMenu");
+    bool closed = true;
+    whenProgressShown(progressWindow, [&] {
+        interaction.expectMessageBox(platform::IDOK, "ZuqEditor is busy performing some task");
+        closed = window->close();
+        released = true;
+    });
+    clickMenuItem(*window, "EditCutMenu");
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(eventually([&] { return document->saveState == SaveState::Modified; }));
+    EXPECT_EQ(window->currentDisplay()->TotalSamples(), 0u);
+    EXPECT_FALSE(window->busy());
+
+    interaction.expectMessageBox(platform::IDNO, "has changed");
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(window->workspace().documents().isEmpty());
+}
+
+// Each menu's items (the menu bar's menus among themselves too) have accelerators of their own: a
+// letter two items share selects neither at once. The Edit menu's "C&lear" and "Cut Se&lection To
+// File..." are the program's own captions, which keep the letter they share.
+TEST_F(MainWindowTest, NoTwoItemsOfAMenuShareAnAccelerator)
+{
+    const QStringList ownCaptions{QStringLiteral("C&lear"), QStringLiteral("Cut Se&lection To File...")};
+    auto window = makeWindow();
+    std::function<void(const QString&, const QList<QAction*>&)> check = [&](const QString& menu,
+                                                                            const QList<QAction*>& items) {
+        std::map<QString, QString> taken;
+        for (QAction* item : items) {
+            if (item->isSeparator() || !item->isVisible())
+                continue;
+            const QString key = QKeySequence::mnemonic(item->text()).toString();
+            if (!key.isEmpty() && !ownCaptions.contains(item->text())) {
+                const auto [at, added] = taken.emplace(key, item->text());
+                EXPECT_TRUE(added) << menu.toStdString() << ": \"" << item->text().toStdString() << "\" and \""
+                                   << at->second.toStdString() << "\" share " << key.toStdString();
+            }
+            if (QMenu* sub = item->menu())
+                check(item->text(), sub->actions());
+        }
+    };
+    check(QStringLiteral("the menu bar"), window->menuBar()->actions());
+
+    // The View menu as a user opens it, for a person to look at.
+    auto* view = window->findChild<QMenu*>("ViewMenu");
+    view->popup(window->mapToGlobal(QPoint(60, 24)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    const QImage image = view->grab().toImage();
+    view->hide();
+    ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
+    EXPECT_TRUE(image.save(QDir::current().filePath(QStringLiteral("screenshots/editor-view-menu.png"))));
+    EXPECT_EQ(image.size(), view->size() * image.devicePixelRatio());
+}
+
+// Ctrl+Z and Ctrl+Y pressed as a user presses them (through the window system), right after an
+// effect chosen from the Effects menu, whose dialog and progress windows come and go: the window has
+// the keyboard again, each key undoes or redoes at once, and the keys stay with the waveform display
+// (the display's file is replaced by each step).
+TEST_F(MainWindowTest, UndoAndRedoKeysActRightAfterAnEffect)
+{
+    effectFolder = QStringLiteral(VA_PROGRAM_FOLDER);
+    auto window = makeWindow();
+    open(*window, tone("song.wav", 0.5));
+    const TDocumentRecord* document = window->workspace().documents().current();
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(eventually([&] { return document->isWorkspaceReady(); }));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    clickMenuItem(*window, "EditSelectAllMenu");
+    QAction* amplify = nullptr;
+    for (QAction* item : window->findChild<QMenu*>("EffectsMenu")->actions())
+        if (item->text() == QStringLiteral("&Amplify..."))
+            amplify = item;
+    ASSERT_NE(amplify, nullptr);
+
+    const auto press = [&](Qt::Key key) {
+        // The user's next key comes once the window is active again.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window->windowHandle(), key, Qt::ControlModifier);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray before = testsupport::hashOf(document->workingFile);
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog->objectName() != "EffectDialog")
+                return;
+            timer->stop();
+            timer->deleteLater();
+            dialog->findChild<QDoubleSpinBox*>("GainEdit")->setValue(-6.0);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+        });
+        timer->start();
+        auto* menu = qobject_cast<QMenu*>(amplify->parent());
+        menu->popup(window->mapToGlobal(QPoint(10, 24)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(amplify).center());
+        const QByteArray after = testsupport::hashOf(document->workingFile);
+        ASSERT_NE(after, before) << "the effect changed nothing";
+        ASSERT_TRUE(window->findChild<QAction*>("EditUndoMenu")->isEnabled());
+
+        press(Qt::Key_Z);
+        EXPECT_TRUE(eventually([&] { return testsupport::hashOf(document->workingFile) == before; })) << "Ctrl+Z";
+        EXPECT_EQ(QApplication::focusWidget(), window->currentDisplay());
+        press(Qt::Key_Y);
+        EXPECT_TRUE(eventually([&] { return testsupport::hashOf(document->workingFile) == after; })) << "Ctrl+Y";
+        EXPECT_EQ(QApplication::focusWidget(), window->currentDisplay());
+    }
+    interaction.expectMessageBox(platform::IDNO, "has changed");
+    EXPECT_TRUE(window->close());
 }
 
 // The edit commands driven as a user drives them, once through the Edit menu and once through the

@@ -150,9 +150,9 @@ TEST_F(EngineOnPulse, ARecordingWhoseDeviceGoesAwayKeepsWhatItCaptured)
     ASSERT_TRUE(pulsetest::unloadModule(module));
     // The window learns of the end at once, with the code the stop returns.
     ASSERT_TRUE(pulsetest::waitUntil([&] { return window.count(platform::audio::kMsgRecordingEnded) == 1; }));
-    EXPECT_EQ(window.messages.back().wParam, 204);
+    EXPECT_EQ(window.messages.back().wParam, platform::audio::PlayerCode::RecordDeviceRemoved);
     const int64_t position = engine.AudioGetRecordPosition(1);
-    EXPECT_EQ(engine.AudioStopRecord(), 204);
+    EXPECT_EQ(engine.AudioStopRecord(), platform::audio::PlayerCode::RecordDeviceRemoved);
 
     const wavefixtures::WaveInfo wave = wavefixtures::pythonWaveInfo(take);
     EXPECT_EQ(wave.rate, 44100);

@@ -146,7 +146,7 @@ TEST_F(MusicTrack, ALostVoiceInputStopsBothTakesTogether)
     backend.advance(700);
     backend.removeDevice("virtual-in");
     backend.advance(700);
-    EXPECT_EQ(engine.AudioStopRecord(), PlayerCode::RecordDeviceBusy);
+    EXPECT_EQ(engine.AudioStopRecord(), PlayerCode::RecordDeviceRemoved);
     EXPECT_EQ(library.StopMusicTrackRecording(), 0);
     EXPECT_EQ(pythonWaveInfo(voice).frames, 700);
     EXPECT_EQ(pythonWaveInfo(music).frames, 700);

@@ -1,6 +1,6 @@
 // The player's recording and level test on the virtual backend: the take holds exactly what was
 // captured (read back by Python's wave module and sox), pause and resume leave neither a gap nor a
-// frame twice, the header is kept up to date while recording, a lost device or a full disk keeps
+// frame twice, the header follows every write while recording, a lost device or a full disk keeps
 // every frame written as a valid WAV and tells the window, and an overdub lines up with the playback.
 #include "platform/wave/WaveUtil.h"
 #include "platform/audio/AudioEngine.h"
@@ -134,28 +134,34 @@ TEST_F(Recording, PauseAndResumeLeaveNoGapAndNoFrameTwice)
 
 // Every second of audio the header is brought up to date: a copy taken while recording (what
 // a crash leaves) is a valid WAV of the frames written until then.
-TEST_F(Recording, TheHeaderIsKeptUpToDateWhileRecording)
+// While the take records, its header states every frame written so far (a reader of the file, or
+// the next start after a kill, finds them all), not only those of the last whole second.
+TEST_F(Recording, TheHeaderFollowsEveryWriteWhileRecording)
 {
     ASSERT_EQ(engine.AudioStartRecord(take, 8000, 16, 1, 0), 0);
-    backend.advance(20000);
-    QElapsedTimer waited;
-    waited.start();
-    uint32_t stated = 0;
-    while (waited.elapsed() < 10000) {
-        const QByteArray header = readFile(take).left(46);
-        std::memcpy(&stated, header.constData() + 42, 4);
-        if (stated != 0xFFFFFFFF && stated >= 32000)
-            break;
-        QThread::msleep(10);
-    }
-    ASSERT_GE(stated, 32000u);
-    ASSERT_NE(stated, 0xFFFFFFFFu);
+    // The header's "data" size once it states the bytes wanted, or what it states after ten seconds.
+    const auto stated = [&](uint32_t wanted) {
+        QElapsedTimer waited;
+        waited.start();
+        uint32_t size = 0;
+        while (size != wanted && waited.elapsed() < 10000) {
+            QThread::msleep(10);
+            std::memcpy(&size, readFile(take).left(46).constData() + 42, 4);
+        }
+        return size;
+    };
+    // Two seconds, then half a second more: a header brought up to date by the second of audio
+    // would still state two.
+    backend.advance(16000);
+    ASSERT_EQ(stated(32000), 32000u);
+    backend.advance(4000);
+    ASSERT_EQ(stated(40000), 40000u);
     const QString crashed = folder + "/crashed.wav";
     ASSERT_TRUE(QFile::copy(take, crashed));
     ASSERT_EQ(engine.AudioStopRecord(), 0);
     const wavefixtures::WaveInfo python = pythonWaveInfo(crashed);
-    ASSERT_GE(python.frames, 16000);
-    EXPECT_EQ(python.samples, frames(backend.inputAudio(0), 2, 0, python.frames));
+    EXPECT_EQ(python.frames, 20000);
+    EXPECT_EQ(python.samples, frames(backend.inputAudio(0), 2, 0, 20000));
     EXPECT_EQ(pythonWaveInfo(take).frames, 20000);
 }
 
@@ -168,8 +174,8 @@ TEST_F(Recording, ALostInputKeepsEveryFrameCaptured)
     backend.removeDevice("virtual-in");
     backend.advance(500);
     EXPECT_EQ(engine.AudioGetRecordPosition(1), 1500);
-    EXPECT_EQ(recordingsEnded(true), std::vector<intptr_t>{PlayerCode::RecordDeviceBusy});
-    EXPECT_EQ(engine.AudioStopRecord(), PlayerCode::RecordDeviceBusy);
+    EXPECT_EQ(recordingsEnded(true), std::vector<intptr_t>{PlayerCode::RecordDeviceRemoved});
+    EXPECT_EQ(engine.AudioStopRecord(), PlayerCode::RecordDeviceRemoved);
     EXPECT_EQ(engine.AudioStopRecord(), 0);
     EXPECT_TRUE(log.contains("the recording input stopped"));
     const wavefixtures::WaveInfo sox = soxWaveInfo(take);
@@ -184,7 +190,7 @@ TEST_F(Recording, AnEndPostedBeforeTheStopIsNotDelivered)
     ASSERT_EQ(engine.AudioStartRecord(take, 8000, 16, 2, 0), 0);
     backend.advance(300);
     backend.removeDevice("virtual-in");
-    EXPECT_EQ(engine.AudioStopRecord(), PlayerCode::RecordDeviceBusy);
+    EXPECT_EQ(engine.AudioStopRecord(), PlayerCode::RecordDeviceRemoved);
     EXPECT_TRUE(recordingsEnded(false).empty());
     backend.setInputDevices({{"virtual-in", "Virtual Input"}});
     ASSERT_EQ(engine.AudioStartRecord(take, 8000, 16, 2, 0), 0);

@@ -1,5 +1,6 @@
-// A recorder killed while recording leaves valid takes: both WAVs read back (Python's wave module
-// and sox) with all but about the last second of what was captured, frame for frame.
+// A recorder killed while recording leaves valid takes: each header states what its file holds, to
+// the frame written last but one write at most, and both WAVs read back in full (Python's wave
+// module, sox and ffprobe), frame for frame what was captured.
 #include "platform/audio/VirtualBackend.h"
 
 #include "tests/platform/audio/EngineTestSupport.h"
@@ -11,6 +12,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstring>
 #include <sys/types.h>
 
 using namespace platform::audio;
@@ -45,6 +47,33 @@ QByteArray sineFrames(int64_t count)
     return reference.inputAudio(0);
 }
 
+// The frames the header of a take states and the whole frames its file holds after the header.
+struct TakeSizes {
+    int64_t stated = -1;
+    int64_t held = -1;
+};
+
+TakeSizes takeSizes(const QString& path, int frameBytes)
+{
+    const QByteArray bytes = testsupport::readFile(path);
+    const qsizetype data = bytes.indexOf("data", 12);
+    if (data < 0 || bytes.size() < data + 8)
+        return {};
+    uint32_t stated = 0;
+    std::memcpy(&stated, bytes.constData() + data + 4, 4);
+    return {stated / frameBytes, (bytes.size() - data - 8) / frameBytes};
+}
+
+// The frames ffprobe reads in a WAV.
+int64_t ffprobeFrames(const QString& path)
+{
+    const testsupport::ToolResult probe = testsupport::runTool(
+        VA_FFPROBE, {"-v", "error", "-show_entries", "stream=duration_ts", "-of", "csv=p=0", path});
+    bool ok = false;
+    const int64_t frames = probe.out.trimmed().toLongLong(&ok);
+    return probe.exitCode == 0 && ok ? frames : -1;
+}
+
 } // namespace
 
 TEST(TakeKill, TakesOfAKilledRecordingAreValidWaves)
@@ -70,8 +99,18 @@ TEST(TakeKill, TakesOfAKilledRecordingAreValidWaves)
     EXPECT_EQ(child.wait(), -1);
     captured = lastReported(child.out(), "frames");
 
-    // The header is brought up to date every second of audio; what was captured after the last
-    // report is a tenth of a second at most.
+    // Each header follows its file write by write (a few a second): a kill between a write and the
+    // header's update leaves that one write unstated, a twentieth of a second here.
+    constexpr int64_t kOneWrite = 8000 / 4;
+    for (const QString& take : {voice, music}) {
+        const TakeSizes sizes = takeSizes(take, 4);
+        EXPECT_LE(sizes.stated, sizes.held) << take.toStdString();
+        EXPECT_GE(sizes.stated, sizes.held - kOneWrite) << take.toStdString();
+        EXPECT_EQ(ffprobeFrames(take), sizes.stated) << take.toStdString();
+    }
+
+    // The file holds what was captured but the writer's last moments, and nothing captured after
+    // the last report is more than a tenth of a second.
     const wavefixtures::WaveInfo voiceTake = pythonWaveInfo(voice);
     EXPECT_EQ(voiceTake.rate, 8000);
     EXPECT_EQ(voiceTake.channels, 2);

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <vector>
 
 using namespace platform::codecs;
@@ -65,14 +68,30 @@ const Target kTargets[] = {
     {"8000/16/1", {8000, 16, 1}},
 };
 
+// Each fixture is made once per process and shared by the targets it is decoded into; every case
+// checks that the decode left it as it was.
+QString fixtureFile(int index)
+{
+    static std::map<int, QString> made;
+    auto found = made.find(index);
+    if (found != made.end())
+        return found->second;
+    const QString folder = QDir::tempPath() + "/decode-fixtures";
+    QDir().mkpath(folder);
+    const Fixture& fixture = kFixtures[index];
+    const QString path = fixture.make(folder + "/" + fixture.file);
+    if (!path.isEmpty())
+        made.emplace(index, path);
+    return path;
+}
+
 class DecodeMatchesFfmpeg : public testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(DecodeMatchesFfmpeg, SampleForSample)
 {
-    const Fixture& fixture = kFixtures[std::get<0>(GetParam())];
     const Target& target = kTargets[std::get<1>(GetParam())];
     const QString folder = testsupport::testFolder();
-    const QString source = fixture.make(folder + "/" + fixture.file);
+    const QString source = fixtureFile(std::get<0>(GetParam()));
     ASSERT_FALSE(source.isEmpty());
     const QByteArray before = testsupport::readFile(source);
     const QString output = folder + "/out.wav";

@@ -20,15 +20,14 @@ using namespace platform::codecs;
 
 namespace {
 
-constexpr int64_t kCodecDelay = 576 + 529;
-
 struct Conversion {
     int result = -1;
     QByteArray mp3;
 };
 
 // The encoding loop of the MP3 export: suggested buffers, blocks of WAV data (of `block` bytes when
-// given, else the suggested input size), the flush, the release.
+// given, else the suggested input size), the flush, the information frame over the first frame, the
+// release.
 Conversion convert(const QString& wave, uint32_t kbps, uint32_t block = 0)
 {
     Conversion out;
@@ -66,6 +65,11 @@ Conversion convert(const QString& wave, uint32_t kbps, uint32_t block = 0)
     uint32_t written = 0;
     out.result = LAMEFlushWaveMP3Conversion(handle.get(), output.data(), &written);
     out.mp3.append(output.data(), written);
+    if (out.result == KestruneCode::Ok)
+        out.result = LAMEGetInfoFrame(handle.get(), output.data(), &written);
+    EXPECT_GT(written, 0u);
+    EXPECT_LE(written, uint32_t(out.mp3.size()));
+    out.mp3.replace(0, written, QByteArray(output.data(), written));
     EXPECT_EQ(UnInitLAMEWaveMP3Conversion(handle), KestruneCode::Ok);
     EXPECT_FALSE(handle);
     return out;
@@ -122,18 +126,15 @@ TEST_P(KestruneLayouts, EveryPcmLayoutEncodesWholeAndInTune)
     EXPECT_EQ(info.value("streams.stream.0.sample_rate").toInt(), c.rate);
     EXPECT_EQ(info.value("streams.stream.0.channels").toInt(), c.channels);
     EXPECT_EQ(info.value("streams.stream.0.bit_rate").toLongLong(), int64_t(c.kbps) * 1000);
+    // The information frame makes the decoder give exactly the frames encoded.
     QString decoded;
-    const int64_t frames = encodetest::decodeWithFfmpeg(mp3, &decoded);
-    const int64_t inputFrames = std::llround(seconds * c.rate);
-    EXPECT_GE(frames, inputFrames + kCodecDelay);
-    EXPECT_LE(frames, inputFrames + kCodecDelay + 1152);
+    EXPECT_EQ(encodetest::decodeWithFfmpeg(mp3, &decoded), std::llround(seconds * c.rate));
     // A sign or byte-order mistake in the widening would not come back as a 1 kHz tone at its level.
     const auto before = encodetest::soxStats(wave);
     const auto after = encodetest::soxStats(decoded);
     ASSERT_TRUE(before.ok && after.ok);
     EXPECT_NEAR(after.frequency, 1000, 30);
-    const double toneRms = after.rms * std::sqrt(double(frames) / double(inputFrames));
-    EXPECT_NEAR(20 * std::log10(toneRms / before.rms), 0, 1.0);
+    EXPECT_NEAR(20 * std::log10(after.rms / before.rms), 0, 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, KestruneLayouts,
@@ -219,7 +220,12 @@ TEST_F(Kestrune, MisusedCallsFailWithoutHarm)
     EXPECT_EQ(LAMEConvertWaveMP3(handle.get(), input.data(), output.data(), 3 * inputSize, &written),
               KestruneCode::EncodeFailed);
     EXPECT_EQ(LAMEConvertWaveMP3(handle.get(), input.data(), output.data(), 2 * inputSize, &written), KestruneCode::Ok);
+    EXPECT_EQ(LAMEGetInfoFrame(handle.get(), output.data(), &written), KestruneCode::EncodeFailed);
+    EXPECT_EQ(written, 0u);
     EXPECT_EQ(LAMEFlushWaveMP3Conversion(handle.get(), output.data(), &written), KestruneCode::Ok);
+    EXPECT_EQ(LAMEGetInfoFrame(nullptr, output.data(), &written), KestruneCode::EncodeFailed);
+    EXPECT_EQ(LAMEGetInfoFrame(handle.get(), output.data(), &written), KestruneCode::Ok);
+    EXPECT_GT(written, 0u);
     EXPECT_EQ(LAMEFlushWaveMP3Conversion(handle.get(), output.data(), &written), KestruneCode::EncodeFailed);
     EXPECT_EQ(LAMEFlushWaveMP3Conversion(nullptr, output.data(), &written), KestruneCode::EncodeFailed);
     EXPECT_EQ(GetSuggestedLengthOfBuffersForLame(LameSettings{128, {}}, format, nullptr, &inputSize),

@@ -1,5 +1,5 @@
 // The encoder library liblame_enc.so, loaded from the build's program folder as the programs load
-// it, driven through its four calls, its MP3 output read by ffprobe, ffmpeg and sox.
+// it, driven through its five calls, its MP3 output read by ffprobe, ffmpeg and sox.
 #include "platform/codecs/LameEncoderLibrary.h"
 
 #include "platform/wave/WaveRead.h"
@@ -40,10 +40,12 @@ std::shared_ptr<LameEncoderLibrary> library()
 struct Encoded {
     uint32_t result = LAME_ENC_OK; // the first failing call's result
     QByteArray mp3;
+    uint32_t infoFrameSize = 0; // the information frame's, at the start of mp3
 };
 
 // Encodes a WAV's samples as the programs do: blocks of samplesPerChunk x block align bytes (for
-// stereo that is twice the reported sample count), or blocks of `values` samples when given.
+// stereo that is twice the reported sample count), or blocks of `values` samples when given; at the
+// end the information frame over the first frame.
 Encoded encodeWave(LameEncoderLibrary& lib, const QString& wave, const LameEncConfig& config, uint32_t values = 0)
 {
     Encoded out;
@@ -75,6 +77,11 @@ Encoded encodeWave(LameEncoderLibrary& lib, const QString& wave, const LameEncCo
         uint32_t written = 0;
         out.result = lib.deinitStream(stream, buffer.data(), &written);
         out.mp3.append(reinterpret_cast<const char*>(buffer.data()), written);
+    }
+    if (out.result == LAME_ENC_OK) {
+        out.result = lib.infoFrame(stream, buffer.data(), &out.infoFrameSize);
+        EXPECT_LE(out.infoFrameSize, uint32_t(out.mp3.size()));
+        out.mp3.replace(0, out.infoFrameSize, QByteArray(reinterpret_cast<const char*>(buffer.data()), out.infoFrameSize));
     }
     EXPECT_EQ(lib.closeStream(stream), uint32_t(LAME_ENC_OK));
     return out;
@@ -129,6 +136,7 @@ struct EncodeCase {
     int rate;
     int channels;
     uint32_t kbps;
+    bool infoFrame = true; // false: the frame does not fit into one frame of this rate
 };
 
 class LameEncodeTable : public testing::TestWithParam<EncodeCase> {};
@@ -155,16 +163,21 @@ TEST_P(LameEncodeTable, WholeAudioAtTheAskedRateWithCrcAndPrivateBits)
     EXPECT_EQ(info.value("streams.stream.0.channels").toInt(), c.channels);
     EXPECT_EQ(info.value("streams.stream.0.bit_rate").toLongLong(), int64_t(c.kbps) * 1000);
 
-    // The whole audio is there: after the codec's delay every input sample, then at most one
-    // (MPEG-1) frame of padding.
+    // The whole audio is there, and nothing else: the information frame tells the decoder the
+    // encoder's delay and padding, so every input frame is decoded and no more. Where it does not
+    // fit, the decoder gives the delay and at most one (MPEG-1) frame of padding too.
     const int64_t inputFrames = std::llround(seconds * c.rate);
-    const int64_t decodedFrames = info.value("streams.stream.0.nb_read_packets").toLongLong() * frameSamples(c.rate);
-    EXPECT_GE(decodedFrames, inputFrames + kCodecDelay);
-    EXPECT_LE(decodedFrames, inputFrames + kCodecDelay + 1152);
+    const int64_t packets = info.value("streams.stream.0.nb_read_packets").toLongLong();
+    EXPECT_GE(packets * frameSamples(c.rate), inputFrames + kCodecDelay);
+    EXPECT_LE(packets * frameSamples(c.rate), inputFrames + kCodecDelay + 1152);
+    QString decoded;
+    const int64_t decodedFrames = encodetest::decodeWithFfmpeg(mp3, &decoded);
+    if (c.infoFrame)
+        EXPECT_EQ(decodedFrames, inputFrames);
+    else
+        EXPECT_EQ(decodedFrames, packets * frameSamples(c.rate));
 
     // The tone comes back at its pitch and level.
-    QString decoded;
-    ASSERT_EQ(encodetest::decodeWithFfmpeg(mp3, &decoded), decodedFrames);
     const auto before = encodetest::soxStats(wave);
     const auto after = encodetest::soxStats(decoded);
     ASSERT_TRUE(before.ok && after.ok);
@@ -173,11 +186,15 @@ TEST_P(LameEncodeTable, WholeAudioAtTheAskedRateWithCrcAndPrivateBits)
     const double toneRms = after.rms * std::sqrt(double(decodedFrames) / double(inputFrames));
     EXPECT_NEAR(decibels(toneRms / before.rms), 0, 1.0);
 
-    // Every frame header: CRC present (protection bit 0), private bit set, the rate's MPEG version.
-    ASSERT_GE(encoded.mp3.size(), 4);
-    const auto b1 = uint8_t(encoded.mp3[1]);
-    const auto b2 = uint8_t(encoded.mp3[2]);
-    EXPECT_EQ(uint8_t(encoded.mp3[0]), 0xFF);
+    // The information frame where it fits, then audio frames whose headers have the CRC (protection
+    // bit 0), the private bit set and the rate's MPEG version.
+    EXPECT_EQ(encoded.infoFrameSize > 0, c.infoFrame);
+    EXPECT_EQ(encoded.mp3.left(std::max(encoded.infoFrameSize, 200u)).contains("Info"), c.infoFrame);
+    const QByteArray audio = encoded.mp3.mid(encoded.infoFrameSize);
+    ASSERT_GE(audio.size(), 4);
+    const auto b1 = uint8_t(audio[1]);
+    const auto b2 = uint8_t(audio[2]);
+    EXPECT_EQ(uint8_t(audio[0]), 0xFF);
     EXPECT_EQ(b1 & 0x01, 0);
     EXPECT_EQ(b2 & 0x01, 1);
     const int version = (b1 >> 3) & 3; // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
@@ -187,7 +204,8 @@ TEST_P(LameEncodeTable, WholeAudioAtTheAskedRateWithCrcAndPrivateBits)
 INSTANTIATE_TEST_SUITE_P(Rates, LameEncodeTable,
                          testing::Values(EncodeCase{44100, 2, 128}, EncodeCase{44100, 1, 64}, EncodeCase{48000, 2, 320},
                                          EncodeCase{32000, 2, 96}, EncodeCase{22050, 1, 160}, EncodeCase{24000, 2, 64},
-                                         EncodeCase{16000, 1, 32}, EncodeCase{11025, 1, 24}, EncodeCase{8000, 1, 32}));
+                                         EncodeCase{16000, 1, 32, false}, EncodeCase{16000, 1, 40},
+                                         EncodeCase{11025, 1, 24, false}, EncodeCase{8000, 1, 32}));
 
 TEST(LameEncoderLibrary, BlocksOfAnySizeGiveTheSameStream)
 {
@@ -313,11 +331,39 @@ TEST(LameEncoderLibrary, StreamCallsOutOfOrderAreRefused)
               uint32_t(LAME_ENC_OK));
     EXPECT_LE(written, size);
 
+    EXPECT_EQ(lib->infoFrame(stream, out.data(), &written), uint32_t(LAME_ENC_NOT_FINISHED));
+    EXPECT_EQ(written, 0u);
+
     EXPECT_EQ(lib->deinitStream(stream, out.data(), &written), uint32_t(LAME_ENC_OK));
     EXPECT_GT(written, 0u);
     EXPECT_EQ(lib->encodeChunk(stream, 10, samples.data(), out.data(), &written), uint32_t(LAME_ENC_FINISHED));
     EXPECT_EQ(lib->deinitStream(stream, out.data(), &written), uint32_t(LAME_ENC_FINISHED));
+    EXPECT_EQ(lib->infoFrame(stream, nullptr, &written), uint32_t(LAME_ENC_BAD_ARGUMENT));
+    EXPECT_EQ(lib->infoFrame(stream, out.data(), nullptr), uint32_t(LAME_ENC_BAD_ARGUMENT));
+    EXPECT_EQ(lib->infoFrame(stream, out.data(), &written), uint32_t(LAME_ENC_OK));
+    EXPECT_GT(written, 0u);
     EXPECT_EQ(lib->closeStream(stream), uint32_t(LAME_ENC_OK));
     EXPECT_EQ(lib->closeStream(stream), uint32_t(LAME_ENC_BAD_STREAM));
     EXPECT_EQ(lib->deinitStream(stream, out.data(), &written), uint32_t(LAME_ENC_BAD_STREAM));
+    EXPECT_EQ(lib->infoFrame(stream, out.data(), &written), uint32_t(LAME_ENC_BAD_STREAM));
+}
+
+// A record without the information frame's flag gives a stream without the frame (and its place
+// holder): its decoders see the encoder's delay and padding as audio.
+TEST(LameEncoderLibrary, WithoutTheInformationFrameTheDelayAndPaddingAreDecoded)
+{
+    auto lib = library();
+    ASSERT_TRUE(lib);
+    const QString folder = testsupport::testFolder();
+    const QString wave = encodetest::toneWave(folder + "/in.wav", 44100, 16, 2, 1.0);
+    LameEncConfig config = makeLameConfig(44100, 2, 128);
+    config.vbrHeaderFlag = 0;
+    const Encoded encoded = encodeWave(*lib, wave, config);
+    ASSERT_EQ(encoded.result, uint32_t(LAME_ENC_OK));
+    EXPECT_EQ(encoded.infoFrameSize, 0u);
+    EXPECT_FALSE(encoded.mp3.left(1000).contains("Info"));
+    testsupport::writeFile(folder + "/out.mp3", encoded.mp3);
+    const int64_t decoded = encodetest::decodeWithFfmpeg(folder + "/out.mp3");
+    EXPECT_GE(decoded, 44100 + kCodecDelay);
+    EXPECT_LE(decoded, 44100 + kCodecDelay + 1152);
 }

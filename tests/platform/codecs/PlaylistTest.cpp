@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <unistd.h>
+
 using namespace platform::codecs;
 
 namespace {
@@ -52,6 +54,11 @@ TEST_F(PlaylistTest, TheReaderTakesFilesOnlyAndRefusesWhatIsHostile)
          "../../../../../../../../nowhere.wma"},
         {"itself", "list.plst\n", Status::EntryRefused, "list.plst"},
         {"another playlist", "other.PLST\n", Status::EntryRefused, "other.PLST"},
+        // Names that say audio, leading to a playlist.
+        {"a link named .wav to another playlist", "a.wma\nlinked.wav\n", Status::EntryRefused, "linked.wav"},
+        {"a chain of links to another playlist", "chained.mp3\n", Status::EntryRefused, "chained.mp3"},
+        {"a link named .wav to itself", "self.wav\n", Status::EntryRefused, "self.wav"},
+        {"a second name of itself", "same.wav\n", Status::EntryRefused, "same.wav"},
         {"nothing named", "# only a comment\n\n", Status::Empty, {}},
         {"too many names", tooMany, Status::TooMany, {}},
         {"binary bytes", QByteArray("a.wma\n\0\1\2", 9), Status::CannotRead, {}},
@@ -59,6 +66,13 @@ TEST_F(PlaylistTest, TheReaderTakesFilesOnlyAndRefusesWhatIsHostile)
         {"too large", QByteArray(int(kMaxPlaylistBytes) + 1, '#'), Status::CannotRead, {}},
     };
     testsupport::writeFile(folder + "/other.PLST", "a.wma\n");
+    // The playlist keeps its file (each case rewrites it in place), so a second name stays its own.
+    list("a.wma\n");
+    const QString at = folder + "/";
+    ASSERT_TRUE(QFile::link(at + "other.PLST", at + "linked.wav"));
+    ASSERT_TRUE(QFile::link(at + "linked.wav", at + "chained.mp3"));
+    ASSERT_TRUE(QFile::link(at + "list.plst", at + "self.wav"));
+    ASSERT_EQ(::link(QFile::encodeName(at + "list.plst").constData(), QFile::encodeName(at + "same.wav").constData()), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Playlist read = readPlaylist(list(c.text));

@@ -95,6 +95,20 @@ TEST_F(MessagesTest, ErrorMessageFormatsUnderTheProductCaption)
     EXPECT_EQ(ui.prompts()[0].flags, MB_OK | MB_ICONERROR);
 }
 
+// The program's ids of a user's own cancel are told as warnings; the other ids stay errors.
+TEST_F(MessagesTest, ACancelIsToldAsAWarning)
+{
+    Messages messages(table, ui, "Product", {11});
+    ui.expectMessageBox(IDOK);
+    ui.expectMessageBox(IDOK);
+    messages.ShowErrorMessage(11);
+    messages.ShowErrorMessage(12);
+
+    ASSERT_EQ(ui.prompts().size(), 2u);
+    EXPECT_EQ(ui.prompts()[0].flags, MB_OK | MB_ICONWARNING);
+    EXPECT_EQ(ui.prompts()[1].flags, MB_OK | MB_ICONERROR);
+}
+
 TEST_F(MessagesTest, TextWithoutArgumentsIsShownUnformatted)
 {
     Messages messages(table, ui, "Product");

@@ -294,18 +294,25 @@ TEST_F(XvqFormTest, WelcomeOptionIsKeptInTheSettings)
     EXPECT_EQ(storedWelcomeHidden(settings), false);
 }
 
-// The window's own title area: its caption, a minimise button, and a close button that leaves as
-// "E&xit" does (asking first when there are changes).
+// The window's own title area: its caption, a minimise button that minimises the program (the
+// program's other windows in sight go down with the window and come back with it), and a close
+// button that leaves as "E&xit" does (asking first when there are changes).
 TEST_F(XvqFormTest, TitleAreaMinimisesAndCloses)
 {
     setWelcomeHidden(settings);
+    QWidget welcome; // another window of the program in sight
+    welcome.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&welcome));
     auto window = makeWindow();
     window->show();
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(named<QLabel>(*window, QStringLiteral("CaptionLabel"))->text(), QStringLiteral("Wexo Ravadur"));
     click(*window, QStringLiteral("MinimizeButton"));
     EXPECT_TRUE(window->isMinimized());
+    EXPECT_TRUE(welcome.isMinimized()) << "the program's other window stayed on screen";
+    EXPECT_TRUE(window->isVisible()) << "minimising is no close";
     window->showNormal();
+    EXPECT_FALSE(welcome.isMinimized()) << "restoring the window brings the program back";
 
     clickTab(*window, XvqPage::FeedInfo);
     typeInto(*window, XvqPage::FeedInfo, QStringLiteral("Typed"));

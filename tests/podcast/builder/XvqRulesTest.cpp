@@ -362,7 +362,9 @@ TEST(XvqYesNo, CheckBoxTexts)
     const struct {
         const char* text;
         bool checked;
-    } cases[] = {{"Yes", true}, {"No", false}, {"yes", false}, {"YES", false}, {" Yes", false}, {"", false}};
+    } cases[] = {{"Yes", true},      {"No", false},   {"yes", true},    {"YES", true},     {" Yes", true},
+                 {"true", true},     {"explicit", true}, {"clean", false}, {"false", false}, {"", false},
+                 {"Yesterday", false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsYes(u8(c.text)), c.checked) << c.text;
 }

@@ -14,9 +14,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <algorithm>
+#include <ctime>
 #include <iterator>
 
 using namespace podcast;
@@ -270,37 +272,69 @@ TEST_F(FeedProjectTest, ImportWriteImportWriteGivesTheSameFeed)
     }
 }
 
-// Feeds of other writers name each episode's audio in the enclosure; the link, where there is one,
-// may name a web page. Opened and written again, the feed still gives every podcast client the
-// audio's address, and the project finds the audio beside the feed.
+// Feeds of other writers name each episode's audio in the enclosure, or in Media RSS content; the
+// link, where there is one, may name a web page, an enclosure may give no type, an item no title;
+// the channel may link to itself in Atom beside its own link, and give its picture in RSS's form.
+// Opened and written again, the feed still gives every podcast client each episode with its audio's
+// address and size, and the project finds the audio beside the feed.
 TEST_F(FeedProjectTest, ForeignFeedsKeepTheirEpisodesAudio)
 {
-    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\">\n<channel>\n"
-                            "<title>Foreign</title>\n<link>http://e.org/</link>\n<item>\n<title>One</title>\n"
-                            "<pubDate>Tue, 05 Sep 2006 14:03:09 GMT</pubDate>\n";
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<rss version=\"2.0\" xmlns:media=\"http://search.yahoo.com/mrss/\" "
+                            "xmlns:atom=\"http://www.w3.org/2005/Atom\">\n<channel>\n"
+                            "<title>Foreign</title>\n<link>http://e.org/</link>\n"
+                            "<atom:link href=\"http://e.org/feed.rss\" rel=\"self\" type=\"application/rss+xml\"/>\n"
+                            "<image><url>http://e.org/art.jpg</url><title>Foreign</title><link>http://e.org/</link></image>\n"
+                            "<item>\n<pubDate>Tue, 05 Sep 2006 14:03:09 GMT</pubDate>\n";
     const QByteArray tail = "</item>\n</channel>\n</rss>\n";
+    const QByteArray title = "<title>One</title>\n";
     const struct {
         const char* name;
         QByteArray item;
         const char* audio; // the address the feed must give for the audio
-        const char* link;  // the item's link afterwards
         const char* type;
+        qint64 length;
     } cases[] = {
         {"an enclosure and no link",
-         "<enclosure url=\"http://cdn.e.org/ep/one.mp3?src=rss\" length=\"1234\" type=\"audio/mpeg\"/>\n",
-         "http://cdn.e.org/ep/one.mp3?src=rss", "http://cdn.e.org/ep/one.mp3?src=rss", "audio/mpeg"},
+         title + "<enclosure url=\"http://cdn.e.org/ep/one.mp3?src=rss\" length=\"1234\" type=\"audio/mpeg\"/>\n",
+         "http://cdn.e.org/ep/one.mp3?src=rss", "audio/mpeg", 1234},
         {"a link to a web page beside the enclosure",
-         "<link>http://e.org/shows/one.html</link>\n"
-         "<enclosure url=\"http://cdn.e.org/one.mp3\" length=\"1234\" type=\"audio/mpeg\"/>\n",
-         "http://cdn.e.org/one.mp3", "http://cdn.e.org/one.mp3", "audio/mpeg"},
+         title + "<link>http://e.org/shows/one.html</link>\n"
+                 "<enclosure url=\"http://cdn.e.org/one.mp3\" length=\"1234\" type=\"audio/mpeg\"/>\n",
+         "http://cdn.e.org/one.mp3", "audio/mpeg", 1234},
         {"a picture enclosed before the audio",
-         "<enclosure url=\"http://cdn.e.org/cover.jpg\" length=\"99\" type=\"image/jpeg\"/>\n"
-         "<enclosure url=\"http://cdn.e.org/one.wav\" length=\"1234\" type=\"audio/wav\"/>\n",
-         "http://cdn.e.org/one.wav", "http://cdn.e.org/one.wav", "audio/wave"},
-        {"an enclosure without a type", "<enclosure url=\"http://cdn.e.org/one.mp3\" length=\"1234\"/>\n",
-         "http://cdn.e.org/one.mp3", "http://cdn.e.org/one.mp3", "audio/mpeg"},
-        {"a link and no enclosure", "<link>http://e.org/one.mp3</link>\n", "http://e.org/one.mp3",
-         "http://e.org/one.mp3", "audio/mpeg"},
+         title + "<enclosure url=\"http://cdn.e.org/cover.jpg\" length=\"99\" type=\"image/jpeg\"/>\n"
+                 "<enclosure url=\"http://cdn.e.org/one.wav\" length=\"1234\" type=\"audio/wav\"/>\n",
+         "http://cdn.e.org/one.wav", "audio/wave", 1234},
+        {"an enclosure without a type", title + "<enclosure url=\"http://cdn.e.org/one.mp3\" length=\"1234\"/>\n",
+         "http://cdn.e.org/one.mp3", "audio/mpeg", 1234},
+        {"an Opus file without a type", title + "<enclosure url=\"http://cdn.e.org/one.opus\" length=\"77\"/>\n",
+         "http://cdn.e.org/one.opus", "audio/opus", 77},
+        {"an Ogg file without a type, beside the link",
+         title + "<link>http://e.org/one</link>\n<enclosure url=\"http://cdn.e.org/One.OGG\" length=\"78\"/>\n",
+         "http://cdn.e.org/One.OGG", "audio/ogg", 78},
+        {"an M4A file without a type", title + "<enclosure url=\"http://cdn.e.org/one.m4a\" length=\"79\" type=\"\"/>\n",
+         "http://cdn.e.org/one.m4a", "audio/mp4", 79},
+        {"an AAC file of type audio/aac", title + "<enclosure url=\"http://cdn.e.org/one.aac\" length=\"80\" type=\"audio/aac\"/>\n",
+         "http://cdn.e.org/one.aac", "audio/aac", 80},
+        {"a FLAC file without a type", title + "<enclosure url=\"http://cdn.e.org/one.flac\" length=\"81\"/>\n",
+         "http://cdn.e.org/one.flac", "audio/flac", 81},
+        {"an item without a title", "<enclosure url=\"http://cdn.e.org/untitled.mp3\" length=\"82\" type=\"audio/mpeg\"/>\n",
+         "http://cdn.e.org/untitled.mp3", "audio/mpeg", 82},
+        {"Media RSS content alone",
+         title + "<link>http://e.org/one.html</link>\n"
+                 "<media:content url=\"http://cdn.e.org/media.mp3\" fileSize=\"83\" type=\"audio/mpeg\"/>\n",
+         "http://cdn.e.org/media.mp3", "audio/mpeg", 83},
+        {"Media RSS content in a group, a picture first",
+         title + "<media:group>\n<media:content url=\"http://cdn.e.org/cover.jpg\" medium=\"image\"/>\n"
+                 "<media:content url=\"http://cdn.e.org/grouped.ogg\" fileSize=\"84\"/>\n</media:group>\n",
+         "http://cdn.e.org/grouped.ogg", "audio/ogg", 84},
+        {"an enclosure beside Media RSS content",
+         title + "<media:content url=\"http://cdn.e.org/other.mp3\" fileSize=\"1\" type=\"audio/mpeg\"/>\n"
+                 "<enclosure url=\"http://cdn.e.org/one.mp3\" length=\"85\" type=\"audio/mpeg\"/>\n",
+         "http://cdn.e.org/one.mp3", "audio/mpeg", 85},
+        {"a link and no enclosure", title + "<link>http://e.org/one.mp3</link>\n", "http://e.org/one.mp3",
+         "audio/mpeg", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,6 +343,11 @@ TEST_F(FeedProjectTest, ForeignFeedsKeepTheirEpisodesAudio)
         const QString project = path("foreign.pdi");
         ASSERT_EQ(ImportFeedToPDI(feedPath, project), PdiOk);
         PodcastRecord episode;
+        ASSERT_EQ(ReadPDISettings(project, episode), PdiOk);
+        // The channel's own link, not the Atom link to the feed beside it.
+        EXPECT_EQ(episode.FeedURL, QStringLiteral("http://e.org/"));
+        EXPECT_EQ(episode.FeedImageLink, QStringLiteral("http://e.org/art.jpg"));
+        ASSERT_EQ(episode.TotalItems, 1);
         ASSERT_EQ(ReadPDIItem(project, 1, episode), PdiOk);
         EXPECT_EQ(episode.ItemURL, QString::fromLatin1(c.audio));
         EXPECT_EQ(episode.AudioFilePath, QDir(folder).filePath(QUrl(QString::fromLatin1(c.audio)).fileName()));
@@ -316,12 +355,15 @@ TEST_F(FeedProjectTest, ForeignFeedsKeepTheirEpisodesAudio)
         ASSERT_EQ(GenerateFeed(project, feedPath).message, PdiOk);
         const QJsonObject read = feedtest::pythonReading(feedPath);
         EXPECT_EQ(read.value(QStringLiteral("bozo")).toInt(), 0);
+        EXPECT_EQ(read.value(QStringLiteral("link")).toString(), QStringLiteral("http://e.org/"));
         const QJsonArray items = read.value(QStringLiteral("items")).toArray();
         ASSERT_EQ(items.size(), 1);
         const QJsonObject item = items[0].toObject();
         EXPECT_EQ(item.value(QStringLiteral("href")).toString(), QString::fromLatin1(c.audio));
         EXPECT_EQ(item.value(QStringLiteral("type")).toString(), QString::fromLatin1(c.type));
-        EXPECT_EQ(item.value(QStringLiteral("link")).toString(), QString::fromLatin1(c.link));
+        EXPECT_EQ(item.value(QStringLiteral("link")).toString(), QString::fromLatin1(c.audio));
+        // The audio is on the server, not here: the feed keeps the size it gave.
+        EXPECT_EQ(item.value(QStringLiteral("length")).toInteger(), c.length);
         const QJsonArray episodes = read.value(QStringLiteral("pp_episodes")).toArray();
         ASSERT_EQ(episodes.size(), 1) << "a podcast client finds the episode's audio";
         EXPECT_EQ(episodes[0].toObject().value(QStringLiteral("url")).toString(), QString::fromLatin1(c.audio));
@@ -331,5 +373,205 @@ TEST_F(FeedProjectTest, ForeignFeedsKeepTheirEpisodesAudio)
         PodcastRecord again;
         ASSERT_EQ(ReadPDIItem(project, 1, again), PdiOk);
         EXPECT_EQ(again.ItemURL, QString::fromLatin1(c.audio));
+        EXPECT_EQ(again.FileSize, c.length);
+    }
+}
+
+// The explicit mark, stored "Yes" or "No" as the check boxes give it (or as other feeds wrote it), is
+// written in the form feedparser and podcastparser both read, for the feed and the episode; a feed
+// imported gives the check boxes' form back.
+TEST_F(FeedProjectTest, ExplicitIsWrittenAsPodcastClientsReadIt)
+{
+    const struct {
+        const char* stored;
+        bool isExplicit;
+    } cases[] = {{"Yes", true}, {"No", false}, {"yes", true}, {"true", true}, {"clean", false}, {"False", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        PodcastRecord settings;
+        settings.PodcastType = 1;
+        settings.FeedTitle = QStringLiteral("Explicit");
+        settings.FeedExplicit = QString::fromLatin1(c.stored);
+        PodcastRecord episode = settings;
+        episode.ItemTitle = QStringLiteral("One");
+        episode.ItemURL = QStringLiteral("http://e.org/one.mp3");
+        episode.ItemDateTime = QStringLiteral("09/05/2006 14:03:09");
+        episode.ItemExplicit = QString::fromLatin1(c.stored);
+        const QString project = path("explicit.pdi");
+        ASSERT_EQ(CreatePDIProject(project, settings, {episode}), PdiOk);
+        const QString feedPath = path("explicit.xml");
+        ASSERT_EQ(GenerateFeed(project, feedPath).message, PdiOk);
+
+        const QJsonObject read = feedtest::pythonReading(feedPath);
+        EXPECT_EQ(read.value(QStringLiteral("explicit")), QJsonValue(c.isExplicit)) << "feedparser, the feed";
+        EXPECT_EQ(read.value(QStringLiteral("pp_explicit")).toBool(), c.isExplicit) << "podcastparser, the feed";
+        const QJsonArray items = read.value(QStringLiteral("items")).toArray();
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_EQ(items[0].toObject().value(QStringLiteral("explicit")), QJsonValue(c.isExplicit)) << "feedparser";
+        const QJsonArray episodes = read.value(QStringLiteral("pp_episodes")).toArray();
+        ASSERT_EQ(episodes.size(), 1);
+        EXPECT_EQ(episodes[0].toObject().value(QStringLiteral("explicit")).toBool(), c.isExplicit) << "podcastparser";
+
+        const QString imported = path("imported.pdi");
+        ASSERT_EQ(ImportFeedToPDI(feedPath, imported), PdiOk);
+        PodcastRecord back;
+        ASSERT_EQ(ReadPDISettings(imported, back), PdiOk);
+        ASSERT_EQ(ReadPDIItem(imported, 1, back), PdiOk);
+        const QString checkBoxForm = c.isExplicit ? QStringLiteral("Yes") : QStringLiteral("No");
+        EXPECT_EQ(back.FeedExplicit, checkBoxForm);
+        EXPECT_EQ(back.ItemExplicit, checkBoxForm);
+    }
+}
+
+// The feed's language is the code of the language line the project holds, or the code it holds
+// itself when it came from a feed; a code holding a colon is written as it stands, import after
+// import.
+TEST_F(FeedProjectTest, LanguageIsWrittenAsItsCodeRoundAfterRound)
+{
+    const struct {
+        const char* stored;
+        const char* code;
+    } cases[] = {
+        {"English (United States): en-us", "en-us"}, {"Estonian:  et", "et"}, {"Albanian: sq ", "sq"},
+        {"en-us", "en-us"}, {"pt-BR", "pt-BR"}, {"English: en:us", "en:us"}, {"en:us", "en:us"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        PodcastRecord settings;
+        settings.PodcastType = 1;
+        settings.FeedTitle = QStringLiteral("Language");
+        settings.SeriesLanguage = QString::fromUtf8(c.stored);
+        PodcastRecord episode = settings;
+        episode.ItemURL = QStringLiteral("http://e.org/one.mp3");
+        episode.ItemDateTime = QStringLiteral("09/05/2006 14:03:09");
+        QString project = path("language.pdi");
+        ASSERT_EQ(CreatePDIProject(project, settings, {episode}), PdiOk);
+        const QString feedPath = path("language.xml");
+        for (int round = 1; round <= 2; ++round) {
+            ASSERT_EQ(GenerateFeed(project, feedPath).message, PdiOk);
+            EXPECT_EQ(feedtest::pythonReading(feedPath).value(QStringLiteral("language")).toString(),
+                      QString::fromUtf8(c.code))
+                << "round " << round;
+            project = path("imported.pdi");
+            ASSERT_EQ(ImportFeedToPDI(feedPath, project), PdiOk);
+        }
+    }
+}
+
+// An episode keeps the guid its feed gave it, by which podcast clients know it; one without takes
+// its address, as our own feeds give it.
+TEST_F(FeedProjectTest, EpisodesKeepTheirGuid)
+{
+    const QString feedPath = path("guids.xml");
+    testsupport::writeFile(
+        feedPath,
+        "<rss version=\"2.0\"><channel><title>Guids</title>"
+        "<item><title>A</title><guid isPermaLink=\"false\">show-ep-1 &amp; more</guid>"
+        "<enclosure url=\"http://e.org/a.mp3\" length=\"1\" type=\"audio/mpeg\"/></item>"
+        "<item><title>B</title><guid>http://e.org/pages/b.html</guid>"
+        "<enclosure url=\"http://e.org/b.mp3\" length=\"1\" type=\"audio/mpeg\"/></item>"
+        "<item><title>C</title><enclosure url=\"http://e.org/c.mp3\" length=\"1\" type=\"audio/mpeg\"/></item>"
+        "</channel></rss>");
+    const QStringList guids{QStringLiteral("show-ep-1 & more"), QStringLiteral("http://e.org/pages/b.html"),
+                            QStringLiteral("http://e.org/c.mp3")};
+    const QString project = path("guids.pdi");
+    for (const char* stage : {"imported", "imported again from our own feed"}) {
+        SCOPED_TRACE(stage);
+        ASSERT_EQ(ImportFeedToPDI(feedPath, project), PdiOk);
+        ASSERT_EQ(GenerateFeed(project, feedPath).message, PdiOk);
+        EXPECT_EQ(feedtest::xmllintErrors(feedPath), QString());
+        const QJsonObject read = feedtest::pythonReading(feedPath);
+        const QJsonArray items = read.value(QStringLiteral("items")).toArray();
+        const QJsonArray episodes = read.value(QStringLiteral("pp_episodes")).toArray();
+        ASSERT_EQ(items.size(), guids.size());
+        ASSERT_EQ(episodes.size(), guids.size());
+        for (qsizetype i = 0; i < guids.size(); ++i) {
+            EXPECT_EQ(items[i].toObject().value(QStringLiteral("guid")).toString(), guids[i]) << "feedparser";
+            EXPECT_EQ(episodes[i].toObject().value(QStringLiteral("guid")).toString(), guids[i]) << "podcastparser";
+        }
+    }
+}
+
+namespace {
+
+// The process's local zone for the life of the object.
+class LocalZone {
+public:
+    explicit LocalZone(const QByteArray& zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_hadOne)
+            qputenv("TZ", m_before);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
+
+private:
+    const QByteArray m_before = qgetenv("TZ");
+    const bool m_hadOne = qEnvironmentVariableIsSet("TZ");
+};
+
+} // namespace
+
+// Every stored date keeps its moment, in any zone: a project of the first layout (no mark of the
+// current one) stored the local time of the computer it was written on, the current layout stores
+// UTC. The first save of a first-layout project turns every date into UTC, also those of the
+// episodes it did not touch, so that the project reads the same in another zone afterwards.
+TEST_F(FeedProjectTest, StoredDatesKeepTheirMomentInEveryZoneAndLayout)
+{
+    const QByteArray zones[] = {"Asia/Kolkata", "America/New_York"};
+    const struct {
+        const char* name;
+        const char* mark; // the mark of the current layout, in Settings
+    } layouts[] = {{"the first layout: local time", ""}, {"the current layout: UTC", "BackslashEscapes=1\r\n"}};
+    // Two dates on either side of a change of the clocks in New York, the second in a shorter form;
+    // and one that names its zone, which is that moment in either layout.
+    const QDate dates[] = {QDate(2026, 1, 15), QDate(2026, 7, 4), QDate(2026, 7, 5)};
+    const QTime times[] = {QTime(10, 0, 0), QTime(13, 5, 0), QTime(8, 30, 0)};
+    const QString project = path("dates.pdi");
+    const QString feedPath = path("dates.xml");
+    const auto publishedMoments = [&] {
+        EXPECT_EQ(GenerateFeed(project, feedPath).message, PdiOk);
+        QList<qint64> moments;
+        for (const QJsonValue& item : feedtest::pythonReading(feedPath).value(QStringLiteral("items")).toArray())
+            moments.prepend(item.toObject().value(QStringLiteral("published")).toInteger());
+        return moments;
+    };
+    for (const QByteArray& zone : zones) {
+        for (const auto& layout : layouts) {
+            SCOPED_TRACE(zone.toStdString() + ", " + layout.name);
+            const LocalZone local(zone);
+            testsupport::writeFile(project, QByteArray("[Settings]\r\nPodcastType=0\r\nPDIVersion=3\r\n") + layout.mark +
+                                                "[ItemsInformation]\r\nTotalItems=3\r\n"
+                                                "[PodcastItem01]\r\nItemURL=http://e.org/1.mp3\r\n"
+                                                "ItemDateTime=01/15/2026 10:00:00\r\n"
+                                                "[PodcastItem02]\r\nItemURL=http://e.org/2.mp3\r\n"
+                                                "ItemDateTime=7/4/2026 1:05 PM\r\n"
+                                                "[PodcastItem03]\r\nItemURL=http://e.org/3.mp3\r\n"
+                                                "ItemDateTime=Sun, 05 Jul 2026 08:30:00 GMT\r\n");
+            const bool firstLayout = QLatin1String(layout.mark).isEmpty();
+            QList<qint64> expected;
+            for (int n = 0; n < 3; ++n) {
+                const QTimeZone stored = firstLayout && n < 2 ? QTimeZone(zone) : QTimeZone::utc();
+                expected << QDateTime(dates[n], times[n], stored).toSecsSinceEpoch();
+            }
+            EXPECT_EQ(publishedMoments(), expected);
+
+            // A save of episode 1 alone; the others keep their moments too, here and in the other zone.
+            PodcastRecord episode;
+            ASSERT_EQ(ReadPDIItem(project, 1, episode), PdiOk);
+            ASSERT_EQ(WritePDIItem(project, episode, 1), PdiOk);
+            EXPECT_TRUE(testsupport::readFile(project).contains("BackslashEscapes=1"));
+            EXPECT_EQ(publishedMoments(), expected) << "after a save";
+            const LocalZone elsewhere(zone == zones[0] ? zones[1] : zones[0]);
+            EXPECT_EQ(publishedMoments(), expected) << "after a save, in another zone";
+        }
     }
 }

@@ -111,6 +111,20 @@ TEST_F(FeedReaderTest, FeedsOfOtherWriters)
     EXPECT_EQ(feed.items[0].duration, QStringLiteral("42"));
     EXPECT_FALSE(feed.items[1].pubDate.isValid());
     EXPECT_EQ(feed.items[1].link, QStringLiteral("http://e.org/b"));
+
+    // RSS's own elements in a namespace the feed gives the whole document; an Atom link beside the
+    // channel's own is not taken for it.
+    const QByteArray inNamespace =
+        "<rss version=\"2.0\" xmlns=\"http://backend.userland.com/rss2\" xmlns:atom=\"http://www.w3.org/2005/Atom\">"
+        "<channel><title>Spaced</title><link>http://e.org/</link><atom:link href=\"http://e.org/rss\" rel=\"self\"/>"
+        "<item><title>One</title><enclosure url=\"http://e.org/1.mp3\" length=\"3\" type=\"audio/mpeg\"/></item>"
+        "</channel></rss>";
+    Feed spaced;
+    ASSERT_EQ(readFeedBytes(inNamespace, spaced), FeedReadResult::Ok);
+    EXPECT_EQ(spaced.channel.title, QStringLiteral("Spaced"));
+    EXPECT_EQ(spaced.channel.link, QStringLiteral("http://e.org/"));
+    ASSERT_EQ(spaced.items.size(), 1);
+    EXPECT_EQ(spaced.items[0].enclosureUrl, QStringLiteral("http://e.org/1.mp3"));
 }
 
 TEST_F(FeedReaderTest, OlderLineLayoutInTheSingleByteCodePage)

@@ -9,6 +9,7 @@
 #include "podcast/project/ProjectFile.h"
 #include "podcast/project/RegularFile.h"
 #include "tests/podcast/FeedFixtures.h"
+#include "tests/support/AllocationWatch.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -26,17 +26,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define VA_ALLOCATION_HOOKS 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VA_ALLOCATION_HOOKS 1
-#endif
-#ifdef VA_ALLOCATION_HOOKS
-#include <sanitizer/allocator_interface.h>
-#endif
 
 using namespace podcast;
 
@@ -209,39 +198,12 @@ TEST_F(LocalFiles, ReadsRegularFilesUpToTheirLimit)
     }
 }
 
-#ifdef VA_ALLOCATION_HOOKS
-std::atomic<bool> g_watching{false};
-std::atomic<size_t> g_largest{0};
-
-void noteAllocation(const volatile void*, size_t size)
-{
-    if (!g_watching.load(std::memory_order_relaxed))
-        return;
-    size_t largest = g_largest.load(std::memory_order_relaxed);
-    while (size > largest && !g_largest.compare_exchange_weak(largest, size, std::memory_order_relaxed)) {
-    }
-}
-
-void noteFree(const volatile void*) {}
-
-// The largest single allocation while work runs.
-size_t largestAllocation(const std::function<void()>& work)
-{
-    static const int installed = __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree);
-    EXPECT_NE(installed, 0);
-    g_largest = 0;
-    g_watching = true;
-    work();
-    g_watching = false;
-    return g_largest;
-}
-#endif
-
 // A feed and the page's templates cost memory in proportion to what they hold, not to the largest
 // file they could be.
 TEST_F(LocalFiles, SmallFilesAreReadWithSmallBuffers)
 {
-#ifdef VA_ALLOCATION_HOOKS
+    if (!testsupport::allocationsWatched())
+        GTEST_SKIP() << "allocations are watched through the sanitizers' hooks only";
     const QString feed = path(QStringLiteral("small.xml"));
     ASSERT_TRUE(writeFeedFile(feed, feedtest::basicChannel(), feedtest::basicItems()));
     const QString templates = path(QStringLiteral("templates"));
@@ -266,11 +228,8 @@ TEST_F(LocalFiles, SmallFilesAreReadWithSmallBuffers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_LT(largestAllocation(c.work), size_t(1024 * 1024));
+        EXPECT_LT(testsupport::watchAllocations(c.work).largest, size_t(1024 * 1024));
     }
-#else
-    GTEST_SKIP() << "allocations are watched through the sanitizers' hooks only";
-#endif
 }
 
 } // namespace

@@ -88,7 +88,9 @@ TEST_F(FtpServers, ListAndPutOnEveryKindOfServer)
         if (!open(kind)) {
             GTEST_SKIP() << server->why().toStdString();
         }
-        const QString folder = server->writableFolder() + QStringLiteral("/listing");
+        // A folder of this run's own: a run before it on the same server left its file behind.
+        const QString folder =
+            server->writableFolder() + QStringLiteral("/listing-%1").arg(QCoreApplication::applicationPid());
         server->makeFolder(folder + QStringLiteral("/a folder"));
         server->makeFile(folder + QStringLiteral("/empty.txt"), QByteArray());
         server->makeFile(folder + QStringLiteral("/two  words.mp3"), QByteArray(12345, 'a'));
@@ -116,6 +118,11 @@ TEST_F(FtpServers, ListAndPutOnEveryKindOfServer)
         }
         EXPECT_EQ(list(folder).value(QStringLiteral("episode.mp3")),
                   std::make_pair(FtpEntryType::File, int64_t(8)));
+        // The file was sent under a name of its own and renamed over the old one: no other name is
+        // left behind.
+        EXPECT_EQ(server->filesIn(folder), (QStringList{QStringLiteral("empty.txt"), QStringLiteral("episode.mp3"),
+                                                        QStringLiteral("two  words.mp3"),
+                                                        QStringLiteral("\u011bpisod\u00e9 1.mp3")}));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -40,17 +41,17 @@ QByteArray sha(const QString& path)
 struct Recorder {
     explicit Recorder(FtpTransport& transport)
     {
-        QObject::connect(&transport, &FtpTransport::stateChanged, [this](WinInetState state) {
+        QObject::connect(&transport, &FtpTransport::stateChanged, [this](TWinInetState state) {
             states.append(state);
             offGuiThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
         });
-        QObject::connect(&transport, &FtpTransport::progress, [this](const FtpProgress& p) {
+        QObject::connect(&transport, &FtpTransport::progress, [this](const TFTPProgressInfo& p) {
             progress.append(p);
             offGuiThread |= QThread::currentThread() != QCoreApplication::instance()->thread();
         });
     }
-    QList<WinInetState> states;
-    QList<FtpProgress> progress;
+    QList<TWinInetState> states;
+    QList<TFTPProgressInfo> progress;
     bool offGuiThread = false;
 };
 
@@ -118,6 +119,13 @@ protected:
     {
         return wait([&](auto done) { transport->putFile(localPath, remote, done); });
     }
+    // The files of the folder holding remote that a put to remote left beside it.
+    QStringList leftBeside(const QString& remote) const
+    {
+        const QString name = remote.section(u'/', -1);
+        return this->server.filesIn(remote.section(u'/', 0, -2)).filter(QRegularExpression(
+            QStringLiteral("^%1\\.[0-9a-f]{8}\\.tmp$").arg(QRegularExpression::escape(name))));
+    }
     QString writeLocal(const QString& name, const QByteArray& bytes)
     {
         const QString path = local.filePath(name);
@@ -142,10 +150,10 @@ TYPED_TEST(FtpContract, ConnectMovesThroughTheStatesOnTheGuiThreadAndLogsInOnce)
     const int loginsBefore = this->server.logins();
     const FtpResult result = this->connect();
     ASSERT_TRUE(result.ok()) << result.reply.toStdString();
-    const QList<WinInetState> expected{WinInetState::wsResolving, WinInetState::wsResolved,
-                                       WinInetState::wsConnecting, WinInetState::wsConnected};
+    const QList<TWinInetState> expected{TWinInetState::wsResolving, TWinInetState::wsResolved,
+                                       TWinInetState::wsConnecting, TWinInetState::wsConnected};
     EXPECT_EQ(this->recorder->states, expected);
-    EXPECT_EQ(this->transport->state(), WinInetState::wsConnected);
+    EXPECT_EQ(this->transport->state(), TWinInetState::wsConnected);
 
     // Later operations reuse the logged-in connection, and a second connect is a no-op.
     ASSERT_TRUE(this->changeDir(this->folder).ok());
@@ -159,7 +167,7 @@ TYPED_TEST(FtpContract, ConnectMovesThroughTheStatesOnTheGuiThreadAndLogsInOnce)
 
     ASSERT_TRUE(this->wait([&](auto done) { this->transport->disconnectFromHost(done); }).ok());
     EXPECT_EQ(this->recorder->states.mid(4),
-              (QList<WinInetState>{WinInetState::wsDisconnecting, WinInetState::wsNone}));
+              (QList<TWinInetState>{TWinInetState::wsDisconnecting, TWinInetState::wsNone}));
     // A new connect after a disconnect logs in again.
     ASSERT_TRUE(this->connect().ok());
     EXPECT_EQ(this->server.logins() - loginsBefore, 2);
@@ -195,8 +203,8 @@ TYPED_TEST(FtpContract, FailedConnectsGiveTheirNumberAndEndWithoutAConnection)
         EXPECT_EQ(result.error, c.error);
         EXPECT_TRUE(result.reply.contains(QLatin1String(c.replyHas))) << result.reply.toStdString();
         ASSERT_FALSE(this->recorder->states.isEmpty());
-        EXPECT_EQ(this->recorder->states.last(), WinInetState::wsNone);
-        EXPECT_EQ(this->transport->state(), WinInetState::wsNone);
+        EXPECT_EQ(this->recorder->states.last(), TWinInetState::wsNone);
+        EXPECT_EQ(this->transport->state(), TWinInetState::wsNone);
         EXPECT_EQ(this->changeDir("/").error, FtpError::NotConnected);
     }
     // The same transport connects once the settings are right.
@@ -292,6 +300,7 @@ TYPED_TEST(FtpContract, PutsStoreTheBytesUnderTheRemoteNameWithProgress)
         {QStringLiteral("plain.bin"), 0},
         {QStringLiteral("with blanks in it.mp3"), 200 * 1024 + 17},
         {QStringLiteral("Ünïcödé épisode.mp3"), 1000},
+        {QStringLiteral("100%1 of %2.mp3"), 500},
         {QStringLiteral("plain.bin"), 3 * 1024 * 1024 + 5}, // replaces the empty one
         {QStringLiteral("plain.bin"), 10},                  // and a shorter one replaces it
     };
@@ -308,7 +317,7 @@ TYPED_TEST(FtpContract, PutsStoreTheBytesUnderTheRemoteNameWithProgress)
         EXPECT_EQ(this->server.fileAt(this->folder + "/" + c.remote), std::optional<QByteArray>(bytes));
         ASSERT_FALSE(this->recorder->progress.isEmpty());
         int64_t last = -1;
-        for (const FtpProgress& p : this->recorder->progress) {
+        for (const TFTPProgressInfo& p : this->recorder->progress) {
             EXPECT_GE(p.bytesDone, last);
             EXPECT_LE(p.bytesDone, p.fileSize);
             EXPECT_EQ(p.fileSize, c.size);
@@ -322,6 +331,35 @@ TYPED_TEST(FtpContract, PutsStoreTheBytesUnderTheRemoteNameWithProgress)
     const QString localPath = this->writeLocal("b.bin", "absolute");
     ASSERT_TRUE(this->put(localPath, this->folder + "/abs.bin").ok());
     EXPECT_EQ(this->server.fileAt(this->folder + "/abs.bin"), std::optional<QByteArray>("absolute"));
+    // Nothing but the files put is left in the folder.
+    EXPECT_EQ(this->server.filesIn(this->folder),
+              (QStringList{"100%1 of %2.mp3", "abs.bin", "plain.bin", "with blanks in it.mp3", "Ünïcödé épisode.mp3"}));
+}
+
+// Where the server will not rename onto a file's name, the old file is set aside until the new one
+// has its name; a folder of that name is never moved, and nothing else is left behind.
+TYPED_TEST(FtpContract, PutsReplaceWholeWhereTheServerWillNotRenameOntoAName)
+{
+    const QString unique = this->folder.mid(1);
+    const QString remote = "/noreplace/" + unique + ".mp3";
+    ASSERT_TRUE(this->connect().ok());
+    for (const QByteArray& bytes : {pattern(70000, 5), pattern(1000, 6), pattern(300000, 7)}) {
+        const FtpResult result = this->put(this->writeLocal("ep.mp3", bytes), remote);
+        ASSERT_TRUE(result.ok()) << result.reply.toStdString();
+        EXPECT_EQ(this->server.fileAt(remote), std::optional<QByteArray>(bytes));
+    }
+    EXPECT_EQ(this->server.filesIn("/noreplace").filter(unique), QStringList{unique + ".mp3"});
+
+    const QString folderNamed = this->folder + "/taken.mp3";
+    this->server.makeFolder(folderNamed);
+    const FtpResult refused = this->put(this->writeLocal("ep.mp3", "new"), folderNamed);
+    EXPECT_EQ(refused.error, FtpError::ExtendedError);
+    EXPECT_TRUE(refused.reply.startsWith(QLatin1String("550"))) << refused.reply.toStdString();
+    QList<FtpEntry> entries;
+    ASSERT_TRUE(this->list(this->folder, entries).ok());
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().name, QStringLiteral("taken.mp3"));
+    EXPECT_EQ(entries.first().type, FtpEntryType::Folder);
 }
 
 TYPED_TEST(FtpContract, FailedPutsAreFailuresAndLeaveTheLocalFileAlone)
@@ -333,20 +371,26 @@ TYPED_TEST(FtpContract, FailedPutsAreFailuresAndLeaveTheLocalFileAlone)
         FtpError error;
         const char* replyHas;
         bool stillConnected;
+        bool older; // a file of that name is on the server before
     };
     const QString unique = this->folder.mid(1);
     const Case cases[] = {
-        {"read-only folder", "/readonly/" + unique, 1000, FtpError::ExtendedError, "550", true},
-        {"missing folder", this->folder + "/nowhere/a.bin", 1000, FtpError::ExtendedError, "550", true},
-        {"disk full", "/full/" + unique, qsizetype(this->server.fullBytes) * 2, FtpError::ExtendedError, "426", true},
+        {"read-only folder", "/readonly/" + unique, 1000, FtpError::ExtendedError, "550", true, true},
+        {"missing folder", this->folder + "/nowhere/a.bin", 1000, FtpError::ExtendedError, "550", true, false},
+        {"disk full", "/full/" + unique, qsizetype(this->server.fullBytes) * 2, FtpError::ExtendedError, "426", true,
+         true},
         {"server keeps less", "/short/" + unique, qsizetype(this->server.shortBytes) * 5,
-         FtpError::ConnectionAborted, "holds", true},
-        {"line break in the name", this->folder + "/a\r\nDELE x", 10, FtpError::ExtendedError, "501", true},
+         FtpError::ConnectionAborted, "holds", true, true},
+        {"line break in the name", this->folder + "/a\r\nDELE x", 10, FtpError::ExtendedError, "501", true, false},
         {"connection dropped", "/drop/" + unique, qsizetype(this->server.dropBytes) * 8,
-         FtpError::ConnectionAborted, "", false},
+         FtpError::ConnectionAborted, "may remain on the server", false, true},
     };
+    const QByteArray older = "the file the server had";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.older)
+            this->server.makeFile(c.remote, older);
+        const QStringList leftBefore = this->leftBeside(c.remote);
         ASSERT_TRUE(this->connect().ok());
         const QString localPath = this->writeLocal("kept.bin", pattern(c.size, 9));
         const QByteArray before = sha(localPath);
@@ -354,12 +398,22 @@ TYPED_TEST(FtpContract, FailedPutsAreFailuresAndLeaveTheLocalFileAlone)
         EXPECT_EQ(result.error, c.error) << result.reply.toStdString();
         EXPECT_TRUE(result.reply.contains(QLatin1String(c.replyHas))) << result.reply.toStdString();
         EXPECT_EQ(sha(localPath), before);
-        const std::optional<QByteArray> onServer = this->server.fileAt(c.remote);
-        EXPECT_TRUE(!onServer || onServer->size() < c.size);
+        // What the server had under the name is still there, whole; what was sent is removed while
+        // the connection lasts, else the reply names it.
+        EXPECT_EQ(this->server.fileAt(c.remote), c.older ? std::optional<QByteArray>(older) : std::nullopt);
+        QStringList left = this->leftBeside(c.remote);
+        for (const QString& name : leftBefore)
+            left.removeAll(name);
+        if (c.stillConnected) {
+            EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+        } else {
+            ASSERT_EQ(left.size(), 1);
+            EXPECT_TRUE(result.reply.contains(left.first())) << result.reply.toStdString();
+        }
         // The connection stays usable after a refusal, and is closed when it dropped.
         EXPECT_EQ(this->changeDir("/").ok(), c.stillConnected);
         if (!c.stillConnected)
-            EXPECT_EQ(this->transport->state(), WinInetState::wsNone);
+            EXPECT_EQ(this->transport->state(), TWinInetState::wsNone);
     }
     EXPECT_EQ(this->server.fileAt(QStringLiteral("/readonly/kept.txt")), std::optional<QByteArray>("kept\n"));
 }
@@ -386,6 +440,7 @@ TYPED_TEST(FtpContract, AbortStopsAPutMidFileAndDropsWhatWaits)
     const QString localPath = this->writeLocal("big.bin", pattern(8 * 1024 * 1024, 3));
     const QByteArray before = sha(localPath);
     const QString remote = this->folder + "/big.bin";
+    const QStringList partsBefore = this->leftBeside(remote);
     std::optional<FtpResult> putResult;
     std::optional<FtpResult> queuedResult;
     this->transport->putFile(localPath, remote, [&](const FtpResult& r) { putResult = r; });
@@ -400,15 +455,19 @@ TYPED_TEST(FtpContract, AbortStopsAPutMidFileAndDropsWhatWaits)
     EXPECT_EQ(putResult->error, FtpError::OperationCancelled);
     EXPECT_EQ(queuedResult->error, FtpError::OperationCancelled);
     EXPECT_FALSE(this->transport->busy());
-    EXPECT_EQ(this->transport->state(), WinInetState::wsNone);
+    EXPECT_EQ(this->transport->state(), TWinInetState::wsNone);
     EXPECT_EQ(sha(localPath), before);
 
-    // The transfer really stopped: what the server holds no longer grows, and is short.
-    const qsizetype held = this->server.fileAt(remote).value_or(QByteArray()).size();
-    QTest::qWait(400);
-    const qsizetype later = this->server.fileAt(remote).value_or(QByteArray()).size();
-    EXPECT_EQ(later, held);
-    EXPECT_LT(later, 8 * 1024 * 1024);
+    // Once the server has ended the transfer, the name itself holds nothing: what was sent stays
+    // under its temporary name. (A server may still read what the system had already sent for the
+    // client, up to the whole file, and wait for it before it ends the transfer.)
+    QStringList parts = this->leftBeside(remote);
+    for (const QString& name : partsBefore)
+        parts.removeAll(name);
+    ASSERT_EQ(parts.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return this->server.transferEnded(this->folder + "/" + parts.first()); }, 60000));
+    EXPECT_FALSE(this->server.fileAt(remote));
+    EXPECT_EQ(this->leftBeside(remote).size(), partsBefore.size() + 1);
 
     // The transport connects and works again after an abort.
     ASSERT_TRUE(this->connect().ok());

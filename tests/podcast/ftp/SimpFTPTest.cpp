@@ -23,7 +23,7 @@ TEST(FtpPaths, RoutinesFollowTheirRules)
         QString in;
         QString addRemoteSlash;
         QString addRemoteSlashUnknown;
-        QString addLocalSlash;
+        QString addBackslash;
         QString stripTrailingSlash;
         QString urlDirPart;
     };
@@ -42,7 +42,7 @@ TEST(FtpPaths, RoutinesFollowTheirRules)
         SCOPED_TRACE(c.in.toStdString());
         EXPECT_EQ(AddRemoteSlash(c.in), c.addRemoteSlash);
         EXPECT_EQ(AddRemoteSlash(c.in, TFTPFileSystemType::ftUnknown), c.addRemoteSlashUnknown);
-        EXPECT_EQ(AddLocalSlash(c.in), c.addLocalSlash);
+        EXPECT_EQ(AddBackslash(c.in), c.addBackslash);
         EXPECT_EQ(StripTrailingSlash(c.in), c.stripTrailingSlash);
         EXPECT_EQ(UrlDirPart(c.in), c.urlDirPart);
     }
@@ -61,7 +61,7 @@ TEST(FtpPaths, ProgressPercentIsRoundedAndBounded)
         {int64_t(3) << 32, int64_t(6) << 32, 50},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(QuickProgressPercent(FtpProgress{c.done, c.size, "a"}), c.percent) << c.done << " of " << c.size;
+        EXPECT_EQ(QuickProgressPercent(TFTPProgressInfo{c.done, c.size, "a"}), c.percent) << c.done << " of " << c.size;
 }
 
 TEST(FtpPaths, LocalFileSize)
@@ -86,7 +86,7 @@ TEST(WinInetTexts, StatesAndErrorsHaveTheirTexts)
         {6, "Unknown state!  Contact support ..."}, {-1, "Unknown state!  Contact support ..."},
     };
     for (const auto& [state, text] : states)
-        EXPECT_EQ(winInetStateText(WinInetState(state), host), QString::fromUtf8(text)) << state;
+        EXPECT_EQ(winInetStateText(TWinInetState(state), host), QString::fromUtf8(text)) << state;
 
     const std::pair<FtpError, const char*> errors[] = {
         {FtpError::Timeout, "Connection to ftp.example.test timed out"},
@@ -117,7 +117,7 @@ protected:
         ftp->setHostName(s.host);
         ftp->setUserName(s.user);
         ftp->setPassword(s.password);
-        QObject::connect(ftp.get(), &TWinInetControl::OnStateChange, [this](WinInetState st) { states.append(st); });
+        QObject::connect(ftp.get(), &TWinInetControl::OnStateChange, [this](TWinInetState st) { states.append(st); });
         QObject::connect(ftp.get(), &TWinInetControl::OnDisconnected, [this] { ++disconnected; });
         QObject::connect(ftp.get(), &TWinInetControl::OnConnected, [this] { ++connected; });
         QObject::connect(ftp.get(), &TSimpleFTP::OnDirectoryChange, [this] { ++directoryChanges; });
@@ -133,7 +133,7 @@ protected:
     FakeServer server;
     QTemporaryDir local;
     std::unique_ptr<TSimpleFTP> ftp;
-    QList<WinInetState> states;
+    QList<TWinInetState> states;
     int disconnected = 0;
     int connected = 0;
     int directoryChanges = 0;
@@ -144,9 +144,9 @@ TEST_F(SimpleFtp, DefaultsAndSettings)
     EXPECT_EQ(ftp->Port(), 21);
     EXPECT_EQ(ftp->ConnectRetries(), 3u);
     EXPECT_EQ(ftp->ConnectTimeout(), 300000u);
-    EXPECT_EQ(ftp->resolveNames(), ResolveNames::rnLocal);
+    EXPECT_EQ(ftp->ResolveNames(), TResolveNames::rnLocal);
     EXPECT_TRUE(ftp->SilentExceptions());
-    EXPECT_EQ(ftp->State(), WinInetState::wsNone);
+    EXPECT_EQ(ftp->State(), TWinInetState::wsNone);
     EXPECT_EQ(ftp->TransferType(), TFTPTransferType::ttBinary);
     EXPECT_EQ(ftp->FileSystemType(), TFTPFileSystemType::ftUnix);
     ftp->setConnectTimeout(0);
@@ -162,8 +162,8 @@ TEST_F(SimpleFtp, ConnectAppliesTheRemoteDirAndDisconnectAnnouncesOnce)
     EXPECT_EQ(ftp->RemoteDir(), QStringLiteral("/pub/"));
     EXPECT_EQ(directoryChanges, 0);
     ASSERT_TRUE(ftp->Connect());
-    EXPECT_EQ(states, (QList<WinInetState>{WinInetState::wsResolving, WinInetState::wsResolved,
-                                           WinInetState::wsConnecting, WinInetState::wsConnected}));
+    EXPECT_EQ(states, (QList<TWinInetState>{TWinInetState::wsResolving, TWinInetState::wsResolved,
+                                           TWinInetState::wsConnecting, TWinInetState::wsConnected}));
     EXPECT_EQ(ftp->StateText(), QStringLiteral("Connected to ftp.example.test"));
     EXPECT_EQ(ftp->RemoteDir(), QStringLiteral("/pub"));
     EXPECT_EQ(directoryChanges, 1);
@@ -178,7 +178,7 @@ TEST_F(SimpleFtp, ConnectAppliesTheRemoteDirAndDisconnectAnnouncesOnce)
     EXPECT_EQ(ftp->FileSystemType(), TFTPFileSystemType::ftUnix);
 
     EXPECT_TRUE(ftp->Disconnect());
-    EXPECT_EQ(ftp->State(), WinInetState::wsNone);
+    EXPECT_EQ(ftp->State(), TWinInetState::wsNone);
     EXPECT_EQ(disconnected, 1);
     EXPECT_TRUE(ftp->Disconnect());
     EXPECT_EQ(disconnected, 1);
@@ -222,7 +222,7 @@ TEST_F(SimpleFtp, FailedConnectsKeepTheirErrorAndText)
         int disconnects = 0;
         QObject::connect(&client, &TWinInetControl::OnDisconnected, [&] { ++disconnects; });
         EXPECT_FALSE(client.Connect());
-        EXPECT_EQ(client.State(), WinInetState::wsNone);
+        EXPECT_EQ(client.State(), TWinInetState::wsNone);
         EXPECT_EQ(client.LastError().error, c.error);
         EXPECT_EQ(client.LastErrorText(), QString::fromUtf8(c.text));
         EXPECT_EQ(disconnects, 0);
@@ -291,8 +291,8 @@ TEST_F(SimpleFtp, PutFileReportsProgressAndFailsWithoutAConnection)
     EXPECT_FALSE(ftp->PutFile(path, "/pub/e.mp3"));
     EXPECT_EQ(ftp->LastError().error, FtpError::NotConnected);
     ASSERT_TRUE(ftp->Connect());
-    QList<FtpProgress> seen;
-    QObject::connect(ftp.get(), &TSimpleFTP::OnTransferProgress, [&](const FtpProgress& p) { seen.append(p); });
+    QList<TFTPProgressInfo> seen;
+    QObject::connect(ftp.get(), &TSimpleFTP::OnTransferProgress, [&](const TFTPProgressInfo& p) { seen.append(p); });
     ASSERT_TRUE(ftp->PutFile(path, "/pub/e.mp3"));
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_EQ(seen.last().bytesDone, 300 * 1024);
@@ -348,13 +348,13 @@ TEST_F(SimpleFtp, AbortFromAHandlerStopsThePutInTheMiddle)
     const QString path = writeLocal("big.mp3", QByteArray(4 * 1024 * 1024, 'b'));
     const QByteArray before = QByteArray(4 * 1024 * 1024, 'b');
     // What a Cancel button does: Abort from an event handler while PutFile waits.
-    QObject::connect(ftp.get(), &TSimpleFTP::OnTransferProgress, ftp.get(), [this](const FtpProgress& p) {
+    QObject::connect(ftp.get(), &TSimpleFTP::OnTransferProgress, ftp.get(), [this](const TFTPProgressInfo& p) {
         if (p.bytesDone > 0)
             QTimer::singleShot(0, ftp.get(), [this] { ftp->Abort(); });
     });
     EXPECT_FALSE(ftp->PutFile(path, "/pub/big.mp3"));
     EXPECT_EQ(ftp->LastError().error, FtpError::OperationCancelled);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ftp->State() == WinInetState::wsNone; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ftp->State() == TWinInetState::wsNone; }, 5000));
     EXPECT_EQ(disconnected, 1);
     EXPECT_LT(server.fileAt("/pub/big.mp3").value_or(QByteArray()).size(), 4 * 1024 * 1024);
     QFile file(path);
@@ -368,7 +368,7 @@ TEST_F(SimpleFtp, DestroyedDuringAPutTheCallReturnsFalse)
     ASSERT_TRUE(ftp->Connect());
     const QString path = writeLocal("big.mp3", QByteArray(4 * 1024 * 1024, 'b'));
     TSimpleFTP* raw = ftp.release();
-    QObject::connect(raw, &TSimpleFTP::OnTransferProgress, raw, [raw](const FtpProgress& p) {
+    QObject::connect(raw, &TSimpleFTP::OnTransferProgress, raw, [raw](const TFTPProgressInfo& p) {
         if (p.bytesDone > 0)
             raw->deleteLater();
     });

@@ -217,6 +217,7 @@ TEST_F(HostPagesTest, FieldChecksWhenTheUserLeavesAField)
 TEST_F(HostPagesTest, ANewHostIsSavedWhenThePageIsLeftAndCanBeRemovedAgain)
 {
     PodcastRecord record;
+    record.AudioFilePath = QStringLiteral("/music/ep 1.mp3");
     record.AudioFileName = QStringLiteral("ep 1.mp3");
     record.FeedName = QStringLiteral("show.xml");
     record.HTMLFileName = QStringLiteral("show.html");

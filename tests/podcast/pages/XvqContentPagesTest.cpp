@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -318,8 +319,9 @@ TEST_F(XvqContentPagesTest, LanguageBoxFindsTheStoredLineAndKeepsAnUnknownOne)
         // Stored values lose their trailing blank; the line with it is still found.
         {"Albanian: sq", "Albanian: sq ", "Albanian: sq"},
         {"Estonian:  et", "Estonian:  et", "Estonian:  et"},
-        // A feed imported from elsewhere carries the code alone.
-        {"de-at", "German (Austria): de-at", "German (Austria): de-at"},
+        // A feed opened carries the code alone: the box shows its line, the project keeps the code.
+        {"de-at", "German (Austria): de-at", "de-at"},
+        {"en-us", "English (United States): en-us", "en-us"},
         {"Klingon: tlh", "Klingon: tlh", "Klingon: tlh"},
     };
     auto page = makePage(XvqPage::FeedInfo);
@@ -336,6 +338,14 @@ TEST_F(XvqContentPagesTest, LanguageBoxFindsTheStoredLineAndKeepsAnUnknownOne)
         ASSERT_EQ(page->Gather(record, context()), StepVerdict::Proceed);
         EXPECT_EQ(record.SeriesLanguage, c.gathered);
     }
+    // Another line chosen by the user is taken as it stands.
+    PodcastRecord record;
+    record.SeriesLanguage = QStringLiteral("en-us");
+    page->UIUpdate(record, context());
+    box->setCurrentText(QStringLiteral("French (Canada): fr-ca"));
+    ASSERT_EQ(page->Gather(record, context()), StepVerdict::Proceed);
+    EXPECT_EQ(record.SeriesLanguage, "French (Canada): fr-ca");
+
     ASSERT_EQ(LanguageLines().size(), 96);
     EXPECT_EQ(LanguageLines().front(), kDefaultLanguageLine);
     EXPECT_EQ(LanguageLines().back(), "Ukranian: uk");
@@ -502,6 +512,7 @@ TEST_F(XvqContentPagesTest, EpisodePageTakesTitleAndDescriptionFromTheTagWhenAsk
         ASSERT_NE(page, nullptr);
         PodcastRecord record;
         record.WebsiteLink = kWebLink;
+        record.AudioFilePath = folder + QStringLiteral("/Ep 1.mp3");
         record.AudioFileName = QStringLiteral("Ep 1.mp3");
         record.ItemTitle = QStringLiteral("Typed title");
         record.ItemDescription = QStringLiteral("Typed text");
@@ -632,6 +643,25 @@ QAction* menuAction(QMenu& menu, const QString& top, const QString& sub)
     return nullptr;
 }
 
+// Clicks the category button and gives where its menu showed; the menu runs its own loop until it
+// is closed, which happens here once it is in sight.
+QRect clickOpensMenu(QPushButton& button, QMenu& menu)
+{
+    QRect shown;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, &menu, [&] {
+        if (!menu.isVisible())
+            return;
+        shown = menu.geometry();
+        menu.close();
+    });
+    watch.start();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isValid(); })) << "the menu did not open";
+    return shown;
+}
+
 TEST_F(XvqContentPagesTest, CategoryMenuAddsLinesThatSurviveGatherAndUpdate)
 {
     auto page = makePage(XvqPage::FeediTunesInfo);
@@ -643,9 +673,7 @@ TEST_F(XvqContentPagesTest, CategoryMenuAddsLinesThatSurviveGatherAndUpdate)
     auto* list = control<QListWidget>(*page, "SeriesCategorySelected");
     ASSERT_TRUE(menu && list);
     QSignalSpy edits(page.get(), &XvqPageWidget::informationChanged);
-    QTest::mouseClick(control<QPushButton>(*page, "SeriesCategoryButton"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
-    menu->close();
+    ASSERT_TRUE(clickOpensMenu(*control<QPushButton>(*page, "SeriesCategoryButton"), *menu).isValid());
 
     const struct {
         const char* top;
@@ -697,6 +725,37 @@ TEST_F(XvqContentPagesTest, CategoryMenuAddsLinesThatSurviveGatherAndUpdate)
             EXPECT_NE(menuAction(*menu, top, QString(sub).replace("&", "&&")), nullptr) << sub.toStdString();
     }
     EXPECT_EQ(menu->actions().size(), 16);
+}
+
+// The category menu drops down from its button: its left edge under the button's, below the button,
+// or above it where the screen ends below; never over the button nor elsewhere on the screen.
+TEST_F(XvqContentPagesTest, CategoryMenuDropsDownFromItsButton)
+{
+    auto page = makePage(XvqPage::FeediTunesInfo);
+    ASSERT_NE(page, nullptr);
+    PodcastRecord record;
+    page->UIUpdate(record, context());
+    showActive(*page);
+    auto* menu = control<QMenu>(*page, "CategoryPopup");
+    auto* button = control<QPushButton>(*page, "SeriesCategoryButton");
+    ASSERT_TRUE(menu && button);
+    const QRect screen = window.screen()->availableGeometry();
+    for (const bool nearTheBottom : {false, true}) {
+        SCOPED_TRACE(nearTheBottom ? "the button near the screen's bottom" : "room below the button");
+        // The window moved so that the button's bottom edge lies 20 pixels above the screen's.
+        if (nearTheBottom)
+            window.move(window.x(), window.y() + screen.bottom() - 20 - button->mapToGlobal(button->rect().bottomLeft()).y());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }));
+        const QRect under(button->mapToGlobal(QPoint(0, 0)), button->size());
+        const QRect dropped = clickOpensMenu(*button, *menu);
+        EXPECT_EQ(dropped.left(), under.left());
+        EXPECT_FALSE(dropped.intersects(under)) << "the menu covers its button";
+        if (nearTheBottom)
+            EXPECT_EQ(dropped.bottom() + 1, under.top());
+        else
+            EXPECT_EQ(dropped.top(), under.bottom() + 1);
+        EXPECT_TRUE(screen.contains(dropped));
+    }
 }
 
 TEST_F(XvqContentPagesTest, UploadPageShowsTheLinksAndPathsOfTheProject)

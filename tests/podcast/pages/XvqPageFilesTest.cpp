@@ -160,6 +160,64 @@ TEST_F(AudioPageTest, LeavingThePageChecksTheTypedPath)
     }
 }
 
+// An episode uploaded before whose audio is not on this computer is left with its path as it stands:
+// its address, size and length are kept, and the page shows that length. Any other path that names
+// no file is refused as ever: one typed in its place, or one of an episode never uploaded.
+TEST_F(AudioPageTest, AnEpisodeWhoseAudioIsOnlyOnTheServerIsLeftAsItIs)
+{
+    const QString gone = folder + "/published.mp3";
+    const QString server = QStringLiteral("https://elsewhere.example/published.mp3");
+    const struct {
+        const char* name;
+        bool uploaded;
+        QString typed; // empty: the path as filled
+        StepVerdict verdict;
+        const char* prompt;
+        QString itemUrl;
+    } cases[] = {
+        {"published, its path as filled", true, gone, StepVerdict::Proceed, nullptr, server},
+        {"published, its path emptied", true, QStringLiteral(" "), StepVerdict::Proceed, nullptr, server},
+        {"published, another missing path typed", true, folder + "/other.mp3", StepVerdict::StayOnLeftPage,
+         "Selected Audio file not found", server},
+        {"never uploaded", false, gone, StepVerdict::StayOnLeftPage, "Selected Audio file not found", server},
+        {"never uploaded, its path emptied", false, QStringLiteral(" "), StepVerdict::Proceed, nullptr, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PodcastRecord episode;
+        episode.AudioFilePath = gone;
+        episode.ItemURL = server;
+        episode.ItemUploaded = c.uploaded;
+        episode.FileSize = 504811;
+        episode.ItemDuration = QStringLiteral("00:31:30");
+        page->UIUpdate(episode, context());
+        EXPECT_EQ(duration->text(), c.uploaded ? QStringLiteral("00:31:30") : QString());
+        path->setText(c.typed);
+        if (c.prompt != nullptr)
+            interaction.expectMessageBox(IDOK, QString::fromUtf8(c.prompt));
+        EXPECT_EQ(page->Gather(episode, context()), c.verdict);
+        EXPECT_TRUE(interaction.allConsumed());
+        EXPECT_EQ(episode.ItemURL, c.itemUrl);
+        if (c.verdict == StepVerdict::Proceed && c.uploaded) {
+            EXPECT_EQ(episode.FileSize, 504811);
+            EXPECT_EQ(EpisodeDurationText(episode), QStringLiteral("00:31:30"));
+        }
+    }
+
+    // Emptied for a new podcast, the page holds no published episode: the same path is refused.
+    PodcastRecord published;
+    published.AudioFilePath = gone;
+    published.ItemURL = server;
+    published.ItemUploaded = true;
+    page->UIUpdate(published, context());
+    page->clearFields();
+    PodcastRecord fresh;
+    path->setText(gone);
+    interaction.expectMessageBox(IDOK, QStringLiteral("Selected Audio file not found"));
+    EXPECT_EQ(page->Gather(fresh, context()), StepVerdict::StayOnLeftPage);
+    EXPECT_TRUE(interaction.allConsumed());
+}
+
 TEST_F(AudioPageTest, EnterInThePathShowsTheFileOrSaysItCannotBeRead)
 {
     const QString wave = hourLongWave(folder + "/episode.wav", QStringLiteral("One"));

@@ -140,22 +140,28 @@ TEST_F(ProjectFileTest, PodcastTypeAndNumbersOutOfRange)
     EXPECT_EQ(read.PortNo, 2121);
 }
 
+// The size of an episode's audio is the file's here; an episode whose audio is only on the server
+// keeps the size it was published with.
 TEST_F(ProjectFileTest, EpisodeAudioKindAndSize)
 {
     writeFile(folder + "/talk.WAV", QByteArray(1234, 'x'));
     const struct {
         const char* file;
+        qint64 published;
         AudioFileKind kind;
         qint64 size;
     } cases[] = {
-        {"talk.WAV", AudioFileKind::Wav, 1234},
-        {"missing.mp3", AudioFileKind::Mp3, 0},
-        {"missing.wma", AudioFileKind::Wma, 0},
-        {"notes.txt", AudioFileKind::None, 0},
+        {"talk.WAV", 0, AudioFileKind::Wav, 1234},
+        {"talk.WAV", 504811, AudioFileKind::Wav, 1234},
+        {"missing.mp3", 0, AudioFileKind::Mp3, 0},
+        {"missing.mp3", 504811, AudioFileKind::Mp3, 504811},
+        {"missing.wma", 0, AudioFileKind::Wma, 0},
+        {"notes.txt", 0, AudioFileKind::None, 0},
     };
     for (const auto& c : cases) {
         PodcastRecord record;
         record.AudioFilePath = folder + "/" + c.file;
+        record.FileSize = c.published;
         ASSERT_EQ(WritePDIItem(path, record, 1), PdiOk);
         PodcastRecord read;
         read.FileSize = 99;
@@ -205,9 +211,10 @@ TEST_F(ProjectFileTest, AddingAnEpisodeAfterTheLast)
     expectSameSettings(record, expected);
     EXPECT_TRUE(record.ItemTitle.isEmpty());
     EXPECT_TRUE(record.AudioFilePath.isEmpty());
-    // A new episode must not publish the previous one's length.
+    // A new episode must not publish the previous one's length, nor its guid, by which podcast
+    // clients would take it for the previous one.
     EXPECT_TRUE(record.ItemDuration.isEmpty());
-    EXPECT_EQ(record.ItemGuid, u8("guid-3"));
+    EXPECT_TRUE(record.ItemGuid.isEmpty());
     EXPECT_EQ(record.ItemBlock, u8("No"));
 
     qint32 count = 0;

@@ -33,8 +33,9 @@ platform::StringTable recorderStrings()
 
 class ItemsUploadTest : public ::testing::Test {
 protected:
-    // A project of `count` episodes; those numbered in `uploaded` were uploaded.
-    QString makeProject(int count, const QList<int>& uploaded)
+    // A project of `count` episodes whose audio is on this computer; those numbered in `uploaded`
+    // were uploaded, and of those the ones in `onServerOnly` have their audio on the server alone.
+    QString makeProject(int count, const QList<int>& uploaded, const QList<int>& onServerOnly = {})
     {
         PodcastRecord settings = projectfixtures::sampleSettings();
         QList<PodcastRecord> episodes;
@@ -44,6 +45,8 @@ protected:
             episode.ItemTitle = QStringLiteral("Episode %1 title").arg(n);
             episode.ItemDescription = QStringLiteral("About %1\r\nsecond line").arg(n);
             episode.ItemUploaded = uploaded.contains(n);
+            if (!onServerOnly.contains(n))
+                testsupport::writeFile(audioPath(n), "audio");
             episodes << episode;
         }
         const QString path = QDir(folder).filePath(QStringLiteral("show.pdi"));
@@ -163,6 +166,23 @@ TEST_F(ItemsUploadTest, TicksChangedByTheUserGiveTheNumbersAndPathsInRowOrder)
         EXPECT_EQ(numbers, QStringList{"kept"} + c.numbers);
         EXPECT_EQ(paths, expectedPaths);
     }
+}
+
+// An episode published before whose audio is only on the server is sent without it: ticked again, it
+// gives no audio path; an episode never uploaded whose file has gone still gives its path, so that
+// the missing file is reported rather than published as nothing.
+TEST_F(ItemsUploadTest, AnEpisodeWhoseAudioIsOnlyOnTheServerGivesNoPath)
+{
+    auto form = openChooser(makeProject(3, {1}, {1, 2}));
+    ASSERT_EQ(ticks(*form), (QList<bool>{false, true, true}));
+    clickTick(*form, 0);
+    click(*form, "OKButton");
+    ASSERT_EQ(form->result(), ItemsUploadResult::Ok);
+    QStringList numbers;
+    QStringList paths;
+    form->GetItemsListToupload(numbers, paths);
+    EXPECT_EQ(numbers, (QStringList{"01", "02", "03"}));
+    EXPECT_EQ(paths, (QStringList{QString(), audioPath(2), audioPath(3)}));
 }
 
 TEST_F(ItemsUploadTest, OkWithoutATickSaysSoAndStays)

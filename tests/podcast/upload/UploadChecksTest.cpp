@@ -111,6 +111,19 @@ TEST(UploadChecks, OrderOfMissingFields)
          {"Description not give"}, XvqPage::FeedInfo, "FeedDescriptionMemo"},
         {"port alone", 1, [](PodcastRecord& r) { r.PortNo = 0; }, {"Port Number not give"}, XvqPage::FTPInfo,
          "PortNoEdit"},
+        {"an episode published before, its audio only on the server", 1,
+         [](PodcastRecord& r) {
+             r.AudioFilePath.clear();
+             r.ItemURL = QStringLiteral("http://example.org/ep1.mp3");
+             r.ItemUploaded = true;
+         },
+         {}, XvqPage::Welcome, ""},
+        {"an episode with an address, never uploaded, without audio", 1,
+         [](PodcastRecord& r) {
+             r.AudioFilePath.clear();
+             r.ItemURL = QStringLiteral("http://example.org/ep1.mp3");
+         },
+         {"1011"}, XvqPage::AudioFile, "AudioFilePathEdit"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,6 +170,10 @@ TEST(UploadList, OrderForBasicAndITunesPodcasts)
          {"/p/ep1.mp3", "/p/ep3.mp3", "/p/show.xml", "/p/show.html", "/p/art.jpg"}},
         {"iTunes without page or artwork", 1, false, false, {"/p/ep1.mp3", "/p/ep3.mp3", "/p/show.xml"}},
     };
+    // An episode whose audio is only on the server is chosen without an audio path: it goes in the
+    // feed alone.
+    EXPECT_EQ(BuildUploadList({QString(), QStringLiteral("/p/ep3.mp3")}, complete(0)),
+              (QStringList{"/p/ep3.mp3", "/p/show.xml", "/p/show.html"}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PodcastRecord record = complete(c.type);
@@ -176,6 +193,8 @@ TEST(UploadList, OnlyDeliveredEpisodesAreMarked)
     EXPECT_EQ(DeliveredEpisodes(episodes, audio, {QStringLiteral("/p/ep3.mp3"), QStringLiteral("/p/show.xml")}),
               QStringList{QStringLiteral("03")});
     EXPECT_EQ(DeliveredEpisodes(episodes, audio, {}), QStringList{});
+    // No audio to send: it was on the server already.
+    EXPECT_EQ(DeliveredEpisodes(episodes, {QString(), QStringLiteral("/p/ep3.mp3")}, {}), QStringList{"01"});
 }
 
 } // namespace

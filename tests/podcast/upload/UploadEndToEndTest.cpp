@@ -6,9 +6,11 @@
 #include "tests/podcast/FtpServers.h"
 #include "tests/podcast/upload/XvqUploadSupport.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProgressBar>
 #include <QTreeWidget>
 
 using namespace podcast;
@@ -24,7 +26,10 @@ TEST_F(XvqUploadTest, ProjectToFeedPageAndAudioOnRealServers)
         test::RealServer server(kind);
         if (!server.ready())
             GTEST_SKIP() << server.why().toStdString();
-        const QString remote = server.writableFolder() + QStringLiteral("/pod");
+        // A folder of this run's own: the fixture's server outlives a run, and a repeated run must
+        // find only the one file it put there.
+        const QString remote =
+            server.writableFolder() + QStringLiteral("/pod-%1").arg(QCoreApplication::applicationPid());
         server.makeFolder(remote);
         server.makeFile(remote + QStringLiteral("/episode3.wav"), "someone else's episode 3");
         const FtpConnectSettings login = server.settings(false);
@@ -95,6 +100,73 @@ TEST_F(XvqUploadTest, ProjectToFeedPageAndAudioOnRealServers)
         }
         window->hide();
         resetRecording();
+    }
+}
+
+// An episode already on the server is uploaded again, and the server stops dead (every process of
+// it killed) while the new file is on its way: the server keeps the episode its listeners have,
+// byte for byte, and the window ends saying the upload failed, never that it is complete.
+TEST(UploadOnAServerThatStops, TheServersEpisodeStaysWholeAndTheUploadEndsFailed)
+{
+    constexpr qsizetype kMidFile = 64 * 1024;
+    for (const test::RealServer::Kind kind : {test::RealServer::Pyftpdlib, test::RealServer::Vsftpd}) {
+        const bool vsftpd = kind == test::RealServer::Vsftpd;
+        SCOPED_TRACE(vsftpd ? "vsftpd" : "pyftpdlib");
+        test::PrivateServer stopping(kind);
+        if (!stopping.ready())
+            GTEST_SKIP() << stopping.why().toStdString();
+        test::RealServer& server = stopping.server();
+        const QString remote = server.writableFolder() + QStringLiteral("/pod");
+        server.makeFolder(remote);
+        QByteArray published(504811, Qt::Uninitialized);
+        for (qsizetype i = 0; i < published.size(); ++i)
+            published[i] = char((i * 7 + 3) & 0xff);
+        server.makeFile(remote + QStringLiteral("/episode.mp3"), published);
+
+        // The new episode takes a minute at the slow port's rate: the server stops long before.
+        const QString folder = testsupport::testFolder();
+        const QString audio = QDir(folder).filePath(QStringLiteral("episode.mp3"));
+        testsupport::writeFile(audio, QByteArray(16 * 1024 * 1024, 'n'));
+        const QString feed = QDir(folder).filePath(QStringLiteral("weekly.xml"));
+        testsupport::writeFile(feed, "<rss/>");
+        testsupport::ScriptedInteraction interaction;
+        const platform::Messages messages{xvqtest::recorderStrings(), interaction,
+                                          QString::fromLatin1(kRecorderCaption)};
+        TUploadingForm window(messages, [] { return makeCurlFtpTransport(); });
+        window.askOverwrite = [](QWidget*, const QString&) { return int(OverwriteYesToAll); };
+        window.SetFileList({audio, feed});
+        const FtpConnectSettings login = server.settings(true);
+        window.prepareUpload(login.user, login.password, login.host, remote, login.port);
+        window.show();
+
+        // The server stops once it holds a part of the new file, under whatever name it is sent.
+        const auto partSent = [&] {
+            for (const QString& name : server.filesIn(remote)) {
+                QFile file(server.localPath(remote + u'/' + name));
+                if (file.size() >= kMidFile && file.open(QIODevice::ReadOnly) && file.read(1) == "n")
+                    return name;
+            }
+            return QString();
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !partSent().isEmpty(); }, 60000));
+        const QString part = partSent();
+        stopping.kill();
+
+        auto* ok = window.findChild<QPushButton*>(QStringLiteral("OKButton"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled() && !window.sequence()->running(); }, 60000));
+        xvqtest::saveScreenshot(window, vsftpd ? QStringLiteral("TUploadingForm-vsftpd-stopped")
+                                               : QStringLiteral("TUploadingForm-pyftpdlib-stopped"));
+        EXPECT_EQ(server.fileAt(remote + QStringLiteral("/episode.mp3")), published);
+        const QStringList log = window.sequence()->log();
+        EXPECT_EQ(log.last(), QStringLiteral("One or more files could not be uploaded."));
+        EXPECT_FALSE(log.contains(QStringLiteral("Upload Complete.")));
+        const QStringList about = log.filter(QStringLiteral("episode.mp3 could not be uploaded."));
+        ASSERT_EQ(about.size(), 1) << log.join(u'\n').toStdString();
+        // The server could not be asked to remove what it was sent: the log names it.
+        EXPECT_TRUE(about.first().contains(part)) << about.first().toStdString();
+        EXPECT_EQ(window.findChild<QProgressBar*>(QStringLiteral("UploadProgressBar"))->value(), 0);
+        EXPECT_TRUE(window.delivered().isEmpty());
+        QTest::mouseClick(ok, Qt::LeftButton);
     }
 }
 

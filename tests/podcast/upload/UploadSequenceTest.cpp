@@ -58,6 +58,7 @@ struct SequenceRun {
     int listings = 0;
     int closes = 0;
     UploadSequence sequence;
+    bool barFull = false; // what the last command about the bar left it at
 };
 
 // Runs the sequence to its end, answering every command as a server and a user would.
@@ -133,9 +134,11 @@ void walk(const Scenario& s, SequenceRun& run)
             case UploadCommand::Close:
                 ++run.closes;
                 break;
-            case UploadCommand::Abort:
             case UploadCommand::ResetProgress:
             case UploadCommand::FillProgress:
+                run.barFull = command.kind == UploadCommand::FillProgress;
+                break;
+            case UploadCommand::Abort:
                 break;
             }
         }
@@ -161,7 +164,7 @@ TEST(UploadSequence, ScenariosFromConnectToTheEnd)
     const std::string empty = cat({kHead, kTail});
     const std::string missing = cat({kHead, "/l/x.mp3 does not exist. Continuing with other.|",
                                      "/l/y.mp3 does not exist. Continuing with other.|Uploading File /l/a.mp3|",
-                                     "One or more files could not be uploaded.|Upload Complete."});
+                                     "One or more files could not be uploaded."});
     const std::string askNo = cat({kHead, "Uploading File /l/a.mp3|Uploading File /l/b.xml|Upload Complete.",
                                    "|? The file a.mp3 already exists at remote location. Do you want to overwrite it?",
                                    "|? The file b.xml already exists at remote location. Do you want to overwrite it?"});
@@ -170,14 +173,14 @@ TEST(UploadSequence, ScenariosFromConnectToTheEnd)
     const std::string askCancel = cat({kHead, "Uploading File /l/a.mp3|", kTail,
                                        "|? The file a.mp3 already exists at remote location. Do you want to overwrite it?"});
     const std::string putFails = cat({kHead, "Uploading File /l/a.mp3|a.mp3 could not be uploaded. 552 Disk full.|",
-                                      "Uploading File /l/b.xml|One or more files could not be uploaded.|Upload Complete."});
+                                      "Uploading File /l/b.xml|One or more files could not be uploaded."});
     const std::string noConnect =
         "Resolving the host name.|Connecting .....|No connection to remote host.|Incorrect password for pod";
     const std::string noFolder = cat({kHead, "Couldn't change to the remote folder. 550 No such directory.|", kTail});
     const std::string cancelled = cat({kHead, "Uploading File /l/a.mp3|Upload Canceled.|", kTail});
     const std::string noList = cat({kHead, "Uploading File /l/a.mp3|",
                                     "Cannot list the remote folder; a.mp3 not uploaded. 425 Can't open data connection.|",
-                                    "One or more files could not be uploaded.|Upload Complete."});
+                                    "One or more files could not be uploaded."});
 
     const Scenario scenarios[] = {
         {"two new files", "/l/a.mp3|/l/b.xml", "", "other.mp3", "", "", true, true, 0, false, upAB.c_str(),
@@ -221,6 +224,9 @@ TEST(UploadSequence, ScenariosFromConnectToTheEnd)
         EXPECT_TRUE(run.sequence.okEnabled());
         EXPECT_FALSE(run.sequence.cancelEnabled());
         EXPECT_EQ(run.closes, s.end == UploadState::Cancelled ? 1 : 0);
+        // Only an upload that sent every file ends with the bar full.
+        EXPECT_EQ(run.barFull, s.end == UploadState::Finished && s.failures == 0);
+        EXPECT_EQ(run.sequence.log().contains(QStringLiteral("Upload Complete.")), run.barFull);
     }
 }
 
@@ -237,6 +243,7 @@ TEST(UploadSequence, TransitionTable)
         UploadState after;
         std::optional<C> first;
         bool cancelEnabled;
+        bool barFull = false; // after the commands
     };
     UploadEvent connected{K::Connected};
     connected.folder = QStringLiteral("/");
@@ -249,6 +256,7 @@ TEST(UploadSequence, TransitionTable)
     strange.answer = 3;
     UploadEvent putOk{K::PutDone};
     putOk.ok = true;
+    const UploadEvent putFailed{K::PutDone};
     const Row rows[] = {
         {"idle, start", {}, {K::Start}, UploadState::Connecting, C::Connect, true},
         {"idle, connected ignored", {}, connected, UploadState::Idle, std::nullopt, false},
@@ -264,7 +272,9 @@ TEST(UploadSequence, TransitionTable)
         {"asking, cancel", {{K::Start}, connected, listedHit}, {K::CancelConfirmed}, UploadState::Cancelled, C::Abort,
          false},
         {"putting, last done", {{K::Start}, connected, listedMiss}, putOk, UploadState::Finished, C::ResetProgress,
-         false},
+         false, true},
+        {"putting, last failed", {{K::Start}, connected, listedMiss}, putFailed, UploadState::Finished,
+         C::ResetProgress, false, false},
         {"finished, cancel ignored", {{K::Start}, connected, listedMiss, putOk}, {K::CancelConfirmed},
          UploadState::Finished, std::nullopt, false},
         {"finished, start ignored", {{K::Start}, connected, listedMiss, putOk}, {K::Start}, UploadState::Finished,
@@ -280,11 +290,11 @@ TEST(UploadSequence, TransitionTable)
         if (row.first) {
             ASSERT_FALSE(commands.isEmpty());
             EXPECT_EQ(commands.first().kind, *row.first);
-            // The last file done leaves the bar full, not empty.
-            const bool filled = std::any_of(commands.begin(), commands.end(), [](const UploadCommand& command) {
-                return command.kind == UploadCommand::FillProgress;
+            // The last file sent leaves the bar full; a failed one leaves it empty.
+            const auto bar = std::find_if(commands.rbegin(), commands.rend(), [](const UploadCommand& command) {
+                return command.kind == C::FillProgress || command.kind == C::ResetProgress;
             });
-            EXPECT_EQ(filled, row.after == UploadState::Finished);
+            EXPECT_EQ(bar != commands.rend() && bar->kind == C::FillProgress, row.barFull);
         } else {
             EXPECT_TRUE(commands.isEmpty());
         }

@@ -61,7 +61,6 @@ TEST_F(UploadWindowsTest, UploadAsksAboutAFileThereUnderAnotherCaseAndSendsEvery
 {
     const QString audio = local(QStringLiteral("ep1.mp3"), QByteArray(300000, 'a'));
     const QString feed = local(QStringLiteral("show.xml"), QByteArray("<rss/>"));
-    const QString missing = QDir(folder).filePath(QStringLiteral("gone.html"));
     {
         auto lock = server->lock();
         server->files.insert(QStringLiteral("/home/pod/shows/SHOW.XML"), QByteArray("old"));
@@ -75,7 +74,7 @@ TEST_F(UploadWindowsTest, UploadAsksAboutAFileThereUnderAnotherCaseAndSendsEvery
         questions.append(text);
         return int(OverwriteYes);
     };
-    window.SetFileList({audio, missing, feed});
+    window.SetFileList({audio, feed});
     window.prepareUpload(QStringLiteral("pod"), QStringLiteral("secret"), QStringLiteral("ftp.example.test"),
                          QStringLiteral("/home/pod/shows"), 0);
     window.show();
@@ -97,12 +96,89 @@ TEST_F(UploadWindowsTest, UploadAsksAboutAFileThereUnderAnotherCaseAndSendsEvery
                              "The file show.xml already exists at remote location. Do you want to overwrite it?")});
     const QStringList log = logOf(window);
     EXPECT_TRUE(log.contains(QStringLiteral("Connected.")));
-    EXPECT_TRUE(log.contains(missing + QStringLiteral(" does not exist. Continuing with other.")));
-    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{QStringLiteral("One or more files could not be uploaded."),
-                                                    QStringLiteral("Upload Complete.")}));
+    EXPECT_EQ(log.last(), QStringLiteral("Upload Complete."));
     QStringList expected{audio, feed};
     expected.sort();
     EXPECT_EQ(window.delivered(), expected);
+}
+
+// An upload that leaves a file behind says so at its end, never "Upload Complete." with a full bar;
+// the file the server held under the episode's name is still there, whole, and only what reached
+// the server counts as delivered.
+TEST_F(UploadWindowsTest, AFailedUploadNeverEndsCompleteAndTheServersFileStaysWhole)
+{
+    const QByteArray older("the episode as the listeners have it");
+    const struct {
+        const char* what;
+        const char* folder;
+        bool audioMissing;
+        const char* says; // in the line about the episode
+        bool partLeft;    // the connection is gone: what was sent stays on the server, named in the log
+        const char* screenshot;
+    } cases[] = {
+        {"the episode's file is missing here", "/home/pod/shows", true, "does not exist", false, nullptr},
+        {"the server keeps less than it was sent", "/home/pod/short", false, "The server holds 1000 of", false,
+         nullptr},
+        {"the connection drops mid-file", "/home/pod/drop", false, "may remain on the server as", true,
+         "TUploadingForm-connection-lost"},
+    };
+    {
+        auto lock = server->lock();
+        server->folders.insert(QStringLiteral("/home/pod/short"));
+        server->folders.insert(QStringLiteral("/home/pod/drop"));
+        server->shortFolders.insert(QStringLiteral("/home/pod/short"), 1000);
+        server->dropFolders.insert(QStringLiteral("/home/pod/drop"), 100000);
+        server->putChunkBytes = 4096;
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folderPath = QString::fromLatin1(c.folder);
+        const QString episode = folderPath + QStringLiteral("/ep1.mp3");
+        {
+            auto lock = server->lock();
+            server->files.insert(episode, older);
+        }
+        const QString audio = QDir(folder).filePath(QStringLiteral("ep1.mp3"));
+        QFile::remove(audio);
+        if (!c.audioMissing)
+            local(QStringLiteral("ep1.mp3"), QByteArray(300000, 'a'));
+        const QString feed = local(QStringLiteral("show.xml"), QByteArray("<rss/>"));
+        TUploadingForm window(messages, transports());
+        window.askOverwrite = [](QWidget*, const QString&) { return int(OverwriteYesToAll); };
+        window.SetFileList({audio, feed});
+        window.prepareUpload(QStringLiteral("pod"), QStringLiteral("secret"), QStringLiteral("ftp.example.test"),
+                             folderPath, 21);
+        window.show();
+        auto* ok = window.findChild<QPushButton*>(QStringLiteral("OKButton"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled() && !window.sequence()->running(); }, 20000));
+        if (c.screenshot)
+            xvqtest::saveScreenshot(window, QString::fromLatin1(c.screenshot));
+        const QStringList log = logOf(window);
+        EXPECT_EQ(log.last(), QStringLiteral("One or more files could not be uploaded."));
+        EXPECT_FALSE(log.contains(QStringLiteral("Upload Complete.")));
+        const QStringList about = log.filter(QStringLiteral("ep1.mp3"));
+        EXPECT_TRUE(about.join(u'\n').contains(QLatin1String(c.says))) << about.join(u'\n').toStdString();
+        EXPECT_EQ(window.findChild<QProgressBar*>(QStringLiteral("UploadProgressBar"))->value(), 0);
+        EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("CancelButton"))->isEnabled());
+        EXPECT_FALSE(window.delivered().contains(audio));
+
+        EXPECT_EQ(remote(episode), older);
+        QStringList left;
+        {
+            auto lock = server->lock();
+            for (const QString& path : server->files.keys()) {
+                if (path.startsWith(episode + u'.'))
+                    left.append(path.section(u'/', -1));
+            }
+            server->files.remove(folderPath + QStringLiteral("/show.xml"));
+        }
+        if (c.partLeft) {
+            ASSERT_EQ(left.size(), 1);
+            EXPECT_TRUE(about.join(u'\n').contains(left.first())) << "the log names the file left behind";
+        } else {
+            EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+        }
+    }
 }
 
 TEST_F(UploadWindowsTest, CancelMidFileStopsTheTransferAndClosesTheWindow)

@@ -3,7 +3,11 @@
 #include "tests/podcast/upload/XvqUploadSupport.h"
 
 #include "podcast/project/ProjectFile.h"
+#include "podcast/upload/ItemsUploadRules.h"
+#include "tests/podcast/FeedFixtures.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTableWidget>
 
 
@@ -255,6 +259,88 @@ TEST_F(XvqUploadTest, EpisodeDatesAreReadNeverReplaced)
         window->hide();
         resetRecording();
     }
+}
+
+} // namespace
+
+namespace {
+
+// An episode uploaded before from another computer, its audio not on this one, is published again
+// without its audio: the chooser gives it no file, the feed keeps its address, size and length, and
+// it stays marked uploaded; the other episodes go as ever.
+TEST_F(XvqUploadTest, AnEpisodeWhoseAudioIsOnlyOnTheServerIsPublishedWithoutIt)
+{
+    const QString project = makeUploadProject(1, [](PodcastRecord& r) {
+        if (r.ItemTitle != QStringLiteral("Episode 1"))
+            return;
+        r.ItemUploaded = true;
+        r.FileSize = 504811;
+        r.ItemDuration = QStringLiteral("00:31:30");
+    });
+    ASSERT_TRUE(QFile::remove(audio(1)));
+    auto window = makeUploadWindow();
+    window->prepareForExistingPodcast(project);
+    window->show();
+    // The chooser's own rules, every row ticked.
+    QList<UploadChoiceRow> rows;
+    ASSERT_EQ(ReadUploadChoiceRows(project, rows), PdiOk);
+    ChosenEpisodes chosen;
+    for (UploadChoiceRow& row : rows)
+        row.ticked = true;
+    AppendChosenEpisodes(rows, chosen.numbers, chosen.audioPaths);
+    chooser = chosen;
+    click(*window, QStringLiteral("UploadItem"));
+    EXPECT_TRUE(interaction.allConsumed()) << "the upload asked or warned";
+
+    const QString feed = path(QStringLiteral("weekly.xml"));
+    EXPECT_EQ(sentFiles, (QStringList{audio(2), audio(3), feed, path(QStringLiteral("weekly.html")), artwork}));
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(uploadedMark(project, n)) << n;
+
+    const QJsonObject read = feedtest::pythonReading(feed);
+    const QJsonArray items = read.value(QStringLiteral("items")).toArray();
+    ASSERT_EQ(items.size(), 3);
+    const QJsonObject first = items[2].toObject();
+    EXPECT_EQ(first.value(QStringLiteral("title")).toString(), QStringLiteral("Episode 1"));
+    EXPECT_EQ(first.value(QStringLiteral("href")).toString(), QStringLiteral("http://example.org/pod/episode1.wav"));
+    EXPECT_EQ(first.value(QStringLiteral("length")).toInteger(), 504811);
+    EXPECT_EQ(first.value(QStringLiteral("duration")).toString(), QStringLiteral("00:31:30"));
+    window->hide();
+}
+
+} // namespace
+
+namespace {
+
+// A port typed on the FTP page is a change of the host: the upload asks to save the host, and the
+// host's settings then hold the port the upload used, so that the host chosen again connects.
+TEST_F(XvqUploadTest, ThePortUsedIsThePortTheHostKeeps)
+{
+    const QString project = makeUploadProject(0, [](PodcastRecord& r) { r.PortNo = 21; });
+    auto window = makeUploadWindow();
+    window->prepareForExistingPodcast(project);
+    window->show();
+    window->requestPage(XvqPage::FTPInfo);
+    ASSERT_EQ(shownPage(*window), XvqPage::FTPInfo);
+    auto* port = named<QLineEdit>(*window, QStringLiteral("PortNoEdit"));
+    ASSERT_NE(port, nullptr);
+    ASSERT_EQ(port->text(), QStringLiteral("21"));
+    port->setFocus();
+    port->selectAll();
+    QTest::keyClicks(port, QStringLiteral("2121"));
+    window->requestPage(XvqPage::Upload);
+    ASSERT_EQ(shownPage(*window), XvqPage::Upload);
+    chooser = ChosenEpisodes{{QStringLiteral("01")}, {audio(1)}};
+
+    interaction.expectMessageBox(platform::IDYES, QStringLiteral("Before uploading you need to save changes."));
+    interaction.expectMessageBox(platform::IDYES, QStringLiteral("Save Changes for Host My Host?"));
+    click(*window, QStringLiteral("UploadButton"));
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_EQ(account.port, 2121);
+
+    PodcastRecord host;
+    FtpHosts().UpdateHostInformation(host, QStringLiteral("My Host"));
+    EXPECT_EQ(host.PortNo, 2121) << "the host keeps the port the upload used";
 }
 
 } // namespace

@@ -146,14 +146,17 @@ TEST_F(CallImportTest, AMissingOrEmptyLogFindsNoConversation)
 
 TEST_F(CallImportTest, LaunchStartsTheCallRecorderWhenItIsInstalled)
 {
-    // Missing: message 508, from the menu and from the call log window.
+    // Missing: message 508, from the window's command (whose File item is hidden) and from the call
+    // log window.
+    auto* launch = window->findChild<QAction*>("RecordVoIPConversation");
+    ASSERT_NE(launch, nullptr);
     interaction.expectMessageBox(platform::IDOK, "Callorix");
-    clickMenuItem("RecordVoIPConversation");
+    launch->trigger();
     EXPECT_TRUE(started.isEmpty());
 
     testsupport::writeFile(programFolder + "/Callorix", "#!/bin/sh\n");
     QFile::setPermissions(programFolder + "/Callorix", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    clickMenuItem("RecordVoIPConversation");
+    launch->trigger();
     EXPECT_EQ(started, QStringList{programFolder + "/Callorix"});
 
     // From the call log window, which then reads the log again.

@@ -1,9 +1,14 @@
 // The call recorder's log: the lines of a real file, and one line parsed into a call.
 #include "recorder/calls/ConversationInfo.h"
 
+#include "tests/support/AllocationWatch.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,19 +88,86 @@ TEST(CallLogTest, ReadsTheLinesOfTheLog)
     EXPECT_EQ(log.LoadConversationInfo(), 1);
 }
 
-TEST(CallLogTest, AHugeLogIsReadOnlyUpToItsLimit)
+TEST(CallLogTest, AHugeLogIsReadOnlyUpToItsLimits)
 {
-    const QString path = testsupport::testFolder() + "/Conv_info.txt";
-    const QByteArray line = "Ann;Bob;d;t;/calls/a.wav;\n";
-    QByteArray bytes;
-    while (bytes.size() <= kMaxCallLogBytes)
-        bytes += line.repeated(4096);
-    testsupport::writeFile(path, bytes);
+    const QString folder = testsupport::testFolder();
+    const QString path = folder + "/Conv_info.txt";
     ConversationInfo log;
     log.InitConversationInfo(path);
-    const int count = log.LoadConversationInfo();
-    EXPECT_GT(count, 0);
-    EXPECT_LE(int64_t(count) * line.size(), kMaxCallLogBytes + line.size());
+    // Long lines: the bytes run out first, and every whole line before the limit is read.
+    const QByteArray line = "Ann;Bob;d;t;/calls/" + QByteArray(970, 'a') + ".wav;\n";
+    QByteArray bytes;
+    while (bytes.size() <= kMaxCallLogBytes)
+        bytes += line.repeated(1024);
+    testsupport::writeFile(path, bytes);
+    EXPECT_EQ(log.LoadConversationInfo(), int(kMaxCallLogBytes / line.size()));
+
+    // Short lines: the lines run out first; the last one kept is whole.
+    QByteArray calls;
+    for (int n = 0; n <= kMaxCallLogLines; ++n)
+        calls += "A;B;d;t;/c/" + QByteArray::number(n) + ".wav;\n";
+    testsupport::writeFile(path, calls);
+    ASSERT_EQ(log.LoadConversationInfo(), kMaxCallLogLines);
+    ConversationRecord call;
+    ASSERT_EQ(log.GetConversationInfo(kMaxCallLogLines - 1, call), 0);
+    EXPECT_EQ(call.recordingFile, QStringLiteral("/c/%1.wav").arg(kMaxCallLogLines - 1));
+
+    // A line too long for any call is a row without one; the lines around it are read as ever.
+    testsupport::writeFile(path, "A;B;d;t;/c/1.wav;\n" + QByteArray(kMaxCallLogLine + 1, ';') + "\nA;B;d;t;/c/3.wav;\n");
+    ASSERT_EQ(log.LoadConversationInfo(), 3);
+    const int results[] = {0, -1, 0};
+    for (int index = 0; index < 3; ++index)
+        EXPECT_EQ(log.GetConversationInfo(index, call), results[index]) << index;
+    EXPECT_EQ(call.recordingFile, QStringLiteral("/c/3.wav"));
+}
+
+// Only a regular file is read as the log: a folder or a FIFO named like it is no log, and reading
+// it never waits.
+TEST(CallLogTest, ALogThatIsNoFileIsNotRead)
+{
+    const QString folder = testsupport::testFolder();
+    ConversationInfo log;
+    const QString fifo = folder + "/fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {folder, fifo}) {
+        SCOPED_TRACE(path.toStdString());
+        log.InitConversationInfo(path);
+        EXPECT_EQ(log.LoadConversationInfo(), -1);
+    }
+}
+
+// What a load holds grows with the calls it keeps, not with the limits: a small log is read
+// without a buffer the size of the largest, and a log of millions of one-character lines keeps no
+// more than its limit of lines.
+TEST(CallLogTest, ALoadCostsMemoryInProportionToWhatItKeeps)
+{
+    if (!testsupport::allocationsWatched())
+        GTEST_SKIP() << "allocations are watched through the sanitizers' hooks only";
+    const QString folder = testsupport::testFolder();
+    const QString small = folder + "/small.txt";
+    testsupport::writeFile(small, "Ann;Bob;d;t;/calls/a.wav;\n");
+    const QString ones = folder + "/ones.txt";
+    testsupport::writeFile(ones, QByteArray("x\n").repeated(int(kMaxCallLogBytes / 2)));
+    const struct {
+        const char* what;
+        QString path;
+        int lines;
+        size_t largest;
+        size_t mostHeld;
+    } cases[] = {
+        {"a log of one call", small, 1, 64 * 1024, 256 * 1024},
+        {"16 MiB of one-character lines", ones, kMaxCallLogLines, 8 * 1024 * 1024, 32 * 1024 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConversationInfo log;
+        log.InitConversationInfo(c.path);
+        int count = 0;
+        const testsupport::AllocationPeak peak = testsupport::watchAllocations([&] { count = log.LoadConversationInfo(); });
+        EXPECT_EQ(count, c.lines);
+        EXPECT_LT(peak.largest, c.largest);
+        EXPECT_LT(peak.mostHeld, c.mostHeld);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/Messages.h"
+#include "tests/support/PrivateMount.h"
 #include "tests/support/ScriptedInteraction.h"
 #include "tests/support/TestSupport.h"
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <unistd.h>
@@ -118,19 +120,25 @@ TEST_F(EffectTreeScanTest, LinksThatLoopEndAndLinksToFilesAreFollowed)
 
 TEST_F(EffectTreeScanTest, SkipsAFolderItCannotRead)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
     ASSERT_TRUE(QDir(root).mkpath("Locked"));
     ASSERT_TRUE(QDir(root).mkpath("Open"));
     touch(root + "/Locked/secret.wav");
     touch(root + "/Open/free.wav");
+    // Root reads every folder: the walk runs as a user who may not read the locked one.
     ASSERT_TRUE(QFile::setPermissions(root + "/Locked", QFileDevice::Permissions()));
-    EffectTreeScan scan(root);
-    scan.start();
-    while (!scan.ended())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(testsupport::reachableByOthers(root + "/Open"));
+    const int result = testsupport::runAsUnprivilegedUser([&] {
+        EffectTreeScan scan(root);
+        scan.start();
+        while (!scan.ended())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::vector<EffectEntry> found = scan.take(100);
+        const bool openListed = std::any_of(found.begin(), found.end(),
+                                            [](const EffectEntry& entry) { return entry.name == "free.wav"; });
+        return (scan.unreadable() == 1 ? 1 : 0) | (openListed ? 2 : 0);
+    });
     QFile::setPermissions(root + "/Locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_EQ(scan.unreadable(), 1);
+    EXPECT_EQ(result, 3) << "1: the locked folder counted as unreadable, 2: the open one still walked";
 }
 
 TEST_F(EffectTreeScanTest, AMissingRootGivesNothingAndEnds)

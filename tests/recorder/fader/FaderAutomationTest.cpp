@@ -213,12 +213,16 @@ TEST(FaderController, ReplayDoesNotOverrideARecordingPass)
 {
     Sink sink;
     FaderController& fader = sink.controller;
+    std::vector<int> slider; // where the replay put the fader's slider
+    fader.OnFaderValueChange = [&slider](int faderValue) { slider.push_back(faderValue); };
     EXPECT_EQ(fader.automation(), nullptr);
     fader.beginTake(0);
     fader.onFaderMoved(100, 5);
     EXPECT_EQ(fader.replayAt(0), 5); // the user's fader rules while a pass records
+    EXPECT_TRUE(slider.empty());
     fader.endTake();
     EXPECT_EQ(fader.replayAt(0), 0);
+    EXPECT_EQ(slider, std::vector<int>{0});
     fader.reset();
     EXPECT_EQ(fader.automation(), nullptr);
     EXPECT_EQ(fader.valueAt(100), 0); // without an automation: the fader where it is

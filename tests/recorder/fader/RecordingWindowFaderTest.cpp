@@ -270,7 +270,7 @@ TEST_F(RecordingWindowFaderTest, MovesDuringATakeReplayThroughTheController)
     QTest::keyClick(fader, Qt::Key_End); // nothing plays: the audio clock reads frame 0
     control.endTake();
     QTest::keyClick(fader, Qt::Key_Home);
-    window->replayFader(10);
+    control.replayAt(10); // the slider follows the replay
     EXPECT_EQ(fader->Position(), 24);
     EXPECT_EQ(mixedProbe(), expectedProbe(24, 0, 0));
     ASSERT_TRUE(control.automation());

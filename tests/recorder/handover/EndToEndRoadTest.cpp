@@ -194,6 +194,8 @@ TEST_F(EndToEndRoadTest, RecordEditMixPublishAndUpload)
     ASSERT_TRUE(answer(*recorder, "Before uploading you need to save the Project as .PDI File.", "OK"));
     ASSERT_TRUE(modal(*recorder, "QFileDialog"));
     ASSERT_EQ(recorder->ask("file " + testsupport::testFolder() + "/show.pdi"), "ok");
+    // The port typed on the FTP page is the host's too: it is kept with the host.
+    ASSERT_TRUE(answer(*recorder, "Save Changes for Host Local?", "Yes"));
     ASSERT_TRUE(modal(*recorder, "ItemsUploadForm"));
     ASSERT_EQ(recorder->ask("row ItemsListView 0"), "ok");
     ASSERT_EQ(recorder->ask("button OK"), "ok");

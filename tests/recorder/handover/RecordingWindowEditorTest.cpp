@@ -403,3 +403,35 @@ TEST_F(RecordingWindowEditorTest, TheLaunchWindowWaitsWithItsDotsUntilTheEditorI
 }
 
 } // namespace
+
+namespace {
+
+// No thread can wait for the editor's window: message 235 says so, the editor is started all the
+// same, and the wait window stays until its limit has passed.
+TEST_F(RecordingWindowEditorTest, WithoutAThreadToWaitOnTheLaunchSaysSoAndStartsTheEditor)
+{
+    EditorLaunchServices launch;
+    launch.editorRunning = [] { return false; };
+    launch.start = [this](const QString& program, const QStringList& arguments) {
+        started.push_back({program, arguments});
+        return true;
+    };
+    launch.limit = 300ms;
+    launch.messages = &messages;
+    launch.startThread = [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    bool shown = false;
+    savewindows::whenModal("EditorLaunchStatusForm", [&](QWidget&) { shown = true; });
+    interaction.expectMessageBox(platform::IDOK,
+                                 "Error: The system might be low on resources. Please close other applications and "
+                                 "try again.");
+    TEditorLaunchStatusForm wait(std::move(launch), window.get());
+    EXPECT_TRUE(wait.LaunchEditor(programFolder + "/ZuqEditor", {"\"\"", "/NoSplash", "/NormalTrack"}));
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_FALSE(wait.editorFound());
+}
+
+} // namespace

@@ -518,6 +518,10 @@ TEST_F(MixDownTest, AnMp3MadeWithoutAskingIsEncodedAsItIsMixed)
     EXPECT_EQ(info.value("streams.stream.0.codec_name"), "mp3");
     EXPECT_EQ(info.value("streams.stream.0.bit_rate"), "32000");
     EXPECT_EQ(info.value("format.tags.title"), "Episode One");
+    // The encoder's information frame (behind the tag) gives players the mix's length exactly (a
+    // copy is decoded, so nothing is added beside the mix).
+    ASSERT_TRUE(QFile::copy(target, folder + "/decoded.mp3"));
+    EXPECT_EQ(encodetest::decodeWithFfmpeg(folder + "/decoded.mp3"), 2 * kBlockFrames + 50);
     EXPECT_EQ(filesIn(out), (QStringList{"_Mshow.wav", "_Vshow.wav", "show.mp3"}));
     EXPECT_TRUE(filesIn(temp).isEmpty());
     const QByteArray first = readFile(target);
@@ -585,6 +589,47 @@ TEST_F(MixDownTest, TheMp3PipelinesFailureIsToldAsTheWindowTellsIt)
 } // namespace
 
 namespace {
+
+// An MP3 mix on a disk with no room left for its tag (a real tmpfs): the mix is saved whole without
+// the tag, and the user is told that the disk is full, not that the file is read-only.
+TEST_F(MixDownTest, AnMp3MixWhoseTagFindsTheDiskFullIsSavedWithoutIt)
+{
+    const platform::ProgramFolderOverride programFolder{encodetest::programBin()};
+    services.mp3BitRate = 32;
+    std::optional<MixRecord> record;
+    QString lastName;
+    // The same mix without a tag, on a roomy disk: what the full disk must keep.
+    const QString untagged = folder + "/out/untagged.mp3";
+    chooseTarget(untagged, 1);
+    ASSERT_TRUE(MixDownToNewFile(services, host, sources(), record, lastName));
+    const QByteArray mix = readFile(untagged);
+
+    const QString small = folder + "/small";
+    ASSERT_TRUE(QDir().mkpath(small));
+    PrivateMount disk;
+    VA_MOUNT_OR_SKIP(disk.tmpfs(small, ((mix.size() + 4095) / 4096 + 1) * 4096));
+    const QString target = small + "/show.mp3";
+    services.askSongInformation = [](TID3InfoRecord& info) {
+        std::strcpy(info.title, "Episode One");
+        return true;
+    };
+    chooseTarget(target, 1);
+    ui.expectMessageBox(platform::IDOK, "Error : The disk is full: the song information could not be written into " +
+                                            QDir::toNativeSeparators(target) +
+                                            ". The file itself is whole, without the song information.");
+    ui.expectMessageBox(platform::IDOK, "the voice track could not be kept");
+    ui.expectMessageBox(platform::IDOK, "the music track could not be kept");
+    record.reset();
+    host = RecordingHost();
+    EXPECT_TRUE(MixDownToNewFile(services, host, sources(), record, lastName));
+    EXPECT_TRUE(ui.allConsumed());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->state, kMixSaved);
+    ASSERT_EQ(host.saved.size(), 1u);
+    EXPECT_EQ(host.saved[0].path, target);
+    EXPECT_TRUE(readFile(target) == mix);
+    EXPECT_EQ(filesIn(small), QStringList{"show.mp3"});
+}
 
 // A mix saved to a nearly full disk (a real tmpfs) stays saved, but a track that cannot be kept
 // beside it is named to the user with the reason, and no part of it is left under its name: the

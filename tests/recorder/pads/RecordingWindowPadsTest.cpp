@@ -5,6 +5,7 @@
 // screenshot of the window with pads loaded.
 #include "recorder/pads/MusicPadPanel.h"
 #include "recorder/takes/RecordingControls.h"
+#include "recorder/transport/PlaybackControls.h"
 
 #include "platform/wave/WaveUtil.h"
 #include "controls/CoolButton.h"
@@ -12,7 +13,10 @@
 #include "controls/Waveform.h"
 #include "recorder/pads/MusicPads.h"
 #include "tests/platform/audio/EngineTestSupport.h"
+#include "tests/recorder/SaveWindowsSupport.h"
 #include "tests/recorder/WindowOnVirtualSound.h"
+
+#include "common/WebLink.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -155,6 +159,63 @@ TEST_F(WindowPads, PadsAreAssignedByDropAndByTheirMenu)
     EXPECT_FALSE(QFile::exists(working));
 }
 
+// Without an MP3 decoder the pads ask for the component once in the program's run; Yes opens its
+// page on the maker's site. A track's MP3 asks each time.
+class WindowPadsWithoutMp3 : public WindowPads {
+protected:
+    void adjustServices(RecordingWindowServices& services) override
+    {
+        services.urls = &urls;
+        services.mp3DecoderFound = [] { return false; };
+        runFlag = services.mp3ComponentAsked;
+    }
+    // Chooses the file for the pad through its menu's "Assign Effect"; the component question is
+    // answered when it is asked.
+    void assign(int slot, const QString& file, std::optional<int> answer)
+    {
+        platform::FileDialogResult chosen;
+        chosen.accepted = true;
+        chosen.files = {file};
+        interaction.expectOpenFile(chosen);
+        if (answer)
+            interaction.expectMessageBox(*answer, component);
+        EXPECT_EQ(choose(slot, "AssignEffectItem"), "Assign Effect");
+        EXPECT_TRUE(interaction.allConsumed());
+    }
+
+    const QString component = "does not have the suitable component required to use MP3 functionality";
+
+    savewindows::RecordedUrls urls;
+    std::shared_ptr<bool> runFlag;
+};
+
+TEST_F(WindowPadsWithoutMp3, PadsAskForTheMp3ComponentOnceARun)
+{
+    const QString song = folder + "/song.mp3";
+    testsupport::writeFile(song, QByteArray(4000, 'x'));
+    assign(0, song, platform::IDYES);
+    ASSERT_EQ(urls.urls.size(), 1);
+    EXPECT_TRUE(urls.urls[0].toString().startsWith(QString::fromLatin1(common::kMakerWebAddress) + "/wmp7?"))
+        << urls.urls[0].toString().toStdString();
+    EXPECT_TRUE(*runFlag);
+
+    const size_t prompts = interaction.prompts().size();
+    assign(1, song, std::nullopt);
+    EXPECT_EQ(interaction.prompts().size(), prompts + 1) << "the open dialog alone";
+    EXPECT_EQ(pad(1)->Caption(), "F2");
+    EXPECT_TRUE(pads().slot(PadPage::First, 1).working.isEmpty());
+
+    platform::FileDialogResult chosen;
+    chosen.accepted = true;
+    chosen.files = {song};
+    interaction.expectOpenFile(chosen, "Select File For Voice Track");
+    interaction.expectMessageBox(platform::IDNO, component);
+    clickMenuItem(Control::OpenVoiceTrack);
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_FALSE(window->trackRoads().track(TrackSide::Voice));
+    EXPECT_EQ(urls.urls.size(), 1);
+}
+
 // Function keys fire the pads (F10 too) and show them pressed; a pad played to its end comes up
 // again; Esc stops every pad, and "Stop All Segments" is offered only while pads play.
 TEST_F(WindowPads, FunctionKeysFirePadsAndEscStopsThem)
@@ -195,6 +256,33 @@ TEST_F(WindowPads, FunctionKeysFirePadsAndEscStopsThem)
     QTest::mouseClick(stopAll, Qt::LeftButton);
     EXPECT_FALSE(pad(9)->Pressed());
     EXPECT_FALSE(pads().padsActive());
+}
+
+// Play Voice, Play Music, Play Mix and the Mix button stop a pad fired before them first: the pad
+// comes up and its temporary take ends and is deleted; the track plays.
+TEST_F(WindowPads, PlayStopsThePadsAndTheirTemporaryTakeFirst)
+{
+    importTrack(TrackSide::Voice, enginetest::writeWave(folder + "/voice.wav", format, enginetest::ramp16(4000, 2, 7)));
+    importTrack(TrackSide::Music, enginetest::writeWave(folder + "/music.wav", format, enginetest::ramp16(4000, 2, 9)));
+    ASSERT_TRUE(dropOn(pad(0), {bed}));
+    pads().toggleLoop(0);
+    for (const Control play :
+         {Control::PreRecordedPlayBtn, Control::RecordingPlayBtn, Control::MixedPlayBtn, Control::ReMixButton}) {
+        SCOPED_TRACE(controlName(play).data());
+        releaseKey(Qt::Key_F1);
+        ASSERT_TRUE(pad(0)->Pressed());
+        ASSERT_TRUE(pads().padsActive());
+        const QString take = pads().temporaryTake();
+        ASSERT_TRUE(QFile::exists(take));
+
+        click(play);
+        EXPECT_TRUE(window->playback().transport().playing());
+        EXPECT_FALSE(pad(0)->Pressed());
+        EXPECT_FALSE(pads().padsActive());
+        EXPECT_FALSE(QFile::exists(take));
+        click(Control::StopBtn);
+        ASSERT_FALSE(window->playback().transport().playing());
+    }
 }
 
 // Pad lists through the Save and Load buttons; closing the window keeps the first page as the
@@ -355,7 +443,7 @@ TEST_F(WindowPads, ScreenshotWithPadsLoaded)
     // The assigned pad looks other than a free one, and the playing pad other than both.
     EXPECT_NE(pad(0)->grab().toImage(), freePad);
     EXPECT_NE(pad(1)->grab().toImage(), pad(0)->grab().toImage());
-    const QRect panel = window->findChild<QWidget*>(QStringLiteral("PadPanel"))->geometry();
+    const QRect panel = window->findChild<QWidget*>(QStringLiteral("FunctionEffectPanel"))->geometry();
     std::set<QRgb> colours;
     for (int y = panel.top(); y < panel.bottom(); y += 2) {
         for (int x = panel.left(); x < panel.right(); x += 2)

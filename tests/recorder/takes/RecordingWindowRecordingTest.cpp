@@ -497,7 +497,8 @@ INSTANTIATE_TEST_SUITE_P(Takes, OpenedFileInWindow,
 class InputLostInWindow : public RecordingWindowTakeTest, public ::testing::WithParamInterface<Control> {};
 
 // A take whose input goes away ends as its button would end it: what was recorded stays as the
-// voice track, and the user is told.
+// voice track, and the user is told that the device was removed (not that another program holds
+// it).
 TEST_P(InputLostInWindow, TakeEndsAndKeepsWhatItRecorded)
 {
     const Control button = GetParam();
@@ -505,7 +506,7 @@ TEST_P(InputLostInWindow, TakeEndsAndKeepsWhatItRecorded)
     click(button);
     ASSERT_TRUE(window->busyFlag().isBusy());
     backend.advance(600);
-    interaction.expectMessageBox(platform::IDOK, QStringLiteral("Unable to use the Record device"));
+    interaction.expectMessageBox(platform::IDOK, QStringLiteral("recording device was removed or disconnected"));
     backend.removeDevice(QStringLiteral("virtual-in"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->busyFlag().isBusy(); }, 3000));
     EXPECT_TRUE(interaction.allConsumed());

@@ -1,8 +1,10 @@
-// A take without a window, on the virtual sound backend: the free-space limit, take names, the
-// Voice & Music take with pause (no gap, no frame twice, both files the same length) and the
-// insert of a take into a track through the paste process, which leaves the track as it was when
-// it fails.
+// A take without a window, on the virtual sound backend: the free-space limit, take names (noted
+// in the journal before they exist, with what they hold), the Voice & Music take with pause (no
+// gap, no frame twice, both files the same length), the insert of a take into a track through the
+// paste process, which leaves the track as it was when it fails, and the takes an ended run left,
+// kept as the user's files.
 #include "recorder/takes/TakeRecording.h"
+#include "recorder/takes/TakeRecovery.h"
 
 #include "common/ErrCodes.h"
 #include "common/JobRunner.h"
@@ -11,12 +13,17 @@
 #include "platform/audio/VirtualBackend.h"
 #include "tests/common/JobTestSupport.h"
 #include "tests/platform/audio/EngineTestSupport.h"
+#include "platform/files/TempJournal.h"
+#include "tests/support/CreationOrder.h"
 #include "tests/support/ScriptedInteraction.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <unistd.h>
 
 using namespace recorder;
 using enginetest::frames;
@@ -52,6 +59,83 @@ TEST(TakeRules, TakeNamesAreFreshWavFilesInTheFolder)
     }
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.tmp")}, QDir::Files).isEmpty());
     EXPECT_TRUE(takeFileName(folder + "/missing-folder").isEmpty());
+}
+
+// A take's file is noted in the journal before it exists, with what it holds, so that the next
+// start after a crash hands a track's take back; the pads' own file is noted as scratch.
+TEST(TakeRules, TakesAreNotedWithWhatTheyHoldBeforeTheyExist)
+{
+    const QString folder = testsupport::testFolder();
+    const QString journal = folder + "/journal";
+    platform::setTempJournalFolder(journal);
+    for (const QString& holds : {QStringLiteral("Voice"), QStringLiteral("Music"), QString()}) {
+        SCOPED_TRACE(holds.toStdString());
+        testsupport::CreationOrder order({journal, folder});
+        const QString take = takeFileName(folder, holds);
+        ASSERT_FALSE(take.isEmpty());
+        const QStringList made = order.made();
+        const qsizetype file = made.indexOf(take);
+        const qsizetype note = made.indexOf(QRegularExpression(QStringLiteral(".*/journal/\\d+-[0-9a-f]+~") + holds));
+        ASSERT_GE(note, 0) << made.join(", ").toStdString();
+        EXPECT_LT(note, file) << made.join(", ").toStdString();
+        EXPECT_EQ(QFileInfo(made[note]).symLinkTarget(), take);
+        platform::forgetTempFile(take);
+        EXPECT_FALSE(QFileInfo(made[note]).isSymLink()) << "forgotten with the file";
+    }
+    platform::setTempJournalFolder({});
+}
+
+// The takes an ended run left are kept under names a person can read, beside where they were; the
+// newest take of each track is that track, older ones are kept beside, and a take that holds no
+// audio goes. Each run gives one recording, oldest first; the journal's notes of them go.
+TEST(TakeRules, TakesOfAnEndedRunAreKeptAsTheUsersFiles)
+{
+    const QString folder = testsupport::testFolder();
+    const QString journal = folder + "/journal";
+    ASSERT_TRUE(QDir().mkpath(journal));
+    const QDateTime morning(QDate(2026, 5, 1), QTime(9, 30, 0));
+    const QDateTime afternoon(QDate(2026, 5, 2), QTime(14, 5, 0));
+    QList<platform::LeftTake> takes;
+    const auto left = [&](const char* name, const char* holds, int64_t pid, const QDateTime& begun, int64_t frames) {
+        const QString path = writeWave(folder + "/" + name, kStereo8k, ramp16(frames));
+        const QString note = journal + "/" + name;
+        EXPECT_EQ(::symlink(QFile::encodeName(path).constData(), QFile::encodeName(note).constData()), 0);
+        takes.append({path, QString::fromLatin1(holds), pid, begun, note});
+    };
+    left("LOD1.wav", kVoiceTake, 1001, morning, 800);
+    left("LOD2.wav", kMusicTake, 1001, morning, 800);
+    left("LOD3.wav", kVoiceTake, 1002, afternoon.addSecs(-60), 400);
+    left("LOD4.wav", kVoiceTake, 1002, afternoon, 0);
+    left("LOD5.wav", kVoiceTake, 1002, afternoon, 600);
+    testsupport::writeFile(folder + "/LOD1.vxp", "its peaks");
+
+    const QList<RecoveredRecording> kept = keepLeftTakes(takes);
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[0].begun, morning);
+    EXPECT_EQ(kept[0].voice, folder + "/Recording 2026-05-01 09.30.00 Voice.wav");
+    EXPECT_EQ(kept[0].music, folder + "/Recording 2026-05-01 09.30.00 Music.wav");
+    EXPECT_TRUE(kept[0].others.isEmpty());
+    EXPECT_EQ(kept[1].begun, afternoon);
+    EXPECT_EQ(kept[1].voice, folder + "/Recording 2026-05-02 14.05.00 Voice.wav");
+    EXPECT_TRUE(kept[1].music.isEmpty());
+    EXPECT_EQ(kept[1].others, QStringList{folder + "/Recording 2026-05-02 14.04.00 Voice.wav"});
+    EXPECT_EQ(wavefixtures::pythonWaveInfo(kept[1].voice).frames, 600);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Recording 2026-05-01 09.30.00 Music.wav", "Recording 2026-05-01 09.30.00 Voice.wav",
+                           "Recording 2026-05-02 14.04.00 Voice.wav", "Recording 2026-05-02 14.05.00 Voice.wav"}));
+    EXPECT_TRUE(QDir(journal).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+
+    const QString question = recoveredRecordingQuestion(kept[1]);
+    EXPECT_TRUE(question.startsWith("Wexo Ravadur ended unexpectedly during a recording begun 2026-05-02 14:05."))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(QDir::toNativeSeparators(kept[1].voice)));
+    EXPECT_TRUE(question.endsWith("Do you want to load it into the recording window now?"));
+    const QString line = keptRecordingsLine(kept);
+    EXPECT_EQ(line, QStringLiteral("The recording of a run that ended unexpectedly is kept in %1 (%2).")
+                        .arg(QDir::toNativeSeparators(folder),
+                             "Recording 2026-05-01 09.30.00 Voice.wav, Recording 2026-05-01 09.30.00 Music.wav, "
+                             "Recording 2026-05-02 14.05.00 Voice.wav, Recording 2026-05-02 14.04.00 Voice.wav"));
+    EXPECT_TRUE(keptRecordingsLine({}).isEmpty());
 }
 
 class TakeOnVirtualSound : public ::testing::Test {

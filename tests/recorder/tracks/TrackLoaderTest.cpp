@@ -2,6 +2,7 @@
 // shapes (checked with ffprobe), every failure road (message, track kept, no working file left,
 // user's file unchanged), and the padding of the shorter track.
 #include "recorder/tracks/TrackLoader.h"
+#include "recorder/pads/MusicPads.h"
 #include "controls/PeakDisplay.h"
 
 #include "tests/common/JobTestSupport.h"
@@ -11,6 +12,7 @@
 #include "tests/support/WaveFixtures.h"
 #include "common/ErrCodes.h"
 #include "common/JobRunner.h"
+#include "common/WebLink.h"
 #include "platform/wave/WaveUtil.h"
 #include "controls/WaveDisplayFile.h"
 #include "platform/audio/AudioEngine.h"
@@ -408,6 +410,50 @@ TEST_F(TrackLoaderTest, FailedLoadsKeepThePreviousTrackAndLeaveNoWorkingFile)
         services.tempFolder = savedTemp;
         services.fileInfo = savedInfo;
     }
+}
+
+// Without an MP3 decoder a track's MP3 asks for the component every time, and Yes opens its page on
+// the maker's site; a pad's MP3 asks once in the program's run. A pad's MP3 that cannot be decoded
+// is warned of as unfit for mixing.
+TEST_F(TrackLoaderTest, MissingMp3ComponentAndUndecodablePadFiles)
+{
+    const QString wave = tone("good.wav", {"-b", "16"}, 0.2, 1);
+    const QString mp3 = folder + "/good.mp3";
+    make("lame", {"--quiet", "-b", "128", wave, mp3});
+    const QString garbage = folder + "/garbage.mp3";
+    testsupport::writeFile(garbage, QByteArray(4000, 'x'));
+    QStringList opened;
+    services.openWebLink = [&opened](const QString& address) { opened << address; };
+    services.mp3ComponentAsked = std::make_shared<bool>(false);
+    const QString page = QString::fromLatin1(common::kMakerWebAddress) + "/wmp7";
+    const QString component = "does not have the suitable component required to use MP3 functionality";
+
+    services.mp3DecoderFound = [] { return false; };
+    for (const int answer : {platform::IDYES, platform::IDNO}) {
+        ui.expectMessageBox(answer, component);
+        EXPECT_EQ(LoadMusicFile(mp3, services, busy, track), LoadCode::NoMp3Decoder);
+        EXPECT_TRUE(ui.allConsumed());
+    }
+    EXPECT_EQ(opened, QStringList{page});
+    EXPECT_FALSE(*services.mp3ComponentAsked);
+
+    QString working;
+    ui.expectMessageBox(platform::IDYES, component);
+    EXPECT_EQ(importPadFile(services, busy, mp3, &working), LoadCode::NoMp3Decoder);
+    EXPECT_TRUE(ui.allConsumed());
+    EXPECT_EQ(opened, QStringList({page, page}));
+    const size_t promptsBefore = ui.prompts().size();
+    EXPECT_EQ(importPadFile(services, busy, mp3, &working), LoadCode::NoMp3Decoder);
+    EXPECT_EQ(ui.prompts().size(), promptsBefore);
+    EXPECT_TRUE(working.isEmpty());
+
+    services.mp3DecoderFound = platform::codecs::VXMP3WAV::IsMP3CodecFound;
+    ui.expectMessageBox(platform::IDOK, "Warning: The conversion of this file for mixing purposes is not possible.");
+    EXPECT_EQ(importPadFile(services, busy, garbage, &working), platform::codecs::Mp3ToWavCode::CorruptInput);
+    EXPECT_TRUE(ui.allConsumed());
+    EXPECT_EQ(ui.prompts().back().flags & 0xF0u, uint32_t(platform::MB_ICONWARNING));
+    EXPECT_TRUE(workingFiles().isEmpty()) << workingFiles().join(' ').toStdString();
+    EXPECT_FALSE(busy.isBusy());
 }
 
 // The padding is written on a worker under the progress window: the window goes on ticking while

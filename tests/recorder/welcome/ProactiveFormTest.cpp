@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -67,7 +68,7 @@ class WelcomeWindowTest : public testing::Test {
 protected:
     void make(const QStringList& arguments = {})
     {
-        const ProactiveServices services{
+        ProactiveServices services{
             messages,
             builder,
             [this](QWidget* welcome) {
@@ -88,6 +89,13 @@ protected:
             },
             &messaging,
             arguments};
+        services.recovered = recovered;
+        services.removedLeftovers = removedLeftovers;
+        services.runRecordingWindowWithTracks = [this](QWidget* welcome, const QString& voice, const QString& music) {
+            recordingShown.push_back(welcome->isVisible());
+            recordedWith.push_back({voice, music});
+            clearNextAction();
+        };
         form = std::make_unique<TProactiveForm>(services);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -159,6 +167,9 @@ protected:
     std::deque<int> typeAnswers;
     std::vector<bool> recordingShown;
     std::vector<bool> typeAskedShown;
+    QList<RecoveredRecording> recovered;
+    QString removedLeftovers;
+    std::vector<std::pair<QString, QString>> recordedWith;
     QString folder = testsupport::testFolder();
     std::unique_ptr<TProactiveForm> form;
 };
@@ -167,7 +178,9 @@ TEST_F(WelcomeWindowTest, ItIsTheNamedWelcomeWindowCentredOnTheScreen)
 {
     make();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Welcome to Wexo Ravadur"));
-    EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("Wexo Ravadur"));
+    // The caption is the whole title: nothing is appended to it by the platform.
+    EXPECT_EQ(QApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    EXPECT_TRUE(form->StartNoteLabel->isHidden()) << "a start that found nothing says nothing";
     const std::pair<const char*, const char*> labels[] = {
         {"RecordNewLabel", "&Record A New Podcast"},
         {"ExistingPodcastLabel", "&Open An Existing Podcast or Podcast Series"},
@@ -552,6 +565,63 @@ TEST(ModalRun, MinimisingAndRestoringDoNotEndTheRun)
     returned = true;
     EXPECT_EQ(window.closes, 2);
     EXPECT_FALSE(window.isVisible());
+}
+
+// The recording of a run that ended unexpectedly (kept in files already) is offered when the window
+// first shows, before its own command line: Yes opens the recording window with those files as its
+// tracks, No leaves it; either way one line at the foot names the files and what else the start
+// removed, and the offer is not made again.
+TEST_F(WelcomeWindowTest, TheRecordingOfAnEndedRunIsOfferedBeforeTheCommandLine)
+{
+    const QString take = existingFile("take.mp3");
+    RecoveredRecording older;
+    older.begun = QDateTime(QDate(2026, 5, 1), QTime(9, 30));
+    older.voice = existingFile("Recording 2026-05-01 09.30.00 Voice.wav");
+    RecoveredRecording newest;
+    newest.begun = QDateTime(QDate(2026, 5, 2), QTime(14, 5));
+    newest.voice = existingFile("Recording 2026-05-02 14.05.00 Voice.wav");
+    newest.music = existingFile("Recording 2026-05-02 14.05.00 Music.wav");
+    recovered = {older, newest};
+    removedLeftovers = QStringLiteral("Removed 15 temporary files (16.3 MB) that a run which ended unexpectedly left behind.");
+    for (const int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer == IDYES ? "loaded" : "left");
+        recordedWith.clear();
+        recordingShown.clear();
+        typeAskedShown.clear();
+        ui.expectMessageBox(answer, QStringLiteral("2026-05-02 14:05"));
+        typeAnswers.push_back(-1);
+        make({take});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !typeAskedShown.empty(); }));
+        ASSERT_FALSE(ui.prompts().empty());
+        const testsupport::ScriptedInteraction::Prompt offer = ui.prompts().back();
+        EXPECT_EQ(offer.caption, QStringLiteral("Wexo Ravadur"));
+        EXPECT_EQ(offer.flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+        EXPECT_TRUE(offer.text.contains(QDir::toNativeSeparators(newest.music))) << offer.text.toStdString();
+        if (answer == IDYES)
+            EXPECT_EQ(recordedWith, (std::vector<std::pair<QString, QString>>{{newest.voice, newest.music}}));
+        else
+            EXPECT_TRUE(recordedWith.empty());
+        EXPECT_TRUE(form->StartNoteLabel->isVisible());
+        const QString note = form->StartNoteLabel->text();
+        EXPECT_FALSE(note.contains(QLatin1Char('\n'))) << "one line";
+        EXPECT_TRUE(note.endsWith(removedLeftovers)) << note.toStdString();
+        EXPECT_TRUE(note.contains(QDir::toNativeSeparators(folder))) << note.toStdString();
+        for (const QString& file : {older.voice, newest.voice, newest.music})
+            EXPECT_TRUE(note.contains(QFileInfo(file).fileName())) << note.toStdString();
+        if (answer == IDNO) {
+            ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
+            const QImage shown = form->grab().toImage();
+            EXPECT_TRUE(QRect(QPoint(), form->size()).contains(form->StartNoteLabel->geometry())) << "not cut off";
+            ASSERT_TRUE(shown.save(QDir::current().filePath(QStringLiteral("screenshots/ProactiveForm-recovered.png"))));
+        }
+        const size_t prompts = ui.prompts().size();
+        form->hide();
+        form->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ui.prompts().size(), prompts) << "offered once";
+        form.reset();
+    }
+    EXPECT_TRUE(ui.allConsumed());
 }
 
 // Pictures for a person to look at: the window at rest and with the mouse over the first road.

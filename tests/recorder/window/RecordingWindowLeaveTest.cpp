@@ -374,6 +374,82 @@ TEST_F(RecordingWindowLeaveTest, LeavingWithTracksAsksTheSaveQuestionOnceAndKeep
     EXPECT_EQ(nextAction(), "LAUNCH_NEW_XVQ");
 }
 
+// The close box asks the save question; what it saved on the way out leads on to the builder, and a
+// close that saved nothing leaves the welcome window nothing to do.
+struct CloseBoxCase {
+    const char* name;
+    bool music;
+    const char* button;
+    const char* saveTitle; // the save dialog the answer opens, none for "No"
+    bool offered;          // the saved file is the next action; else none is left
+};
+
+void PrintTo(const CloseBoxCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CloseBoxTest : public RecordingWindowLeaveTest, public ::testing::WithParamInterface<CloseBoxCase> {};
+
+TEST_P(CloseBoxTest, OffersWhatTheSaveQuestionSavedOnTheWayOut)
+{
+    const CloseBoxCase& c = GetParam();
+    importTrack(TrackSide::Voice, wave("voice.wav", 4000, 1));
+    if (c.music)
+        importTrack(TrackSide::Music, wave("music.wav", 4000, 2));
+    if (c.saveTitle) {
+        platform::FileDialogResult result;
+        result.accepted = true;
+        result.files = {out + "show.wav"};
+        result.filterIndex = 2;
+        interaction.expectSaveFile(result, c.saveTitle);
+    }
+    answerSaveQuestion(QString::fromLatin1(c.button));
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closed(); }, 5000));
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_EQ(saveQuestions, 1);
+    EXPECT_EQ(nextAction(), c.offered ? out + "show.wav" : QString());
+    EXPECT_EQ(QFileInfo::exists(out + "show.wav"), c.saveTitle != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CloseBoxTest,
+    ::testing::Values(CloseBoxCase{"Mix", true, "SaveMixedTrackButton", "Save Mix file As", true},
+                      CloseBoxCase{"No", true, "NoButton", nullptr, false},
+                      CloseBoxCase{"OnlyTrack", false, "SaveVoiceTrackButton", "Save Voice Track As", true},
+                      CloseBoxCase{"OneTrackOfTwo", true, "SaveVoiceTrackButton", "Save Voice Track As", false}),
+    [](const ::testing::TestParamInfo<CloseBoxCase>& info) { return std::string(info.param.name); });
+
+// A close box that has nothing to ask (the mix is saved and current) leaves the welcome window
+// nothing to do.
+TEST_F(RecordingWindowLeaveTest, TheCloseBoxAfterASavedMixAsksNothingAndLeavesNoNextAction)
+{
+    importBoth();
+    mixDown("show");
+    window->close();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closed(); }, 5000));
+    EXPECT_EQ(saveQuestions, 0);
+    EXPECT_EQ(nextAction(), QString());
+}
+
+// File > Close keeps the window: what the save question saved is not on the way out any more.
+TEST_F(RecordingWindowLeaveTest, FileCloseLeavesNoNextActionBehind)
+{
+    importBoth();
+    platform::FileDialogResult result;
+    result.accepted = true;
+    result.files = {out + "show"};
+    result.filterIndex = 2;
+    interaction.expectSaveFile(result, "Save Mix file As");
+    answerSaveQuestion("SaveMixedTrackButton");
+    clickMenuItem(Control::FileCloseMenu);
+    EXPECT_TRUE(interaction.allConsumed());
+    EXPECT_FALSE(window->trackRoads().track(TrackSide::Voice));
+    EXPECT_TRUE(QFileInfo::exists(out + "show.wav"));
+    EXPECT_EQ(nextAction(), QString());
+}
+
 TEST_F(RecordingWindowLeaveTest, WelcomeScreenCancelledStaysAndAnsweredLeaves)
 {
     importBoth();

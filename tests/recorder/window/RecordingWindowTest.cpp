@@ -20,6 +20,7 @@
 #include "controls/EQGroupBox.h"
 #include "controls/PeakCache.h"
 #include "controls/ProgressBar.h"
+#include "controls/Scale.h"
 #include "controls/Waveform.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/MusicTrackLibrary.h"
@@ -42,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QScreen>
@@ -203,6 +205,128 @@ TEST_F(RecordingWindowTest, EmptyWindowOffersOpeningFiles)
     EXPECT_EQ(window->faderController().automation(), nullptr);
 }
 
+// The named controls carry their own captions and hints; where a caption says little by itself its
+// tooltip says more.
+TEST_F(RecordingWindowTest, NamedControlsCarryTheirCaptionsAndHints)
+{
+    auto window = makeWindow();
+    struct Expected {
+        const char* name;
+        const char* caption; // nullptr: a control without one of its own
+        const char* hint;    // nullptr: the caption says it all
+    };
+    const Expected expected[] = {
+        {"FileMixDownToNewFileMenu", "Save Mixed Track", "Mix the voice and music tracks down to a new file"},
+        {"MixDownToNewFileButton", "Mix down to new file", "Mix the voice and music tracks down to a new file"},
+        {"LaunchXVQOption", "Launch Xvq", "Leave the recording for the podcast builder"},
+        {"UploadButton", "Upload Podcast", "Leave the recording for the podcast builder with the file to publish"},
+        {"EditTrackLabel", "Edit Track", nullptr},
+        {"EditVoiceTrackCoolButton", "Voice", "Edit the voice track in Zuq Editor"},
+        {"EditMusicTrackCoolButton", "Music", "Edit the music track in Zuq Editor"},
+        {"EditMixTrackCoolButton", "Mixed", "Edit the mixed file in Zuq Editor"},
+        {"EditVoiceTrackMenu", "Edit &Voice Track", nullptr},
+        {"EditMusicTrackMenu", "Edit &Music Track", nullptr},
+        {"EditMixedTrackMenu", "Edit Mi&xed Track", nullptr},
+        {"PlaybackVoiceTrackMenu", "&Voice Track", nullptr},
+        {"PlaybackMixedTrackMenu", "Mi&xed Track", nullptr},
+        {"PlaybackMusicTrackMenu", "&Music Track", nullptr},
+        {"PlaybackPauseMenu", "&Pause", nullptr},
+        {"PlaybackStopMenu", "S&top", nullptr},
+        {"PlaybackSkipToStartMenu", "Skip to &Start", nullptr},
+        {"PlaybackSkipToEndMenu", "Skip to &End", nullptr},
+        {"PlaybackRewindMenu", "Re&wind", nullptr},
+        {"PlaybackFastForwardMenu", "Fast &Forward", nullptr},
+        {"ViewZoomToExtentsMenu", "Zoom To E&xtents", nullptr},
+        {"PauseBtn", "Pause", "Pause playback - P"},
+        {"StopBtn", "Stop", "Stop Playback - T"},
+        {"RewindBtn", "<<", "Rewind - W"},
+        {"ForwardBtn", ">>", "Fast Forward - F"},
+        {"SkipToStartBtn", "|<", "Skip to Start"},
+        {"SkipToEndBtn", ">|", "Skip to End"},
+        {"FunctionEffectPanel", "Music Segments [Press Esc To Stop Music]", nullptr},
+        {"RecordingRightVolumeTrackBar", nullptr, "Fader Track Bar. Fades out one of the Tracks."},
+        {"VoiceVolumeSlider", nullptr, "Voice Trim Slider"},
+        {"MusicVolumeSlider", nullptr, "Music Trim Slider"},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        QObject* object = window->findChild<QObject*>(QString::fromLatin1(e.name));
+        ASSERT_NE(object, nullptr);
+        if (e.caption) {
+            const QString caption = object->property(qobject_cast<QAction*>(object)   ? "text"
+                                                     : qobject_cast<QLabel*>(object) ? "text"
+                                                                                      : "Caption")
+                                        .toString();
+            EXPECT_EQ(caption, QString::fromLatin1(e.caption));
+        }
+        if (e.hint)
+            EXPECT_EQ(object->property("toolTip").toString(), QString::fromLatin1(e.hint));
+    }
+}
+
+// File as the user opens it: recorded calls are imported from it, but the call recorder itself is
+// started from the call log window only, so "Launch Callorix" is not offered here.
+TEST_F(RecordingWindowTest, FileMenuDoesNotOfferToLaunchTheCallRecorder)
+{
+    auto window = makeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QList<QAction*> menus = window->findChild<QMenuBar*>(QStringLiteral("MainMenu"))->actions();
+    ASSERT_FALSE(menus.isEmpty());
+    QMenu* file = menus.first()->menu();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->title(), QStringLiteral("&File"));
+    file->popup(window->mapToGlobal(QPoint(10, 24)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    QStringList offered;
+    for (QAction* item : file->actions()) {
+        if (!item->isSeparator() && !file->actionGeometry(item).isEmpty())
+            offered << item->text();
+    }
+    file->close();
+    EXPECT_TRUE(offered.contains(QStringLiteral("Import Vo&IP Conversation"))) << offered.join('|').toStdString();
+    EXPECT_FALSE(offered.contains(QStringLiteral("Launch Callorix"))) << offered.join('|').toStdString();
+}
+
+// Each menu of the window opened as a user opens it, kept as a picture: every item has room for its
+// caption, and the picture is more than a blank panel.
+TEST_F(RecordingWindowTest, ScreenshotsOfTheMenus)
+{
+    auto window = makeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QDir::current().mkpath(QStringLiteral("screenshots")));
+    const QList<QAction*> menus = window->findChild<QMenuBar*>(QStringLiteral("MainMenu"))->actions();
+    ASSERT_GE(menus.size(), 6);
+    for (QAction* top : menus) {
+        QMenu* menu = top->menu();
+        ASSERT_NE(menu, nullptr);
+        const QString name = QString(top->text()).remove(QLatin1Char('&')).replace(QLatin1Char(' '), QLatin1Char('-'));
+        SCOPED_TRACE(name.toStdString());
+        menu->popup(window->mapToGlobal(QPoint(10, 24)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QImage image = menu->grab().toImage();
+        const QString path =
+            QDir::current().filePath(QStringLiteral("screenshots/recording-window-menu-%1.png").arg(name.toLower()));
+        EXPECT_TRUE(image.save(path)) << path.toStdString();
+        for (const QAction* item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QString text = QString(item->text()).remove(QLatin1Char('&'));
+            EXPECT_GE(menu->actionGeometry(const_cast<QAction*>(item)).width(),
+                      menu->fontMetrics().horizontalAdvance(text))
+                << text.toStdString();
+        }
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2)
+                colours.insert(image.pixel(x, y));
+        }
+        EXPECT_GT(colours.size(), 8u);
+        menu->close();
+    }
+}
+
 // The window reads the recorder's preferences: the temporary folder, "Prevent Saturation",
 // "Always Test Levels" and the output device.
 TEST_F(RecordingWindowTest, ServicesReadThePreferences)
@@ -269,7 +393,7 @@ TEST_F(RecordingWindowTest, ResizeFollowsTheLayoutRules)
         EXPECT_EQ(rect("ReMixButton").top(), frame.bottom() + 1 + kMixButtonGap);
         for (const char* name : {"CurrentPositionTrackBar", "CurrentPositionScale", "StatusBar1"})
             EXPECT_EQ(rect(name).width(), size.width() - kRightMargin) << name;
-        const QRect pads = rect("PadPanel");
+        const QRect pads = rect("FunctionEffectPanel");
         EXPECT_LE(std::abs(pads.center().x() - musicTrack.center().x()), 1);
         EXPECT_LE(rect("EffectsTreeView").bottom(), rect("StatusBar1").top());
     }
@@ -307,6 +431,21 @@ TEST_F(RecordingWindowTest, PlacementRoundTrip)
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
     EXPECT_FALSE(window->findChild<QAction*>(QStringLiteral("ViewFullScreenMenu"))->isEnabled());
     EXPECT_TRUE(window->findChild<QAction*>(QStringLiteral("ViewMinimumSizeMenu"))->isEnabled());
+}
+
+// The stored left and top are where the window's frame begins, so that a restore, which puts the
+// frame on a screen, brings the title bar back where it was.
+TEST_F(RecordingWindowTest, PlacementKeepsWhereTheFrameWas)
+{
+    auto window = makeWindow();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->move(30, 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == QPoint(30, 20); }));
+    ASSERT_NE(window->geometry().topLeft(), window->frameGeometry().topLeft()) << "the platform draws a frame";
+    ASSERT_TRUE(window->close());
+    EXPECT_EQ(store.readInteger(kPlacementKey, QStringLiteral("Left Position")).value, 30);
+    EXPECT_EQ(store.readInteger(kPlacementKey, QStringLiteral("Top Position")).value, 20);
 }
 
 // While a file loads or a recording starts the window refuses to close, says why and saves
@@ -372,7 +511,7 @@ TEST_F(RecordingWindowTest, ScreenshotOfTheEmptyWindow)
             controls.push_back(widget);
     }
     for (const char* name : {"CurrentViewScale", "CurrentPositionScale", "EQMeter1", "EQMeter2", "ProgressBar1",
-                             "PadPanel", "StatusBar1", "MixLabel"})
+                             "FunctionEffectPanel", "StatusBar1", "MixLabel", "EditTrackLabel"})
         controls.push_back(window->findChild<QWidget*>(QString::fromLatin1(name)));
     for (size_t i = 0; i < controls.size(); ++i) {
         const QRect rect = controls[i]->geometry();
@@ -382,7 +521,7 @@ TEST_F(RecordingWindowTest, ScreenshotOfTheEmptyWindow)
         for (size_t j = i + 1; j < controls.size(); ++j)
             EXPECT_FALSE(rect.intersects(controls[j]->geometry())) << name << " overlaps " << controls[j]->objectName().toStdString();
     }
-    auto* pads = window->findChild<controls::TEQGroupBox*>(QStringLiteral("PadPanel"));
+    auto* pads = window->findChild<controls::TEQGroupBox*>(QStringLiteral("FunctionEffectPanel"));
     for (const QWidget* child : pads->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         EXPECT_TRUE(pads->contentsRect().contains(child->geometry())) << child->objectName().toStdString();
 }
@@ -607,8 +746,45 @@ TEST_F(TrackLoadingWindowTest, FailedLoadKeepsTheWindowAsItWas)
     }
 }
 
-// File > Open puts a finished file in the voice track, names it in the caption and leaves the
-// record and Mix buttons off.
+// With the music track alone, the rulers follow the track as soon as the window changes size: the
+// view ruler shows what the music display shows, the full-track ruler ends at the track's end. View >
+// Minimum Size puts the window's frame, title bar included, on the screen.
+TEST_F(TrackLoadingWindowTest, RulersFollowTheTrackWhenTheWindowChangesSize)
+{
+    auto window = makeWindow();
+    progressWindow.setMainWindow(window.get());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    choose(tone("music.wav", 44100, 2, 1.0, 220), "Select File For Music Track");
+    clickMenuItem(*window, "OpenMusicTrack");
+    ASSERT_TRUE(window->trackRoads().track(TrackSide::Music));
+    const auto& music = display(*window, Control::RecordingWaveDisplay);
+    const auto* view = window->findChild<controls::TQzv32Scale*>(QStringLiteral("CurrentViewScale"));
+    const auto* full = window->findChild<controls::TQzv32Scale*>(QStringLiteral("CurrentPositionScale"));
+    const auto expectRulersOnTheTrack = [&] {
+        EXPECT_EQ(view->ZoomLevel(), music.ZoomLevel());
+        EXPECT_EQ(view->LeftSamplePos(), music.LeftSamplePos());
+        // The full-track ruler's span is the track's length, to half a pixel.
+        EXPECT_LE(std::abs(int64_t(full->ZoomLevel()) * full->width() - int64_t(music.TotalSamples())),
+                  full->width() / 2);
+    };
+    const QSize larger(1400, 1000);
+    window->resize(larger);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == larger; }));
+    expectRulersOnTheTrack();
+
+    clickMenuItem(*window, "ViewFullScreenMenu");
+    clickMenuItem(*window, "ViewMinimumSizeMenu");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == TLiveOvedubbingForm::designedSize(); }));
+    expectRulersOnTheTrack();
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->frameGeometry().topLeft()))
+        << window->frameGeometry().x() << "," << window->frameGeometry().y();
+    EXPECT_GT(window->geometry().top(), window->frameGeometry().top()) << "the platform draws a frame";
+}
+
+// File > Open puts a finished file in the voice track, names it in the caption (once) and leaves
+// the record and Mix buttons off.
 TEST_F(TrackLoadingWindowTest, FileOpenShowsTheFileInTheVoiceTrack)
 {
     auto window = makeWindow();
@@ -619,7 +795,9 @@ TEST_F(TrackLoadingWindowTest, FileOpenShowsTheFileInTheVoiceTrack)
     clickMenuItem(*window, "FileOpenMenu");
     ASSERT_TRUE(window->trackRoads().track(TrackSide::Voice));
     EXPECT_EQ(display(*window, Control::PreRecordedWaveDisplay).TotalSamples(), 44100u);
-    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - show.wav")));
+    // The desktop shows the caption as it is: the platform appends no application display name.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Wexo Ravadur : show.wav"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     for (const Control control : {Control::StartStopRecordingButton, Control::VoiceRecordButton,
                                   Control::MusicRecordButton, Control::ReMixButton})
         EXPECT_FALSE(window->controlPanel()[control].enabled) << controlName(control);
@@ -716,14 +894,15 @@ protected:
         return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     }
     // The window as File > Close leaves it: no tracks, empty displays and status bar, the position
-    // box at zero, the slider emptied and off, the product's caption and the empty window's controls.
+    // box at zero as a new window shows it, the slider emptied and off, the product's caption and the
+    // empty window's controls.
     void expectEmptyWindow(TLiveOvedubbingForm& window)
     {
         EXPECT_FALSE(window.trackRoads().track(TrackSide::Voice));
         EXPECT_FALSE(window.trackRoads().track(TrackSide::Music));
         EXPECT_TRUE(display(window, Control::PreRecordedWaveDisplay).WaveFileName().isEmpty());
         EXPECT_TRUE(display(window, Control::RecordingWaveDisplay).WaveFileName().isEmpty());
-        EXPECT_EQ(static_cast<QLineEdit*>(named(window, Control::PositionMaskEdit))->text(), QStringLiteral("00000000"));
+        EXPECT_EQ(static_cast<QLineEdit*>(named(window, Control::PositionMaskEdit))->text(), QStringLiteral("000:00:000"));
         const auto* slider = static_cast<controls::TCoolSliderH*>(named(window, Control::CurrentPositionTrackBar));
         EXPECT_EQ(slider->SelStart(), slider->SelEnd());
         EXPECT_FALSE(window.controlPanel()[Control::CurrentPositionTrackBar].enabled);
@@ -902,6 +1081,35 @@ TEST_F(ClosingTracksWindowTest, ClosingAnOpenedFileAsksNothingAndKeepsTheFile)
             EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
         EXPECT_EQ(QFileInfo::exists(savedPeaks), !realCache);
         EXPECT_TRUE(QFileInfo::exists(show));
+    }
+}
+
+// A window emptied by File > Close (which File > New runs first) shows the zero position in the
+// unit the View menu chose, as a new window does.
+TEST_F(ClosingTracksWindowTest, TheEmptiedWindowShowsTheZeroPositionOfItsUnit)
+{
+    const auto box = [](TLiveOvedubbingForm& window) {
+        return static_cast<QLineEdit*>(named(window, Control::PositionMaskEdit))->text();
+    };
+    EXPECT_EQ(box(*makeWindow()), QStringLiteral("000:00:000"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"&Minutes / Seconds", "000:00:000"},
+        {"&Sample Number", "00000000"},
+    };
+    for (const auto& [unit, zero] : cases) {
+        SCOPED_TRACE(unit);
+        auto window = shownWindow();
+        choose(tone("show.wav", 44100, 2, 1.0, 330), {});
+        clickMenuItem(*window, "FileOpenMenu");
+        ASSERT_TRUE(window->trackRoads().track(TrackSide::Voice));
+        for (QAction* item : window->findChild<QAction*>("ViewPositionDisplaysMenu")->menu()->actions())
+            if (item->text() == QLatin1String(unit))
+                item->trigger();
+        window->ShowPosition(22050, kPositionFrames);
+        ASSERT_NE(box(*window), QString::fromLatin1(zero));
+        clickMenuItem(*window, QStringLiteral("FileCloseMenu"));
+        ASSERT_FALSE(window->trackRoads().track(TrackSide::Voice));
+        EXPECT_EQ(box(*window), QString::fromLatin1(zero));
     }
 }
 

@@ -14,7 +14,8 @@
 //                             (without "&")
 //   file PATH                 ok: the file dialog in front takes PATH and is accepted
 //   title                     the title of the program's visible main window (no modal one)
-//   text NAME                 the text of a label or line edit
+//   text NAME                 the text of a label (its lines joined), a line edit, or the message of
+//                             a status bar
 //   type NAME TEXT            ok: replaces the text of a line edit (typed, then left) or a memo
 //   row NAME N                ok: selects row N of a list, table or tree
 //   key NAME KEY              ok: a key (QKeySequence text, such as "Ctrl+A") pressed on the widget
@@ -36,6 +37,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -164,7 +166,9 @@ private:
         if (command == QLatin1String("text")) {
             QObject* object = findNamed(argument);
             if (auto* label = qobject_cast<QLabel*>(object))
-                return label->text();
+                return label->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+            if (auto* bar = qobject_cast<QStatusBar*>(object))
+                return bar->currentMessage();
             if (auto* edit = qobject_cast<QLineEdit*>(object))
                 return edit->text();
             return QStringLiteral("missing");

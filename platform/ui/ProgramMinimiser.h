@@ -1,8 +1,8 @@
 #pragma once
-// Minimising the recording window minimises the whole program, as the window's system menu always
-// has: every other window of the program in sight goes down with it, and restoring the recording
-// window brings each of them back in the state it had. Nothing is closed or hidden by it: the
-// windows and their work stay as they were.
+// Minimising a main window of the program (the recording window, the podcast builder) minimises the
+// whole program, as the window's system menu always has: every other window of the program in sight
+// goes down with it, and restoring the window brings each of them back in the state it had. Nothing
+// is closed or hidden by it: the windows and their work stay as they were.
 
 #include <QPointer>
 #include <QWidget>
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace recorder {
+namespace platform {
 
 class ProgramMinimiser {
 public:
@@ -28,4 +28,4 @@ private:
     std::vector<std::pair<QPointer<QWidget>, Qt::WindowStates>> m_minimised;
 };
 
-} // namespace recorder
+} // namespace platform

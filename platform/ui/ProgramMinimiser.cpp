@@ -1,8 +1,8 @@
-#include "recorder/window/ProgramMinimiser.h"
+#include "platform/ui/ProgramMinimiser.h"
 
 #include <QApplication>
 
-namespace recorder {
+namespace platform {
 
 namespace {
 
@@ -35,4 +35,4 @@ void ProgramMinimiser::windowStateChanged(Qt::WindowStates old)
     }
 }
 
-} // namespace recorder
+} // namespace platform
