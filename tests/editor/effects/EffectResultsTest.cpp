@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -269,6 +270,12 @@ const Effect kEffects[] = {
     {"RecordCleaner", "RecordCleaner", {0, 20}},
 };
 
+// Named in the tests' listing and their failures.
+void PrintTo(const Effect& e, std::ostream* os)
+{
+    *os << e.name;
+}
+
 const Effect& effect(const std::string& name)
 {
     for (const Effect& e : kEffects)
@@ -411,27 +418,31 @@ void expectClicksInPlace(const Effect& e, const Signal& range, const std::vector
 // its place scaled by the change of tempo), within a millisecond; the selection keeps its length
 // or changes it as the effect does; the audio around it stays as it was. In one format the
 // selection ends at the file's end.
-TEST_F(EffectResultsTest, EveryEffectKeepsEachClickInPlace)
+class EffectClicksTest : public EffectResultsTest, public testing::WithParamInterface<Effect> {};
+
+INSTANTIATE_TEST_SUITE_P(Effects, EffectClicksTest, testing::ValuesIn(kEffects),
+                         [](const testing::TestParamInfo<Effect>& info) { return std::string(info.param.name); });
+
+TEST_P(EffectClicksTest, EachClickStaysInPlace)
 {
-    for (const Effect& e : kEffects) {
-        for (const Format& format : kFormats) {
-            SCOPED_TRACE(std::string(e.name) + ", " + nameOf(format));
-            const int rate = format.rate;
-            const int64_t frames = rate * 6 / 5;
-            const int64_t start = rate / 10;
-            const int64_t end = &format == &kFormats[1] ? frames : frames - rate / 10;
-            Signal signal = silence(frames);
-            const std::vector<int64_t> clicks = addClicks(signal, rate, start, end);
-            // The file mixed in is silence.
-            const QString mixFile = folder + "/silence.wav";
-            testsupport::writeFile(mixFile, pcmWave(makePcmFormat(uint32_t(rate), uint16_t(format.bits),
-                                                                  uint16_t(format.channels)),
-                                                    encode(silence(rate / 2), format)));
-            const Result result = run(e, format, signal, start, end, mixFile);
-            expectFrame(e, result, end - start);
-            if (e.keepsClicks && !result.range.empty())
-                expectClicksInPlace(e, result.range, clicks, start, end, format);
-        }
+    const Effect& e = GetParam();
+    for (const Format& format : kFormats) {
+        SCOPED_TRACE(nameOf(format));
+        const int rate = format.rate;
+        const int64_t frames = rate * 6 / 5;
+        const int64_t start = rate / 10;
+        const int64_t end = &format == &kFormats[1] ? frames : frames - rate / 10;
+        Signal signal = silence(frames);
+        const std::vector<int64_t> clicks = addClicks(signal, rate, start, end);
+        // The file mixed in is silence.
+        const QString mixFile = folder + "/silence.wav";
+        testsupport::writeFile(mixFile, pcmWave(makePcmFormat(uint32_t(rate), uint16_t(format.bits),
+                                                              uint16_t(format.channels)),
+                                                encode(silence(rate / 2), format)));
+        const Result result = run(e, format, signal, start, end, mixFile);
+        expectFrame(e, result, end - start);
+        if (e.keepsClicks && !result.range.empty())
+            expectClicksInPlace(e, result.range, clicks, start, end, format);
     }
 }
 
@@ -447,6 +458,11 @@ struct Property {
     std::function<void(const Signal& in, const Signal& r, int rate, int bits)> check;
     const char* mixFile = nullptr; // a signal of the file mixed in, by name: "noise"
 };
+
+void PrintTo(const Property& p, std::ostream* os)
+{
+    *os << p.what;
+}
 
 // Within two steps of the format and the share of the value.
 void expectNear(double value, double expected, double share, int bits, const char* what)
@@ -772,31 +788,38 @@ const Property kProperties[] = {
 } // namespace
 
 // Each property that an effect's description promises, measured on its result in every format.
-TEST_F(EffectResultsTest, EachEffectDoesWhatItsDescriptionSays)
+class EffectPropertiesTest : public EffectResultsTest, public testing::WithParamInterface<Property> {};
+
+INSTANTIATE_TEST_SUITE_P(Properties, EffectPropertiesTest, testing::ValuesIn(kProperties),
+                         [](const testing::TestParamInfo<Property>& info) {
+                             return std::string(info.param.effect.name) + "_" + std::to_string(info.index);
+                         });
+
+TEST_P(EffectPropertiesTest, EachEffectDoesWhatItsDescriptionSays)
 {
-    for (const Property& p : kProperties) {
-        for (const Format& format : kFormats) {
-            SCOPED_TRACE(std::string(p.what) + ", " + nameOf(format));
-            const int rate = format.rate;
-            const auto rangeFrames = int64_t(p.seconds * rate);
-            const int64_t start = rate / 10;
-            const int64_t end = start + rangeFrames;
-            const Signal signal = p.signal(rate, end + rate / 10);
-            QString mixFile;
-            if (p.mixFile) {
-                mixFile = folder + "/mixed.wav";
-                testsupport::writeFile(mixFile, pcmWave(makePcmFormat(uint32_t(rate), uint16_t(format.bits),
-                                                                      uint16_t(format.channels)),
-                                                        encode(noise(int64_t(rate * 0.3), 0.2, 5), format)));
-            }
-            const Result result = run(p.effect, format, signal, start, end, mixFile);
-            expectFrame(p.effect, result, rangeFrames);
-            if (result.range.empty())
-                continue;
-            // The input as the file held it, quantized to the format.
-            const Signal stored = decode(encode(Signal(signal.begin() + start, signal.begin() + end), format), format);
-            p.check(stored, result.range, rate, format.bits);
+    const Property& p = GetParam();
+    SCOPED_TRACE(p.what);
+    for (const Format& format : kFormats) {
+        SCOPED_TRACE(nameOf(format));
+        const int rate = format.rate;
+        const auto rangeFrames = int64_t(p.seconds * rate);
+        const int64_t start = rate / 10;
+        const int64_t end = start + rangeFrames;
+        const Signal signal = p.signal(rate, end + rate / 10);
+        QString mixFile;
+        if (p.mixFile) {
+            mixFile = folder + "/mixed.wav";
+            testsupport::writeFile(mixFile, pcmWave(makePcmFormat(uint32_t(rate), uint16_t(format.bits),
+                                                                  uint16_t(format.channels)),
+                                                    encode(noise(int64_t(rate * 0.3), 0.2, 5), format)));
         }
+        const Result result = run(p.effect, format, signal, start, end, mixFile);
+        expectFrame(p.effect, result, rangeFrames);
+        if (result.range.empty())
+            continue;
+        // The input as the file held it, quantized to the format.
+        const Signal stored = decode(encode(Signal(signal.begin() + start, signal.begin() + end), format), format);
+        p.check(stored, result.range, rate, format.bits);
     }
 }
 
