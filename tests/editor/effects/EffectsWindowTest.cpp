@@ -459,6 +459,19 @@ TEST_F(EffectsWindowTest, MenusAndQuickButtons)
     QTest::mouseClick(window->findChild<controls::TCoolButton*>("EffectsButton3"), Qt::LeftButton);
     ASSERT_TRUE(seen);
     EXPECT_EQ(testsupport::hashOf(working), faded);
+
+    // A popup item runs the effect of its own caption: Reverse, over the whole file.
+    const QString fadedCopy = copyOfWorkingFile(*window);
+    QAction* reverse = nullptr;
+    for (QAction* action : popup->actions())
+        if (action->text() == "&Reverse...")
+            reverse = action;
+    ASSERT_NE(reverse, nullptr);
+    ASSERT_TRUE(reverse->isEnabled());
+    answerEffectDialog({}, &seen);
+    reverse->trigger();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(pythonWaveInfo(working).samples == directRun(fadedCopy, "Reverse", {}, 0, 0));
 }
 
 // With the test modules: a cancel mid-effect, an engine's failure, a full disk and a thread that
