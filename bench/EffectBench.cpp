@@ -163,10 +163,16 @@ int main(int argc, char** argv)
     const std::vector<Effect> effects{
         {"&Normalize...", {{"LevelEdit", -1}},
          [](double p) { return "volume=" + shortest(std::pow(10.0, -1.0 / 20.0) / p); }},
-        {"&Echo...", {}, [](double) { return std::string("aecho=0.8:0.9:300:0.4"); }},
+        // 300 ms, 40 %, 90 %: eight repeats over -60 dB, made by four stages.
+        {"&Echo...", {},
+         [](double) {
+             return std::string("aformat=sample_fmts=fltp,aecho=1:1:300:0.4,aecho=1:1:600:0.16,aecho=1:1:1200:0.0256,"
+                                "aecho=1:0.9:2400:0.00065536");
+         }},
         {"E&Qualize...", {{"Band3Edit", 6}, {"Band7Edit", -4.5}},
          [](double) { return std::string("equalizer=f=125:t=o:w=1:g=6,equalizer=f=2000:t=o:w=1:g=-4.5"); }},
-        {"Tempo/Spee&d Changer...", {{"ChangeEdit", 10}}, [](double) { return std::string("atempo=1.1"); }},
+        {"Tempo/Spee&d Changer...", {{"ChangeEdit", 10}},
+         [](double) { return std::string("rubberband=tempo=1.1:pitch=1:transients=mixed:pitchq=quality"); }},
     };
 
     bench::EditorWindowRig rig(tempFolder);

@@ -6,6 +6,8 @@
 #include <QBoxLayout>
 #include <QMenu>
 
+#include <utility>
+
 using controls::TCoolButton;
 
 EffectControls::EffectControls(EffectCommandsHost& host, EditHost& edits, EditCommands& commands,
@@ -14,7 +16,7 @@ EffectControls::EffectControls(EffectCommandsHost& host, EditHost& edits, EditCo
     : m_services(services)
     , m_commands(host, edits, commands, services.runner, services.messages, panel)
     , m_popup(new QMenu(&parent))
-    , m_menus(effectsMenu, *m_popup, [this](const void* entry) { run(entry); })
+    , m_menus(effectsMenu, *m_popup, [this](const void* entry) { SampleEffectMenuItemClick(entry); })
 {
     m_popup->setObjectName(QStringLiteral("EffectsPopupMenu"));
     m_commands.modules().LoadEffectPlugins(m_services.folder);
@@ -30,10 +32,17 @@ EffectControls::EffectControls(EffectCommandsHost& host, EditHost& edits, EditCo
         row.addWidget(made);
         return made;
     };
-    for (int i = 1; i <= kQuickEffectButtons; ++i) {
-        m_buttons[size_t(i - 1)] = button(QStringLiteral("EffectsButton%1").arg(i), quickEffectButtonCaption(i));
-        QObject::connect(m_buttons[size_t(i - 1)], &TCoolButton::OnClick, m_buttons[size_t(i - 1)],
-                         [this, i] { effectsButtonClick(i); });
+    const std::array<std::pair<const char*, void (EffectControls::*)()>, kQuickEffectButtons> quick{{
+        {"EQ", &EffectControls::EffectsButton1Click},
+        {"Fade", &EffectControls::EffectsButton2Click},
+        {"Normalize", &EffectControls::EffectsButton3Click},
+        {"Echo", &EffectControls::EffectsButton4Click},
+        {"Mix", &EffectControls::EffectsButton5Click},
+    }};
+    for (size_t i = 0; i < quick.size(); ++i) {
+        const auto click = quick[i].second;
+        m_buttons[i] = button(QStringLiteral("EffectsButton%1").arg(i + 1), QString::fromLatin1(quick[i].first));
+        QObject::connect(m_buttons[i], &TCoolButton::OnClick, m_buttons[i], [this, click] { (this->*click)(); });
     }
     m_moreButton = button(QStringLiteral("MoreEffectsButton"), QStringLiteral("More..."));
     QObject::connect(m_moreButton, &TCoolButton::OnClick, m_moreButton, [this] { MoreEffectsButtonClick(); });
@@ -68,7 +77,7 @@ QList<QObject*> EffectControls::popupControls() const
     return controls;
 }
 
-void EffectControls::run(const void* entry)
+void EffectControls::SampleEffectMenuItemClick(const void* entry)
 {
     if (!entry || m_services.busy())
         return;
@@ -80,15 +89,40 @@ void EffectControls::run(const void* entry)
 
 void EffectControls::RecordCleanerMenuClick()
 {
-    if (const void* entry = m_menus.effectCaptioned(QString::fromLatin1(kRecordCleanerWord)))
-        run(entry);
+    if (const void* entry = m_menus.effectCaptioned({QString::fromLatin1(kRecordCleanerWord)}))
+        SampleEffectMenuItemClick(entry);
     else
         qCInfo(lcCommon) << "no record cleaner among the effects";
 }
 
-void EffectControls::effectsButtonClick(int button)
+void EffectControls::EffectsButton1Click()
 {
-    run(m_menus.quickEffect(button));
+    runQuickEffect({QStringLiteral("Qualize")});
+}
+
+void EffectControls::EffectsButton2Click()
+{
+    runQuickEffect({QStringLiteral("Fade")});
+}
+
+void EffectControls::EffectsButton3Click()
+{
+    runQuickEffect({QStringLiteral("Normalize")});
+}
+
+void EffectControls::EffectsButton4Click()
+{
+    runQuickEffect({QStringLiteral("Echo")});
+}
+
+void EffectControls::EffectsButton5Click()
+{
+    runQuickEffect({QStringLiteral("Mix"), QStringLiteral("Mi&x")});
+}
+
+void EffectControls::runQuickEffect(const QStringList& words)
+{
+    SampleEffectMenuItemClick(m_menus.effectCaptioned(words));
     m_services.returnFocus();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -50,15 +51,23 @@ public:
     QList<QObject*> effectControls() const;
     QList<QObject*> popupControls() const;
 
-    // The effect of the menu item entry, under the busy flag.
-    void run(const void* entry);
+    // The effect of the Effects menu item entry, under the busy flag.
+    void SampleEffectMenuItemClick(const void* entry);
     // Tools > Record Cleaner: the effect whose Effects item names the cleaner; nothing without one.
     void RecordCleanerMenuClick();
-    // EffectsButton1Click to EffectsButton5Click.
-    void effectsButtonClick(int button);
+    // The quick buttons: each runs the first Effects item whose caption holds its word ("Qualize",
+    // "Fade", "Normalize", "Echo", "Mix" or "Mi&x"); none does nothing.
+    void EffectsButton1Click();
+    void EffectsButton2Click();
+    void EffectsButton3Click();
+    void EffectsButton4Click();
+    void EffectsButton5Click();
     void MoreEffectsButtonClick();
 
 private:
+    // A quick button's effect, then the keys go back to the document's display.
+    void runQuickEffect(const QStringList& words);
+
     EffectServices m_services;
     EffectCommands m_commands;
     QMenu* m_popup = nullptr;

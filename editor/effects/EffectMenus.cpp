@@ -5,10 +5,10 @@
 
 #include <utility>
 
-EffectMenus::EffectMenus(QMenu& effectsMenu, QMenu& popup, std::function<void(const void* entry)> run)
+EffectMenus::EffectMenus(QMenu& effectsMenu, QMenu& popup, std::function<void(const void* entry)> click)
     : m_effectsMenu(effectsMenu)
     , m_popup(popup)
-    , m_run(std::move(run))
+    , m_click(std::move(click))
 {
 }
 
@@ -21,15 +21,14 @@ void EffectMenus::AddEffectMenuItems(EffectModuleList& modules)
         item->setObjectName(QStringLiteral("EffectMenuItem%1").arg(module->id));
         item->setVisible(visible);
         m_effectsMenu.addAction(item);
-        // Both items name the effect by the Effects item's identity, so two effects that share a
-        // caption stay apart.
         const void* entry = item;
-        QObject::connect(item, &QAction::triggered, item, [this, entry] { m_run(entry); });
+        QObject::connect(item, &QAction::triggered, item, [this, entry] { m_click(entry); });
         auto* popupItem = new QAction(caption, &m_popup);
         popupItem->setObjectName(QStringLiteral("EffectPopupItem%1").arg(module->id));
         popupItem->setVisible(visible);
         m_popup.addAction(popupItem);
-        QObject::connect(popupItem, &QAction::triggered, popupItem, [this, entry] { m_run(entry); });
+        QObject::connect(popupItem, &QAction::triggered, popupItem,
+                         [this, popupItem] { SampleEffectsPopupMenuItemClick(popupItem); });
         module->menuEntry = entry;
         m_items.append(item);
         m_popupItems.append(popupItem);
@@ -46,19 +45,18 @@ void EffectMenus::FreeEffectMenuItems(EffectModuleList& modules)
     m_popupItems.clear();
 }
 
-const void* EffectMenus::quickEffect(int button) const
+const void* EffectMenus::effectCaptioned(const QStringList& words) const
 {
     QStringList captions;
     for (const QAction* item : m_items)
         captions.append(item->text());
-    const int index = quickEffectItem(button, captions);
+    const int index = firstCaptionWith(words, captions);
     return index >= 0 ? m_items[index] : nullptr;
 }
 
-const void* EffectMenus::effectCaptioned(const QString& word) const
+void EffectMenus::SampleEffectsPopupMenuItemClick(const QAction* popupItem)
 {
-    for (const QAction* item : m_items)
-        if (item->text().contains(word, Qt::CaseSensitive))
-            return item;
-    return nullptr;
+    const qsizetype index = m_popupItems.indexOf(popupItem);
+    if (index >= 0 && index < m_items.size())
+        m_click(m_items[index]);
 }

@@ -6,6 +6,7 @@
 #include "editor/effects/EffectModules.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 
@@ -14,8 +15,8 @@ class QMenu;
 
 class EffectMenus {
 public:
-    // run gets the identity of the effect's Effects menu item.
-    EffectMenus(QMenu& effectsMenu, QMenu& popup, std::function<void(const void* entry)> run);
+    // click: the Effects items' click, given the identity of the item.
+    EffectMenus(QMenu& effectsMenu, QMenu& popup, std::function<void(const void* entry)> click);
     EffectMenus(const EffectMenus&) = delete;
     EffectMenus& operator=(const EffectMenus&) = delete;
 
@@ -27,15 +28,17 @@ public:
 
     const QList<QAction*>& effectItems() const { return m_items; }
     const QList<QAction*>& popupItems() const { return m_popupItems; }
-    // The identity of the quick button's effect (1 to kQuickEffectButtons), or null for none.
-    const void* quickEffect(int button) const;
-    // The identity of the first Effects item whose caption contains word, or null.
-    const void* effectCaptioned(const QString& word) const;
+    // The identity of the first Effects item whose caption contains one of the words, or null.
+    const void* effectCaptioned(const QStringList& words) const;
 
 private:
+    // A popup item runs the Effects item at its place, not the first of its caption, so that two
+    // effects that share a caption stay apart.
+    void SampleEffectsPopupMenuItemClick(const QAction* popupItem);
+
     QMenu& m_effectsMenu;
     QMenu& m_popup;
-    std::function<void(const void*)> m_run;
+    std::function<void(const void*)> m_click;
     QList<QAction*> m_items;
     QList<QAction*> m_popupItems;
 };

@@ -246,32 +246,11 @@ int EffectErrorToMessageId(int code)
     return 399;
 }
 
-int quickEffectItem(int button, const QStringList& captions)
+int firstCaptionWith(const QStringList& words, const QStringList& captions)
 {
-    QStringList words;
-    switch (button) {
-    case 1: words = {QStringLiteral("Qualize")}; break;
-    case 2: words = {QStringLiteral("Fade")}; break;
-    case 3: words = {QStringLiteral("Normalize")}; break;
-    case 4: words = {QStringLiteral("Echo")}; break;
-    case 5: words = {QStringLiteral("Mix"), QStringLiteral("Mi&x")}; break;
-    default: return -1;
-    }
     for (qsizetype i = 0; i < captions.size(); ++i)
         for (const QString& word : words)
             if (captions[i].contains(word, Qt::CaseSensitive))
                 return int(i);
     return -1;
-}
-
-QString quickEffectButtonCaption(int button)
-{
-    switch (button) {
-    case 1: return QStringLiteral("EQ");
-    case 2: return QStringLiteral("Fade");
-    case 3: return QStringLiteral("Normalize");
-    case 4: return QStringLiteral("Echo");
-    case 5: return QStringLiteral("Mix");
-    default: return {};
-    }
 }

@@ -83,9 +83,8 @@ inline constexpr char kRecordCleanerWord[] = "Glimdra";
 // The message id of an effect code: 0 for none.
 int EffectErrorToMessageId(int code);
 
-// The five quick effect buttons ("EQ", "Fade", "Normalize", "Echo", "Mix"), numbered from 1: the
-// index of the first Effects menu caption that the button's word is in (case kept), or -1.
-int quickEffectItem(int button, const QStringList& captions);
-// Their captions, by the same numbers.
-QString quickEffectButtonCaption(int button);
+// The index of the first Effects menu caption that one of the words is in (case kept), or -1: how a
+// quick effect button and the Tools menu's Record Cleaner find their effect.
+int firstCaptionWith(const QStringList& words, const QStringList& captions);
+// "EQ", "Fade", "Normalize", "Echo", "Mix".
 inline constexpr int kQuickEffectButtons = 5;

@@ -19,11 +19,12 @@ std::string graph(const std::vector<double>& values, const GraphContext&)
 const EffectDescription& effectDescription()
 {
     static const EffectDescription effect{
-        "Amplify",
-        "Makes the audio louder or quieter by the gain chosen.",
-        "VXAmplifyFx.so",
-        {{"GainEdit", "&Gain:", ParameterKind::Number, -30, 30, 6, 1, "dB"}},
-        EngineMode::Stream, false, false, graph};
+        .name = "Amplify",
+        .description = "Makes the audio louder or quieter by the gain chosen.",
+        .engine = "VXAmplifyFx.so",
+        .parameters = {{"GainEdit", "&Gain:", ParameterKind::Number, -30, 30, 6, 1, "dB"}},
+        .graph = graph,
+    };
     return effect;
 }
 

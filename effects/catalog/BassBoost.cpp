@@ -19,12 +19,13 @@ std::string graph(const std::vector<double>& values, const GraphContext&)
 const EffectDescription& effectDescription()
 {
     static const EffectDescription effect{
-        "Bass Boost",
-        "Raises the low frequencies of the audio.",
-        "VXBassBoostFx.so",
-        {{"GainEdit", "&Boost:", ParameterKind::Number, 0, 20, 6, 1, "dB"},
-         {"FrequencyEdit", "&Frequency:", ParameterKind::Number, 20, 500, 100, 0, "Hz"}},
-        EngineMode::Stream, false, false, graph};
+        .name = "Bass Boost",
+        .description = "Raises the low frequencies of the audio.",
+        .engine = "VXBassBoostFx.so",
+        .parameters = {{"GainEdit", "&Boost:", ParameterKind::Number, 0, 20, 6, 1, "dB"},
+                       {"FrequencyEdit", "&Frequency:", ParameterKind::Number, 20, 500, 100, 0, "Hz"}},
+        .graph = graph,
+    };
     return effect;
 }
 

@@ -35,14 +35,15 @@ EffectParameter band(const char* name, const char* label)
 const EffectDescription& effectDescription()
 {
     static const EffectDescription effect{
-        "Equalize",
-        "Raises or lowers ten frequency bands of the audio, one octave wide each.",
-        "VXEqualizeFx.so",
-        {band("Band1Edit", "&31 Hz:"), band("Band2Edit", "&62 Hz:"), band("Band3Edit", "&125 Hz:"),
-         band("Band4Edit", "&250 Hz:"), band("Band5Edit", "&500 Hz:"), band("Band6Edit", "&1 kHz:"),
-         band("Band7Edit", "&2 kHz:"), band("Band8Edit", "&4 kHz:"), band("Band9Edit", "&8 kHz:"),
-         band("Band10Edit", "1&6 kHz:")},
-        EngineMode::Stream, false, false, graph};
+        .name = "Equalize",
+        .description = "Raises or lowers ten frequency bands of the audio, one octave wide each.",
+        .engine = "VXEqualizeFx.so",
+        .parameters = {band("Band1Edit", "&31 Hz:"), band("Band2Edit", "&62 Hz:"), band("Band3Edit", "&125 Hz:"),
+                       band("Band4Edit", "&250 Hz:"), band("Band5Edit", "&500 Hz:"), band("Band6Edit", "&1 kHz:"),
+                       band("Band7Edit", "&2 kHz:"), band("Band8Edit", "&4 kHz:"), band("Band9Edit", "&8 kHz:"),
+                       band("Band10Edit", "1&6 kHz:")},
+        .graph = graph,
+    };
     return effect;
 }
 

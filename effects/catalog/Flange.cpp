@@ -20,14 +20,15 @@ std::string graph(const std::vector<double>& values, const GraphContext&)
 const EffectDescription& effectDescription()
 {
     static const EffectDescription effect{
-        "Flange",
-        "Mixes the audio with a copy whose short delay sweeps up and down.",
-        "VXFlangeFx.so",
-        {{"DelayEdit", "&Delay:", ParameterKind::Number, 0, 30, 0, 1, "ms"},
-         {"DepthEdit", "Dep&th:", ParameterKind::Number, 0, 10, 2, 1, "ms"},
-         {"RegenerationEdit", "&Regeneration:", ParameterKind::Number, -95, 95, 0, 0, "%"},
-         {"SpeedEdit", "&Speed:", ParameterKind::Number, 0.1, 10, 0.5, 1, "Hz"}},
-        EngineMode::Stream, false, false, graph};
+        .name = "Flange",
+        .description = "Mixes the audio with a copy whose short delay sweeps up and down.",
+        .engine = "VXFlangeFx.so",
+        .parameters = {{"DelayEdit", "&Delay:", ParameterKind::Number, 0, 30, 0, 1, "ms"},
+                       {"DepthEdit", "Dep&th:", ParameterKind::Number, 0, 10, 2, 1, "ms"},
+                       {"RegenerationEdit", "&Regeneration:", ParameterKind::Number, -95, 95, 0, 0, "%"},
+                       {"SpeedEdit", "&Speed:", ParameterKind::Number, 0.1, 10, 0.5, 1, "Hz"}},
+        .graph = graph,
+    };
     return effect;
 }
 

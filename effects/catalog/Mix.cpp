@@ -27,12 +27,14 @@ std::string graph(const std::vector<double>& values, const GraphContext& context
 const EffectDescription& effectDescription()
 {
     static const EffectDescription effect{
-        "Mix",
-        "Mixes another wave file of the same format into the audio, from the start of the selection.",
-        "VXMixFx.so",
-        {{"MixFileEdit", "&File:", ParameterKind::File},
-         {"MixLevelEdit", "&Level of the file:", ParameterKind::Number, 0, 100, 50, 0, "%"}},
-        EngineMode::Stream, false, true, graph};
+        .name = "Mix",
+        .description = "Mixes another wave file of the same format into the audio, from the start of the selection.",
+        .engine = "VXMixFx.so",
+        .parameters = {{"MixFileEdit", "&File:", ParameterKind::File},
+                       {"MixLevelEdit", "&Level of the file:", ParameterKind::Number, 0, 100, 50, 0, "%"}},
+        .mixesFile = true,
+        .graph = graph,
+    };
     return effect;
 }
 

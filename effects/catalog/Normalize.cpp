@@ -22,11 +22,13 @@ std::string graph(const std::vector<double>& values, const GraphContext& context
 const EffectDescription& effectDescription()
 {
     static const EffectDescription effect{
-        "Normalize",
-        "Raises or lowers the audio so that its loudest sample reaches the level chosen.",
-        "VXNormalizeFx.so",
-        {{"LevelEdit", "Normalize &to:", ParameterKind::Number, -30, 0, -1, 1, "dB"}},
-        EngineMode::Stream, true, false, graph};
+        .name = "Normalize",
+        .description = "Raises or lowers the audio so that its loudest sample reaches the level chosen.",
+        .engine = "VXNormalizeFx.so",
+        .parameters = {{"LevelEdit", "Normalize &to:", ParameterKind::Number, -30, 0, -1, 1, "dB"}},
+        .needsPeak = true,
+        .graph = graph,
+    };
     return effect;
 }
 

@@ -22,12 +22,13 @@ std::string graph(const std::vector<double>& values, const GraphContext& context
 const EffectDescription& effectDescription()
 {
     static const EffectDescription effect{
-        "Notch Filter",
-        "Takes one narrow band of frequencies out of the audio, such as the hum of the mains.",
-        "VXNotchFilterFx.so",
-        {{"FrequencyEdit", "&Frequency:", ParameterKind::Number, 20, 20000, 60, 0, "Hz"},
-         {"QualityEdit", "&Q:", ParameterKind::Number, 0.1, 100, 10, 1, ""}},
-        EngineMode::Stream, false, false, graph};
+        .name = "Notch Filter",
+        .description = "Takes one narrow band of frequencies out of the audio, such as the hum of the mains.",
+        .engine = "VXNotchFilterFx.so",
+        .parameters = {{"FrequencyEdit", "&Frequency:", ParameterKind::Number, 20, 20000, 60, 0, "Hz"},
+                       {"QualityEdit", "&Q:", ParameterKind::Number, 0.1, 100, 10, 1, ""}},
+        .graph = graph,
+    };
     return effect;
 }
 

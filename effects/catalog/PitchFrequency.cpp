@@ -9,9 +9,9 @@ namespace effects {
 
 namespace {
 
-std::string graph(const std::vector<double>& values, const GraphContext&)
+std::string graph(const std::vector<double>& values, const GraphContext& context)
 {
-    return "rubberband=pitch=" + number(std::pow(2.0, values[0] / 12));
+    return stretcherGraph(1, std::pow(2.0, values[0] / 12), context.sampleRate);
 }
 
 } // namespace
@@ -19,11 +19,13 @@ std::string graph(const std::vector<double>& values, const GraphContext&)
 const EffectDescription& effectDescription()
 {
     static const EffectDescription effect{
-        "Pitch / Frequency Changer",
-        "Raises or lowers the pitch of the audio without changing its tempo.",
-        "VXPitchFrequencyFx.so",
-        {{"SemitonesEdit", "&Semitones:", ParameterKind::Number, -12, 12, 2, 1, ""}},
-        EngineMode::Stream, false, false, graph};
+        .name = "Pitch / Frequency Changer",
+        .description = "Raises or lowers the pitch of the audio without changing its tempo.",
+        .engine = "VXPitchFrequencyFx.so",
+        .parameters = {{"SemitonesEdit", "&Semitones:", ParameterKind::Number, -12, 12, 2, 1, ""}},
+        .graph = graph,
+        .delayProbe = graph,
+    };
     return effect;
 }
 

@@ -34,12 +34,14 @@ std::string graph(const std::vector<double>& values, const GraphContext&)
 const EffectDescription& effectDescription()
 {
     static const EffectDescription effect{
-        "Reverb",
-        "Places the audio in a room, with reflections that die away.",
-        "VXReverbFx.so",
-        {{"RoomEdit", "&Room size:", ParameterKind::Number, 10, 200, 60, 0, "ms"},
-         {"AmountEdit", "&Reverberation:", ParameterKind::Number, 1, 100, 50, 0, "%"}},
-        EngineMode::Stream, false, false, graph};
+        .name = "Reverb",
+        .description = "Places the audio in a room, with reflections that die away.",
+        .engine = "VXReverbFx.so",
+        .parameters = {{"RoomEdit", "&Room size:", ParameterKind::Number, 10, 200, 60, 0, "ms"},
+                       {"AmountEdit", "&Reverberation:", ParameterKind::Number, 1, 100, 50, 0, "%"}},
+        .graph = graph,
+        .length = Length::RingsOn,
+    };
     return effect;
 }
 

@@ -18,8 +18,14 @@ std::string graph(const std::vector<double>&, const GraphContext&)
 
 const EffectDescription& effectDescription()
 {
-    static const EffectDescription effect{"Reverse", "Turns the audio around, so that it plays backwards.",
-                                          "VXReverseFx.so", {}, EngineMode::Backwards, false, false, graph};
+    static const EffectDescription effect{
+        .name = "Reverse",
+        .description = "Turns the audio around, so that it plays backwards.",
+        .engine = "VXReverseFx.so",
+        .parameters = {},
+        .mode = EngineMode::Backwards,
+        .graph = graph,
+    };
     return effect;
 }
 

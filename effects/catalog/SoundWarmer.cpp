@@ -19,11 +19,12 @@ std::string graph(const std::vector<double>& values, const GraphContext&)
 const EffectDescription& effectDescription()
 {
     static const EffectDescription effect{
-        "Sound Warmer",
-        "Raises the low frequencies and softens the high ones, for a fuller, rounder sound.",
-        "VXSoundWarmerFx.so",
-        {{"WarmthEdit", "&Warmth:", ParameterKind::Number, 0, 12, 4, 1, "dB"}},
-        EngineMode::Stream, false, false, graph};
+        .name = "Sound Warmer",
+        .description = "Raises the low frequencies and softens the high ones, for a fuller, rounder sound.",
+        .engine = "VXSoundWarmerFx.so",
+        .parameters = {{"WarmthEdit", "&Warmth:", ParameterKind::Number, 0, 12, 4, 1, "dB"}},
+        .graph = graph,
+    };
     return effect;
 }
 

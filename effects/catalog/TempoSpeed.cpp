@@ -9,13 +9,29 @@ namespace effects {
 
 namespace {
 
+double factor(const std::vector<double>& values)
+{
+    return (100 + values[1]) / 100;
+}
+
+// The speed change plays the audio at this rate and resamples it back to its own.
+int64_t playedRate(const std::vector<double>& values, const GraphContext& context)
+{
+    return std::llround(context.sampleRate * factor(values));
+}
+
 std::string graph(const std::vector<double>& values, const GraphContext& context)
 {
-    const double factor = (100 + values[1]) / 100;
     if (values[0] == 0)
-        return "atempo=" + number(factor);
-    const auto rate = int64_t(std::llround(context.sampleRate * factor));
-    return "asetrate=" + std::to_string(rate) + ",aresample=" + std::to_string(context.sampleRate);
+        return stretcherGraph(factor(values), 1, context.sampleRate);
+    return "asetrate=" + std::to_string(playedRate(values, context)) + ",aresample=" + std::to_string(context.sampleRate);
+}
+
+double ratio(const std::vector<double>& values, const GraphContext& context)
+{
+    if (values[0] == 0)
+        return 1 / factor(values);
+    return double(context.sampleRate) / double(playedRate(values, context));
 }
 
 } // namespace
@@ -23,13 +39,17 @@ std::string graph(const std::vector<double>& values, const GraphContext& context
 const EffectDescription& effectDescription()
 {
     static const EffectDescription effect{
-        "Tempo/Speed Changer",
-        "Makes the audio faster or slower, keeping its pitch (tempo) or with it (speed).",
-        "VXTempoSpeedFx.so",
-        {{"ModeList", "&Change:", ParameterKind::Choice, 0, 0, 0, 0, "",
-          {"Tempo (the pitch stays)", "Speed (the pitch follows)"}},
-         {"ChangeEdit", "&By:", ParameterKind::Number, -50, 100, 10, 1, "%"}},
-        EngineMode::Stream, false, false, graph};
+        .name = "Tempo/Speed Changer",
+        .description = "Makes the audio faster or slower, keeping its pitch (tempo) or with it (speed).",
+        .engine = "VXTempoSpeedFx.so",
+        .parameters = {{"ModeList", "&Change:", ParameterKind::Choice, 0, 0, 0, 0, "",
+                        {"Tempo (the pitch stays)", "Speed (the pitch follows)"}},
+                       {"ChangeEdit", "&By:", ParameterKind::Number, -50, 100, 10, 1, "%"}},
+        .graph = graph,
+        .length = Length::Scaled,
+        .ratio = ratio,
+        .delayProbe = graph,
+    };
     return effect;
 }
 

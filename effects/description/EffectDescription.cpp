@@ -16,6 +16,17 @@ std::string number(double value)
     return std::string(text, result.ptr);
 }
 
+std::string stretcherGraph(double tempo, double pitch, uint32_t sampleRate)
+{
+    const std::string stretcher = "rubberband=tempo=" + number(tempo) + ":pitch=" + number(pitch) +
+                                  ":transients=mixed:pitchq=quality";
+    if (sampleRate >= 22050)
+        return stretcher;
+    // Under 22.05 kHz its analysis frames cannot shrink with the rate, and so last too long.
+    const uint32_t workRate = 44100 % sampleRate == 0 ? 44100 : 48000;
+    return "aresample=" + std::to_string(workRate) + "," + stretcher + ",aresample=" + std::to_string(sampleRate);
+}
+
 std::vector<double> settingsOf(const ParameterBlock& block, const EffectDescription& effect)
 {
     std::vector<double> values;

@@ -38,6 +38,9 @@ struct GraphContext {
     int64_t rangeFrames = 0; // the frames the effect runs over
     // The selection's peak as a share of full scale (0 to 1), for effects that ask for it.
     double peak = 0;
+    // The level of the selection's steady noise, as the RMS share of full scale of a white noise as
+    // loud in each band (0: none found), for effects that ask for it.
+    double noise = 0;
 };
 
 // How the engine treats the audio.
@@ -49,6 +52,17 @@ enum class EngineMode {
     Backwards,
 };
 
+// What the effect does to the length of the audio. Whatever it does, the engine takes off the delay
+// of the graph's filters, so that the audio stays where it was.
+enum class Length {
+    // Exactly as many frames as it was given.
+    Kept,
+    // The frames given, then the tail that the filters give out after the end (an echo dying away).
+    RingsOn,
+    // The frames given times ratio(values), rounded.
+    Scaled,
+};
+
 struct EffectDescription {
     const char* name;        // the effect's name, which its menu caption is made from
     const char* description; // the second text
@@ -57,6 +71,8 @@ struct EffectDescription {
     EngineMode mode = EngineMode::Stream;
     // The engine measures the selection's peak in the source file before the run.
     bool needsPeak = false;
+    // The engine measures the level of the selection's steady noise in the source file before the run.
+    bool needsNoise = false;
     // The File parameter names a WAV that the graph takes as its second input, labelled [mix]; the
     // first is [in].
     bool mixesFile = false;
@@ -65,6 +81,17 @@ struct EffectDescription {
     std::string (*graph)(const std::vector<double>& values, const GraphContext& context) = nullptr;
     // The dialog's caption where the name is not fit to show (null: the name).
     const char* title = nullptr;
+    Length length = Length::Kept;
+    // For Length::RingsOn: the frames that ring on after the range at most (null: all the filters
+    // give out).
+    int64_t (*ringOn)(const std::vector<double>& values, const GraphContext& context) = nullptr;
+    // Output frames per input frame, for Length::Scaled.
+    double (*ratio)(const std::vector<double>& values, const GraphContext& context) = nullptr;
+    // Where the graph moves the audio by an amount that no setting states (a pitch shifter's
+    // analysis, a denoiser's frame): the graph whose delay the engine measures on the format before
+    // the run, with clicks, and takes off. That is the effect's own graph, or the part of it that
+    // delays where the rest would take the clicks out. Null: the graph keeps the audio in place.
+    std::string (*delayProbe)(const std::vector<double>& values, const GraphContext& context) = nullptr;
 };
 
 // The effect of this library (defined by its catalog file).
@@ -72,5 +99,12 @@ const EffectDescription& effectDescription();
 
 // A number as the filter graph reads it: the shortest text that reads back as the same double.
 std::string number(double value);
+
+// The time stretcher and pitch shifter of the effects that change the tempo or the pitch, as the
+// graph for audio of the sample rate: the tempo and the pitch scaled by the factors given. Its
+// settings keep a tone's pitch exact; it places each sound on its analysis frames, so that a click
+// comes out up to a millisecond either side of the stretcher's mean delay (at an octave down or
+// half the tempo, whose frames lie furthest apart, up to two and a half).
+std::string stretcherGraph(double tempo, double pitch, uint32_t sampleRate);
 
 } // namespace effects

@@ -3,6 +3,9 @@
 #include "effects/EffectInterface.h"
 #include "effects/description/Log.h"
 #include "effects/engine/FilterGraph.h"
+#include "effects/engine/GraphDelay.h"
+#include "effects/engine/GraphStream.h"
+#include "effects/engine/SelectionLevels.h"
 #include "effects/engine/SourceFile.h"
 
 #include "platform/wave/WaveFormat.h"
@@ -11,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -20,53 +24,21 @@ namespace effects {
 
 namespace {
 
-// The selection's peak is measured in blocks of this size.
-constexpr int64_t kScanBlock = 1 << 20;
-
-// The largest magnitude among the samples, and the full scale of their format.
-int64_t largestSample(const uint8_t* bytes, int64_t count, int bits)
-{
-    int64_t largest = 0;
-    switch (bits) {
-    case 8:
-        for (int64_t i = 0; i < count; ++i)
-            largest = std::max<int64_t>(largest, std::abs(int(bytes[i]) - 128));
-        break;
-    case 16:
-        for (int64_t i = 0; i + 1 < count; i += 2)
-            largest = std::max<int64_t>(largest, std::abs(int(int16_t(bytes[i] | bytes[i + 1] << 8))));
-        break;
-    case 24:
-        for (int64_t i = 0; i + 2 < count; i += 3) {
-            const auto value = int32_t(uint32_t(bytes[i]) << 8 | uint32_t(bytes[i + 1]) << 16 | uint32_t(bytes[i + 2]) << 24);
-            largest = std::max<int64_t>(largest, std::abs(int64_t(value >> 8)));
-        }
-        break;
-    case 32:
-        for (int64_t i = 0; i + 3 < count; i += 4) {
-            const auto value = int32_t(uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 |
-                                       uint32_t(bytes[i + 3]) << 24);
-            largest = std::max<int64_t>(largest, std::abs(int64_t(value)));
-        }
-        break;
-    default:
-        break;
-    }
-    return largest;
-}
-
-double fullScale(int bits)
-{
-    return std::ldexp(1.0, bits - 1);
-}
+// The silence handed to a graph that delays the audio before the range, so that a graph which gives
+// its output early loses none of it.
+constexpr double kLead = 0.1;
+// The silence handed to a graph after the range to bring out what it holds back is at most this
+// much longer than its delay.
+constexpr double kMostPadding = 10;
 
 class Run {
 public:
-    // abort: the block's abort request, which the peak measurement watches.
+    // abort: the block's abort request, which the measurements before the run watch.
     Run(const EffectDescription& effect, const PcmFormat& format, int32_t& abort)
         : m_effect(effect)
         , m_format(format)
         , m_abort(abort)
+        , m_stream(format)
     {
     }
 
@@ -75,13 +47,15 @@ public:
     int32_t apply(const uint8_t* input, uint8_t* output, int32_t& outputCount, int32_t& inputCount);
 
 private:
-    int32_t measurePeak(double& peak);
     int32_t openMix(const QString& path);
+    int32_t measure(const QString& source, GraphContext& context);
+    int32_t setLength(const GraphContext& context);
     // Moves waiting output into output from written on; returns the new count written.
     int32_t drain(uint8_t* output, int32_t written, int32_t room);
-    int32_t applyStream(const uint8_t* input, int32_t& inputCount);
+    int32_t applyStream(const uint8_t* input, int32_t& inputCount, int32_t room);
+    int32_t feedRange(const uint8_t* input, int64_t frames);
+    int32_t endRange(int32_t room);
     int32_t applyBackwards(int32_t& inputCount, int32_t room);
-    int32_t pushMix(int64_t frames);
 
     const EffectDescription& m_effect;
     PcmFormat m_format;
@@ -91,8 +65,11 @@ private:
     int64_t m_startByte = 0;
     int64_t m_endByte = 0;
     int64_t m_consumed = 0;
-    FilterGraph m_graph;
-    bool m_finished = false;
+    GraphStream m_stream;
+    int64_t m_lead = 0;      // frames of silence still to hand over before the range
+    int64_t m_padding = 0;   // frames of silence handed over after it
+    int64_t m_mostPadding = 0;
+    bool m_ended = false;    // everything of the range has come out
     std::vector<uint8_t> m_pending;
     size_t m_pendingAt = 0;
     SourceFile m_source;
@@ -101,27 +78,6 @@ private:
     int64_t m_mixRead = 0;
     std::vector<uint8_t> m_mixBuffer;
 };
-
-int32_t Run::measurePeak(double& peak)
-{
-    // A plain pass over the samples: FFmpeg's measuring filters (astats, volumedetect) work out far
-    // more per sample, and took longer than the effect itself on an hour of audio.
-    std::vector<uint8_t> block;
-    const int64_t frameBytes = m_format.frameBytes();
-    int64_t largest = 0;
-    for (int64_t at = m_startByte; at < m_endByte;) {
-        if (std::atomic_ref<int32_t>(m_abort).load() != 0)
-            return EffectCode::Cancelled;
-        const int64_t count = std::min(kScanBlock / frameBytes * frameBytes, m_endByte - at);
-        block.resize(size_t(count));
-        if (!m_source.read(at, count, block.data()))
-            return EffectCode::ReadFailed;
-        largest = std::max(largest, largestSample(block.data(), count, m_format.bits));
-        at += count;
-    }
-    peak = double(largest) / fullScale(m_format.bits);
-    return EffectCode::Ok;
-}
 
 int32_t Run::openMix(const QString& path)
 {
@@ -142,6 +98,47 @@ int32_t Run::openMix(const QString& path)
     return EffectCode::Ok;
 }
 
+int32_t Run::measure(const QString& source, GraphContext& context)
+{
+    if (source.isEmpty() || !QFileInfo(source).isFile())
+        return EffectCode::FileNotFound;
+    if (m_source.open(source) != WaveReadCode::Ok || m_source.dataBytes() < m_endByte)
+        return EffectCode::ReadFailed;
+    const SelectionRange range{m_source, m_format, m_startByte, m_endByte, m_abort};
+    if (m_effect.needsPeak)
+        if (const int32_t code = measurePeak(range, context.peak))
+            return code;
+    if (m_effect.needsNoise)
+        if (const int32_t code = measureNoise(range, context.noise))
+            return code;
+    return EffectCode::Ok;
+}
+
+int32_t Run::setLength(const GraphContext& context)
+{
+    const int64_t frames = context.rangeFrames;
+    const double ratio = m_effect.length == Length::Scaled ? m_effect.ratio(m_values, context) : 1.0;
+    int64_t skip = 0;
+    if (m_effect.delayProbe) {
+        m_lead = int64_t(std::ceil(kLead * m_format.sampleRate));
+        int64_t delay = 0;
+        if (!measureDelay(m_effect.delayProbe(m_values, context), m_format, ratio, m_lead, delay))
+            return EffectCode::ApplyFailed;
+        skip = std::llround(double(m_lead) * ratio) + delay;
+        if (skip < 0) {
+            qCWarning(lcEffects) << m_effect.name << "gives its output" << -skip << "frames before the silence ahead";
+            return EffectCode::ApplyFailed;
+        }
+        m_mostPadding = std::abs(delay);
+    }
+    m_mostPadding += int64_t(kMostPadding * m_format.sampleRate);
+    int64_t keep = std::llround(double(frames) * ratio);
+    if (m_effect.length == Length::RingsOn)
+        keep = m_effect.ringOn ? frames + m_effect.ringOn(m_values, context) : -1;
+    m_stream.shape(skip, keep);
+    return EffectCode::Ok;
+}
+
 int32_t Run::prepare(const std::vector<double>& values, const QString& source, const QString& mixFile,
                      int64_t startByte, int64_t endByte)
 {
@@ -149,24 +146,21 @@ int32_t Run::prepare(const std::vector<double>& values, const QString& source, c
     m_startByte = startByte;
     m_endByte = endByte;
     GraphContext context{m_format.sampleRate, m_format.channels, layoutName(m_format.channels),
-                         (endByte - startByte) / m_format.frameBytes(), 0};
+                         (endByte - startByte) / m_format.frameBytes()};
 
-    const bool readsSource = m_effect.needsPeak || m_effect.mode == EngineMode::Backwards;
-    if (readsSource) {
-        if (source.isEmpty() || !QFileInfo(source).isFile())
-            return EffectCode::FileNotFound;
-        if (m_source.open(source) != WaveReadCode::Ok || m_source.dataBytes() < endByte)
-            return EffectCode::ReadFailed;
-    }
-    if (m_effect.needsPeak)
-        if (const int32_t code = measurePeak(context.peak))
+    if (m_effect.needsPeak || m_effect.needsNoise || m_effect.mode == EngineMode::Backwards)
+        if (const int32_t code = measure(source, context))
             return code;
     if (m_effect.mixesFile)
         if (const int32_t code = openMix(mixFile))
             return code;
 
     m_graphText = m_effect.graph(m_values, context);
-    if (m_effect.mode == EngineMode::Stream && !m_graph.open(m_graphText, m_format, m_effect.mixesFile ? 2 : 1))
+    if (m_effect.mode == EngineMode::Backwards)
+        return EffectCode::Ok;
+    if (const int32_t code = setLength(context))
+        return code;
+    if (!m_stream.open(m_graphText, m_effect.mixesFile ? 2 : 1))
         return EffectCode::ApplyFailed;
     return EffectCode::Ok;
 }
@@ -186,51 +180,71 @@ int32_t Run::drain(uint8_t* output, int32_t written, int32_t room)
     return written + int32_t(count);
 }
 
-int32_t Run::pushMix(int64_t frames)
+int32_t Run::feedRange(const uint8_t* input, int64_t frames)
 {
-    // Past its end the file mixed in is silence, so both inputs run to the end of the range.
     const int64_t frameBytes = m_format.frameBytes();
-    const int64_t left = (m_mix.dataBytes() - m_mixRead) / frameBytes;
-    const int64_t count = std::clamp<int64_t>(left, 0, frames);
-    m_mixBuffer.assign(size_t(frames * frameBytes), m_format.bits == 8 ? 0x80 : 0);
-    if (count > 0 && !m_mix.read(m_mixRead, count * frameBytes, m_mixBuffer.data()))
-        return EffectCode::ReadFailed;
-    m_mixRead += count * frameBytes;
-    return m_graph.push(1, m_mixBuffer.data(), frames) ? EffectCode::Ok : EffectCode::ApplyFailed;
+    if (m_lead > 0) {
+        if (!m_stream.feed(nullptr, m_lead, m_pending))
+            return EffectCode::ApplyFailed;
+        m_lead = 0;
+    }
+    if (!m_effect.mixesFile)
+        return m_stream.feed(input, frames, m_pending) ? EffectCode::Ok : EffectCode::ApplyFailed;
+    // The file mixed in goes in beside the range piece by piece; past its end it is silence.
+    m_mixBuffer.resize(size_t(m_stream.pieceFrames() * frameBytes));
+    for (int64_t done = 0; done < frames;) {
+        const int64_t count = std::min(m_stream.pieceFrames(), frames - done);
+        const int64_t fromFile = std::clamp<int64_t>((m_mix.dataBytes() - m_mixRead) / frameBytes, 0, count);
+        std::fill(m_mixBuffer.begin(), m_mixBuffer.end(), silenceByte(m_format.bits));
+        if (fromFile > 0 && !m_mix.read(m_mixRead, fromFile * frameBytes, m_mixBuffer.data()))
+            return EffectCode::ReadFailed;
+        m_mixRead += fromFile * frameBytes;
+        if (!m_stream.feedPiece(input + done * frameBytes, m_mixBuffer.data(), count, m_pending))
+            return EffectCode::ApplyFailed;
+        done += count;
+    }
+    return EffectCode::Ok;
 }
 
-int32_t Run::applyStream(const uint8_t* input, int32_t& inputCount)
+int32_t Run::endRange(int32_t room)
+{
+    if (m_effect.length == Length::RingsOn) {
+        // The tail rings on until the graph has given out everything, one block at a time.
+        if (!m_stream.finish() || !m_stream.drain(m_pending, size_t(room)))
+            return EffectCode::ApplyFailed;
+        m_ended = m_stream.ended() || m_stream.full();
+        return EffectCode::Ok;
+    }
+    // Silence after the range brings out what the graph still holds of it; nothing of the silence
+    // is kept.
+    while (!m_stream.full()) {
+        if (m_padding > m_mostPadding) {
+            qCWarning(lcEffects) << m_effect.name << "gave out" << m_stream.keptFrames() << "frames for a range of"
+                                 << (m_endByte - m_startByte) / m_format.frameBytes();
+            return EffectCode::ApplyFailed;
+        }
+        if (!m_stream.feed(nullptr, m_stream.pieceFrames(), m_pending))
+            return EffectCode::ApplyFailed;
+        m_padding += m_stream.pieceFrames();
+    }
+    m_ended = true;
+    return EffectCode::Ok;
+}
+
+int32_t Run::applyStream(const uint8_t* input, int32_t& inputCount, int32_t room)
 {
     const int64_t frameBytes = m_format.frameBytes();
     const int64_t left = (m_endByte - m_startByte) - m_consumed;
     const int64_t frames = std::min<int64_t>(inputCount, left) / frameBytes;
     inputCount = 0;
     if (frames > 0) {
-        if (!m_effect.mixesFile) {
-            if (!m_graph.push(0, input, frames))
-                return EffectCode::ApplyFailed;
-        } else {
-            // Both inputs piece by piece, side by side, as the ffmpeg tool reads two files.
-            const int64_t piece = std::max<int64_t>(1, FilterGraph::kPieceBytes / frameBytes);
-            for (int64_t done = 0; done < frames; done += piece) {
-                const int64_t count = std::min(piece, frames - done);
-                if (!m_graph.push(0, input + done * frameBytes, count))
-                    return EffectCode::ApplyFailed;
-                if (const int32_t code = pushMix(count))
-                    return code;
-            }
-        }
+        if (const int32_t code = feedRange(input, frames))
+            return code;
         inputCount = int32_t(frames * frameBytes);
         m_consumed += frames * frameBytes;
     }
-    if (m_consumed == m_endByte - m_startByte && !m_finished) {
-        m_finished = true;
-        if (!m_graph.finish(0) || (m_effect.mixesFile && !m_graph.finish(1)))
-            return EffectCode::ApplyFailed;
-    }
-    bool ended = false;
-    if (!m_graph.pull(m_pending, ended))
-        return EffectCode::ApplyFailed;
+    if (m_consumed == m_endByte - m_startByte && !m_ended && m_pending.empty())
+        return endRange(room);
     return EffectCode::Ok;
 }
 
@@ -268,7 +282,7 @@ int32_t Run::apply(const uint8_t* input, uint8_t* output, int32_t& outputCount, 
     if (m_pending.empty()) {
         inputCount = offered;
         const int32_t code = m_effect.mode == EngineMode::Backwards ? applyBackwards(inputCount, room - written)
-                                                                     : applyStream(input, inputCount);
+                                                                     : applyStream(input, inputCount, room);
         if (code != EffectCode::Ok)
             return code;
         written = drain(output, written, room);
@@ -295,7 +309,7 @@ Run* runOf(ParameterBlock& block)
 
 int32_t queryEffectInterface(const EffectDescription& effect, ParameterBlock&, int32_t& value)
 {
-    value = effect.needsPeak || effect.mode == EngineMode::Backwards ? 1 : 0;
+    value = effect.needsPeak || effect.needsNoise || effect.mode == EngineMode::Backwards ? 1 : 0;
     return EffectCode::Ok;
 }
 

@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace effects {
@@ -30,6 +31,34 @@ AVSampleFormat graphFormat(int bits)
 }
 
 } // namespace
+
+double sampleValue(const uint8_t* bytes, int bits)
+{
+    switch (bits) {
+    case 8: return (int(bytes[0]) - 128) / 128.0;
+    case 16: return int16_t(bytes[0] | bytes[1] << 8) / 32768.0;
+    case 24:
+        return double(int32_t(uint32_t(bytes[0]) << 8 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 24) >> 8) /
+               8388608.0;
+    case 32:
+        return double(int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+                              uint32_t(bytes[3]) << 24)) /
+               2147483648.0;
+    default: return 0;
+    }
+}
+
+void setSample(uint8_t* bytes, int bits, double value)
+{
+    const double full = std::ldexp(1.0, bits - 1);
+    const auto sample = int64_t(std::clamp(std::round(value * full), -full, full - 1));
+    if (bits == 8) {
+        bytes[0] = uint8_t(sample + 128);
+        return;
+    }
+    for (int i = 0; i < bits / 8; ++i)
+        bytes[i] = uint8_t(uint64_t(sample) >> (8 * i));
+}
 
 std::string layoutName(int channels)
 {
@@ -133,12 +162,14 @@ bool FilterGraph::open(const std::string& description, const PcmFormat& format, 
     return true;
 }
 
-bool FilterGraph::pushPiece(int input, const uint8_t* bytes, int frames)
+bool FilterGraph::push(int input, const uint8_t* bytes, int64_t frames)
 {
+    if (input < 0 || input > 1 || !m_sources[input] || frames <= 0 || frames > INT32_MAX)
+        return false;
     AVFrame* frame = av_frame_alloc();
     if (!frame)
         return false;
-    frame->nb_samples = frames;
+    frame->nb_samples = int(frames);
     frame->format = graphFormat(m_format.bits);
     frame->sample_rate = int(m_format.sampleRate);
     av_channel_layout_default(&frame->ch_layout, m_format.channels);
@@ -148,15 +179,15 @@ bool FilterGraph::pushPiece(int input, const uint8_t* bytes, int frames)
         av_frame_free(&frame);
         return false;
     }
-    const int samples = frames * m_format.channels;
+    const size_t samples = size_t(frames) * size_t(m_format.channels);
     if (m_format.bits == 24) {
         auto* out = reinterpret_cast<int32_t*>(frame->data[0]);
-        for (int i = 0; i < samples; ++i) {
+        for (size_t i = 0; i < samples; ++i) {
             const uint8_t* in = bytes + 3 * i;
             out[i] = int32_t(uint32_t(in[0]) << 8 | uint32_t(in[1]) << 16 | uint32_t(in[2]) << 24);
         }
     } else {
-        std::memcpy(frame->data[0], bytes, size_t(samples) * size_t(m_format.bits / 8));
+        std::memcpy(frame->data[0], bytes, samples * size_t(m_format.bits / 8));
     }
     m_pts[input] += frames;
     const int code = av_buffersrc_add_frame(m_sources[input], frame);
@@ -166,21 +197,6 @@ bool FilterGraph::pushPiece(int input, const uint8_t* bytes, int frames)
     return code >= 0;
 }
 
-bool FilterGraph::push(int input, const uint8_t* bytes, int64_t frames)
-{
-    if (input < 0 || input > 1 || !m_sources[input])
-        return false;
-    const int frameBytes = m_format.frameBytes();
-    const int piece = std::max(1, kPieceBytes / frameBytes);
-    for (int64_t done = 0; done < frames;) {
-        const int count = int(std::min<int64_t>(piece, frames - done));
-        if (!pushPiece(input, bytes + done * frameBytes, count))
-            return false;
-        done += count;
-    }
-    return true;
-}
-
 bool FilterGraph::finish(int input)
 {
     if (input < 0 || input > 1 || !m_sources[input])
@@ -188,10 +204,10 @@ bool FilterGraph::finish(int input)
     return av_buffersrc_add_frame(m_sources[input], nullptr) >= 0;
 }
 
-bool FilterGraph::pull(std::vector<uint8_t>& output, bool& ended)
+bool FilterGraph::pull(std::vector<uint8_t>& output, bool& ended, size_t limit)
 {
     ended = false;
-    for (;;) {
+    while (output.size() < limit) {
         const int code = av_buffersink_get_frame(m_sink, m_frame);
         if (code == AVERROR(EAGAIN))
             return true;
@@ -221,6 +237,7 @@ bool FilterGraph::pull(std::vector<uint8_t>& output, bool& ended)
         }
         av_frame_unref(m_frame);
     }
+    return true;
 }
 
 } // namespace effects

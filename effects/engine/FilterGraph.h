@@ -4,6 +4,7 @@
 // format, rate and channels, converted where the filters work in another (as the ffmpeg tool does
 // when it writes a WAV of that format). Samples go in and out as the bytes of a WAV's data.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,13 +23,23 @@ struct PcmFormat {
     int frameBytes() const { return channels * bits / 8; }
 };
 
+// One sample of the format at bytes, as a share of full scale (-1 to 1).
+double sampleValue(const uint8_t* bytes, int bits);
+// Writes value (a share of full scale, clipped) as one sample of the format at bytes.
+void setSample(uint8_t* bytes, int bits, double value);
+// The byte of silence of the format (8-bit samples are unsigned).
+inline uint8_t silenceByte(int bits)
+{
+    return bits == 8 ? 0x80 : 0;
+}
+
 // FFmpeg's name of the usual layout of that many channels.
 std::string layoutName(int channels);
 
 class FilterGraph {
 public:
-    // The ffmpeg tool reads a WAV in pieces of this many bytes (whole frames of them); handing the
-    // graph the same pieces makes its output the tool's.
+    // The engine hands the graph pieces of this many bytes (whole frames of them), as the ffmpeg
+    // tool reads a WAV.
     static constexpr int kPieceBytes = 4096;
 
     FilterGraph() = default;
@@ -40,18 +51,17 @@ public:
     // description or the format is refused (the reason goes to the log).
     bool open(const std::string& description, const PcmFormat& format, int inputs = 1);
 
-    // Hands frames of the input's PCM to the graph, in pieces of the size the ffmpeg tool reads a
-    // WAV in. False on a failure of the graph.
+    // Hands frames of the input's PCM to the graph as one frame of FFmpeg's (the engine hands over
+    // pieces of kPieceBytes, reading back what they made after each). False on a failure of the
+    // graph.
     bool push(int input, const uint8_t* bytes, int64_t frames);
     // No more input.
     bool finish(int input);
-    // Appends what the graph has made to output; ended turns true once it has given out
-    // everything after the last finish().
-    bool pull(std::vector<uint8_t>& output, bool& ended);
+    // Appends what the graph has made to output, until it has nothing more for now or output holds
+    // limit bytes or more; ended turns true once it has given out everything after finish().
+    bool pull(std::vector<uint8_t>& output, bool& ended, size_t limit = SIZE_MAX);
 
 private:
-    bool pushPiece(int input, const uint8_t* bytes, int frames);
-
     PcmFormat m_format;
     AVFilterGraph* m_graph = nullptr;
     AVFilterContext* m_sources[2] = {nullptr, nullptr};

@@ -146,15 +146,24 @@ TEST(EffectModulesTest, QuickButtonsFindTheirFirstItem)
 {
     const QStringList captions{"Glimdra Record Cleaner...", "&Echo...", "Fade &In...", "Fade &Out...",
                                "E&Qualize...", "Mi&x...", "&Normalize...", "&Echo..."};
-    EXPECT_EQ(quickEffectItem(1, captions), 4);
-    EXPECT_EQ(quickEffectItem(2, captions), 2);
-    EXPECT_EQ(quickEffectItem(3, captions), 6);
-    EXPECT_EQ(quickEffectItem(4, captions), 1);
-    EXPECT_EQ(quickEffectItem(5, captions), 5);
-    EXPECT_EQ(quickEffectItem(5, {"Remix..."}), -1); // "Mix" is matched with its case
-    EXPECT_EQ(quickEffectItem(5, {"Mix Down..."}), 0);
-    EXPECT_EQ(quickEffectItem(1, {"&Echo..."}), -1);
-    EXPECT_EQ(quickEffectItem(6, captions), -1);
+    const struct {
+        QStringList words;
+        QStringList captions;
+        int item;
+    } cases[] = {
+        {{"Qualize"}, captions, 4},
+        {{"Fade"}, captions, 2},
+        {{"Normalize"}, captions, 6},
+        {{"Echo"}, captions, 1},
+        {{"Mix", "Mi&x"}, captions, 5},
+        {{"Glimdra"}, captions, 0},
+        {{"Mix", "Mi&x"}, {"Remix..."}, -1}, // "Mix" is matched with its case
+        {{"Mix", "Mi&x"}, {"Mix Down..."}, 0},
+        {{"Qualize"}, {"&Echo..."}, -1},
+        {{}, captions, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(firstCaptionWith(c.words, c.captions), c.item) << c.words.join(' ').toStdString();
 }
 
 TEST(EffectModulesTest, EveryEffectCodeHasItsMessage)

@@ -1,11 +1,14 @@
 // The effects through the main window offscreen, as a user chooses them: each of our shipped
 // effects from its Effects menu item (or its quick button, or Tools > Record Cleaner), its dialog
-// answered, over a selection of a sox-made file. The working file is compared with what the
-// ffmpeg tool makes running the same filters over the same samples: the head and tail byte for
-// byte, the range within one step of the last bit, lengths as the effect makes them; Undo then
+// answered, over a selection of a sox-made file. The working file is compared with what the same
+// module makes, run directly with the settings the dialog was given, over a copy of the file:
+// byte for byte, so that the dialog's settings, the range and the lengths are shown to reach the
+// engine and the document (what each effect's result is worth is EffectResultsTest's). Undo then
 // gives back the file as it was, by hash. With the test modules: a cancel mid-effect, a failing
 // engine and a full disk leave the document as it was and nothing in the temporary folder.
 #include "editor/window/MainForm.h"
+
+#include "editor/effects/EffectProcessing.h"
 
 #include "editor/documents/SourceImport.h"
 #include "editor/documents/WorkspaceFiles.h"
@@ -16,6 +19,7 @@
 #include "controls/CoolButton.h"
 #include "controls/ProgressBar.h"
 #include "controls/Waveform.h"
+#include "effects/description/ParameterBlock.h"
 #include "platform/audio/EditProcesses.h"
 #include "platform/settings/MemorySettingsStore.h"
 #include "platform/ui/UrlOpener.h"
@@ -37,8 +41,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <charconv>
-#include <cmath>
 #include <functional>
 #include <map>
 #include <variant>
@@ -56,12 +58,6 @@ constexpr int kRate = 44100;
 constexpr int kFrames = kRate;          // one second
 constexpr int64_t kStart = kRate / 4;   // the selection: the middle half
 constexpr int64_t kEnd = 3 * kRate / 4;
-
-std::string shortest(double value)
-{
-    char text[64];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
 
 bool eventually(const std::function<bool()>& condition)
 {
@@ -134,28 +130,6 @@ void answerEffectDialog(const Settings& settings, bool* seen, bool confirm = tru
         QTest::mouseClick(button, Qt::LeftButton);
     });
     timer->start();
-}
-
-// The samples of PCM bytes of 8 (unsigned), 16 or 24 bits, as signed values.
-QList<int> samplesOf(const QByteArray& bytes, int bits)
-{
-    QList<int> values;
-    const int size = bits / 8;
-    for (int at = 0; at + size <= bytes.size(); at += size) {
-        const auto* b = reinterpret_cast<const uint8_t*>(bytes.constData() + at);
-        if (bits == 8)
-            values.append(int(b[0]) - 128);
-        else if (bits == 16)
-            values.append(int16_t(b[0] | b[1] << 8));
-        else
-            values.append(int32_t(uint32_t(b[0]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 24) >> 8);
-    }
-    return values;
-}
-
-QList<int> samples16(const QByteArray& bytes)
-{
-    return samplesOf(bytes, 16);
 }
 
 class EffectsWindowTest : public testing::Test, protected editortest::EditorWindowRig {
@@ -233,109 +207,84 @@ protected:
         return stray;
     }
 
-    // What ffmpeg makes of the samples [start, end) of source with the filter graph (inputs [0:a],
-    // and [1:a] from mixed when given).
-    QByteArray ffmpegRange(const QString& source, int64_t start, int64_t end, const std::string& graph,
-                           const QString& mixed = {}, int bits = 16)
+    // What the effect's module makes of the frames [start, end) of the file at path, run directly
+    // with the settings values (and the file to mix in): the samples of the whole file.
+    QByteArray directRun(const QString& path, const char* module, const std::vector<double>& values,
+                         int64_t start, int64_t end, const QString& mixed = {})
     {
-        const QString range = folder + "/range.wav";
-        const QString made = folder + "/ffmpeg.wav";
-        EXPECT_EQ(testsupport::runSox({"-D", source, range, "trim", QString::number(start) + "s",
-                                       QString::number(end - start) + "s"})
-                      .exitCode,
+        EffectModuleList modules;
+        EXPECT_EQ(modules.RegisterEffectPlugin(kProgramFolder + "/VX" + QString::fromLatin1(module) + "UI.so",
+                                               kProgramFolder),
                   0);
-        QStringList arguments{"-hide_banner", "-loglevel", "error", "-y", "-i", range};
-        if (!mixed.isEmpty())
-            arguments << "-i" << mixed << "-filter_complex" << QString::fromStdString(graph);
-        else
-            arguments << "-af" << QString::fromStdString(graph);
-        arguments << "-c:a" << (bits == 8 ? "pcm_u8" : bits == 24 ? "pcm_s24le" : "pcm_s16le") << made;
-        const auto result = testsupport::runTool(QStringLiteral(VA_FFMPEG), arguments);
-        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        if (modules.modules().empty())
+            return {};
+        TEffectModule& m = *modules.modules().front();
+        auto& block = *static_cast<effects::ParameterBlock*>(m.parameters());
+        block.layout = effects::kParameterLayout;
+        std::copy(values.begin(), values.end(), block.values);
+        const QByteArray file = mixed.toUtf8();
+        std::memcpy(block.file, file.constData(), size_t(file.size()));
+        const QString made = folder + "/direct.wav";
+        testsupport::writeFile(made, {});
+        TJobRecord job(JobKind::Effect);
+        EXPECT_EQ(DoEffectProcessing(EffectRun{&m, path, made, start, end}, job), 0);
         return pythonWaveInfo(made).samples;
     }
 
+    // A copy of the working file as it is now, to run an effect over directly.
+    QString copyOfWorkingFile(const TMainForm& window)
+    {
+        const QString copy = folder + "/before-effect.wav";
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(workingFile(window), copy));
+        return copy;
+    }
 };
-
-// The head, ffmpeg's range and the tail, against the working file: bytes outside the range
-// exact, the range within one step.
-void expectEffectResult(const QByteArray& before, const QByteArray& after, const QByteArray& range, int64_t start,
-                        int64_t end, int frameBytes, int bits = 16)
-{
-    const QByteArray head = before.left(int(start * frameBytes));
-    const QByteArray tail = before.mid(int(end * frameBytes));
-    ASSERT_EQ(after.size(), head.size() + range.size() + tail.size());
-    EXPECT_TRUE(after.left(head.size()) == head) << "the head changed";
-    EXPECT_TRUE(after.right(tail.size()) == tail) << "the tail changed";
-    const QList<int> ours = samplesOf(after.mid(head.size(), range.size()), bits);
-    const QList<int> theirs = samplesOf(range, bits);
-    int worst = 0;
-    int worstAt = 0;
-    for (int i = 0; i < ours.size(); ++i)
-        if (std::abs(ours[i] - theirs[i]) > worst) {
-            worst = std::abs(ours[i] - theirs[i]);
-            worstAt = i;
-        }
-    EXPECT_LE(worst, 1) << "sample " << worstAt << " of the range";
-}
 
 struct EffectCase {
     const char* name;    // the test's name
     const char* caption; // the Effects menu item's; the record cleaner is run from the Tools menu
     Settings settings;   // the file to mix in is the test's own
-    // The graph ffmpeg runs; peak: the selection's peak as a share of full scale.
-    std::function<std::string(double peak)> graph;
+    const char* module;  // its dialog library is VX<module>UI.so
+    // The settings as the dialog writes them to the parameter block, all of them in order.
+    std::vector<double> values;
     bool mixes = false;
     const char* screenshot = "";
 };
 
-std::function<std::string(double)> fixed(std::string graph)
-{
-    return [graph](double) { return graph; };
-}
-
 const EffectCase kEffects[] = {
-    {"Equalize", "E&Qualize...", {{"Band3Edit", 6.0}, {"Band7Edit", -4.5}},
-     fixed("equalizer=f=125:t=o:w=1:g=6,equalizer=f=2000:t=o:w=1:g=-4.5"), false, "editor-effect-dialog-equalize"},
-    {"Normalize", "&Normalize...", {{"LevelEdit", -3.0}},
-     [](double peak) { return "volume=" + shortest(std::pow(10.0, -3.0 / 20.0) / peak); }},
-    {"Amplify", "&Amplify...", {{"GainEdit", -6.5}}, fixed("volume=-6.5dB")},
-    {"Reverse", "&Reverse...", {}, fixed("areverse")},
-    {"FadeIn", "Fade &In...", {{"CurveList", 1}}, fixed("afade=t=in:ss=0:ns=22050:curve=log")},
-    {"FadeOut", "Fade &Out...", {}, fixed("afade=t=out:ss=0:ns=22050:curve=tri")},
-    {"Echo", "&Echo...", {{"DelayEdit", 120.0}, {"DecayEdit", 50.0}, {"LevelEdit", 80.0}},
-     fixed("aecho=0.8:0.8:120:0.5")},
-    {"Chorus", "&Chorus...", {{"DelayEdit", 40.0}}, fixed("chorus=0.7:0.9:40:0.4:0.25:2")},
-    {"Flange", "&Flange...", {{"DepthEdit", 3.5}, {"RegenerationEdit", 20.0}},
-     fixed("flanger=delay=0:depth=3.5:regen=20:speed=0.5")},
+    {"Equalize", "E&Qualize...", {{"Band3Edit", 6.0}, {"Band7Edit", -4.5}}, "Equalize", {0, 0, 6, 0, 0, 0, -4.5, 0, 0, 0},
+     false, "editor-effect-dialog-equalize"},
+    {"Normalize", "&Normalize...", {{"LevelEdit", -3.0}}, "Normalize", {-3}},
+    {"Amplify", "&Amplify...", {{"GainEdit", -6.5}}, "Amplify", {-6.5}},
+    {"Reverse", "&Reverse...", {}, "Reverse", {}},
+    {"FadeIn", "Fade &In...", {{"CurveList", 1}}, "FadeIn", {1}},
+    {"FadeOut", "Fade &Out...", {}, "FadeOut", {0}},
+    {"Echo", "&Echo...", {{"DelayEdit", 120.0}, {"DecayEdit", 50.0}, {"LevelEdit", 80.0}}, "Echo", {120, 50, 80}},
+    {"Chorus", "&Chorus...", {{"DelayEdit", 40.0}}, "Chorus", {40, 40, 0.25, 2}},
+    {"Flange", "&Flange...", {{"DepthEdit", 3.5}, {"RegenerationEdit", 20.0}}, "Flange", {0, 3.5, 20, 0.5}},
     // The file, shorter than the selection, goes on as silence.
-    {"Mix", "Mi&x...", {{"MixLevelEdit", 40.0}},
-     fixed("[1:a]apad[m];[0:a][m]amerge=inputs=2,pan=stereo|c0=c0+0.4*c2|c1=c1+0.4*c3"), true,
-     "editor-effect-dialog-mix"},
-    {"BassBoost", "&Bass Boost...", {{"GainEdit", 8.0}, {"FrequencyEdit", 150.0}}, fixed("bass=g=8:f=150")},
-    {"Compression", "Compression And &Limiting...", {{"ThresholdEdit", -24.0}, {"MakeupEdit", 3.0}},
-     fixed("acompressor=threshold=-24dB:ratio=4:attack=20:release=250:makeup=3dB,alimiter=limit=-1dB:level=0")},
-    {"NotchFilter", "No&tch Filter...", {{"FrequencyEdit", 660.0}, {"QualityEdit", 4.0}},
-     fixed("bandreject=f=660:t=q:w=4")},
-    {"Tempo", "Tempo/Spee&d Changer...", {{"ChangeEdit", 25.0}}, fixed("atempo=1.25")},
-    {"Speed", "Tempo/Spee&d Changer...", {{"ModeList", 1}, {"ChangeEdit", -20.0}},
-     fixed("asetrate=35280,aresample=44100")},
-    {"Pitch", "&Pitch/Frequency Changer...", {{"SemitonesEdit", -3.0}},
-     fixed("rubberband=pitch=" + shortest(std::pow(2.0, -3.0 / 12)))},
-    {"VoiceChanger", "Voice Chan&ger...", {{"VoiceList", 3}}, fixed("highpass=f=300,lowpass=f=3400")},
-    {"SoundWarmer", "Sound &Warmer...", {{"WarmthEdit", 5.0}}, fixed("bass=g=5:f=250,treble=g=-2.5:f=6000")},
-    {"Reverb", "Re&verb...", {{"RoomEdit", 40.0}, {"AmountEdit", 60.0}},
-     fixed("aecho=0.8:0.9:40|55|68|85|104|127:0.42|0.36|0.3|0.24|0.18|0.12")},
-    {"RecordCleaner", nullptr, {{"NoiseEdit", 20.0}}, fixed("adeclick,afftdn=nr=20")},
+    {"Mix", "Mi&x...", {{"MixLevelEdit", 40.0}}, "Mix", {0, 40}, true, "editor-effect-dialog-mix"},
+    {"BassBoost", "&Bass Boost...", {{"GainEdit", 8.0}, {"FrequencyEdit", 150.0}}, "BassBoost", {8, 150}},
+    {"Compression", "Compression And &Limiting...", {{"ThresholdEdit", -24.0}, {"MakeupEdit", 3.0}}, "Compression",
+     {-24, 4, 20, 250, 3, -1}},
+    {"NotchFilter", "No&tch Filter...", {{"FrequencyEdit", 660.0}, {"QualityEdit", 4.0}}, "NotchFilter", {660, 4}},
+    {"Tempo", "Tempo/Spee&d Changer...", {{"ChangeEdit", 25.0}}, "TempoSpeed", {0, 25}},
+    {"Speed", "Tempo/Spee&d Changer...", {{"ModeList", 1}, {"ChangeEdit", -20.0}}, "TempoSpeed", {1, -20}},
+    {"Pitch", "&Pitch/Frequency Changer...", {{"SemitonesEdit", -3.0}}, "PitchFrequency", {-3}},
+    {"VoiceChanger", "Voice Chan&ger...", {{"VoiceList", 3}}, "VoiceChanger", {3}},
+    {"SoundWarmer", "Sound &Warmer...", {{"WarmthEdit", 5.0}}, "SoundWarmer", {5}},
+    {"Reverb", "Re&verb...", {{"RoomEdit", 40.0}, {"AmountEdit", 60.0}}, "Reverb", {40, 60}},
+    {"RecordCleaner", nullptr, {{"NoiseEdit", 20.0}}, "RecordCleaner", {1, 20}},
 };
 
 class EachEffectTest : public EffectsWindowTest, public testing::WithParamInterface<EffectCase> {};
 
 } // namespace
 
-// The effect over the middle of a file: head and tail as they were, the range as ffmpeg makes it,
+// The effect over the middle of a file: the file as the module makes it with the dialog's settings,
 // the range still selected (its end moved by the change in length), and Undo.
-TEST_P(EachEffectTest, MatchesFfmpegAndUndoes)
+TEST_P(EachEffectTest, AppliesTheDialogsSettingsAndUndoes)
 {
     const EffectCase& c = GetParam();
     auto window = makeWindow(kProgramFolder);
@@ -344,10 +293,7 @@ TEST_P(EachEffectTest, MatchesFfmpegAndUndoes)
     open(*window, source);
     const QString working = workingFile(*window);
     const QByteArray original = testsupport::hashOf(working);
-    const QByteArray before = pythonWaveInfo(working).samples;
-    int largest = 0;
-    for (const int value : samples16(before.mid(int(kStart * 4), int((kEnd - kStart) * 4))))
-        largest = std::max(largest, std::abs(value));
+    const QString before = copyOfWorkingFile(*window);
 
     select(*window, kStart, kEnd);
     Settings settings = c.settings;
@@ -358,12 +304,13 @@ TEST_P(EachEffectTest, MatchesFfmpegAndUndoes)
     clickItem(*window, c.caption ? effectItem(*window, c.caption) : window->findChild<QAction*>("RecordCleanerMenu"));
     ASSERT_TRUE(seen);
     const QByteArray after = pythonWaveInfo(working).samples;
-    const QByteArray expected =
-        ffmpegRange(source, kStart, kEnd, c.graph(largest / 32768.0), c.mixes ? mixed : QString());
-    expectEffectResult(before, after, expected, kStart, kEnd, 4);
+    const QByteArray expected = directRun(before, c.module, c.values, kStart, kEnd, c.mixes ? mixed : QString());
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_TRUE(after == expected) << "the window's result is not the module's";
     TQzv32WaveDisplay* display = window->currentDisplay();
+    const int64_t lengthChange = (after.size() - pythonWaveInfo(before).samples.size()) / 4;
     EXPECT_EQ(display->SelectionStartPos(), uint32_t(kStart));
-    EXPECT_EQ(display->SelectionEndPos(), uint32_t(kStart + expected.size() / 4));
+    EXPECT_EQ(display->SelectionEndPos(), uint32_t(kEnd + lengthChange));
     EXPECT_EQ(display->TotalSamples(), uint32_t(after.size() / 4));
     EXPECT_TRUE(window->controlPanel().enabled(Control::Undo));
 
@@ -377,7 +324,8 @@ INSTANTIATE_TEST_SUITE_P(Effects, EachEffectTest, testing::ValuesIn(kEffects),
                          [](const testing::TestParamInfo<EffectCase>& info) { return std::string(info.param.name); });
 
 // Effects on files of other formats than 16-bit stereo: 8-bit mono through the stream, 8-bit stereo
-// through the peak measured first, mono through the backwards run; each as ffmpeg makes it, and Undo.
+// through the peak measured first, mono through the backwards run; each as the module makes it,
+// and Undo.
 TEST_F(EffectsWindowTest, OtherSampleFormats)
 {
     struct Case {
@@ -386,14 +334,14 @@ TEST_F(EffectsWindowTest, OtherSampleFormats)
         int channels;
         int bits;
         Settings settings;
-        std::function<std::string(double peak)> graph;
+        const char* module;
+        std::vector<double> values;
     };
     const Case cases[] = {
-        {"8-bit mono echo", "&Echo...", 1, 8, {{"DelayEdit", 80.0}, {"DecayEdit", 40.0}, {"LevelEdit", 90.0}},
-         fixed("aecho=0.8:0.9:80:0.4")},
-        {"8-bit stereo normalize", "&Normalize...", 2, 8, {{"LevelEdit", -1.0}},
-         [](double peak) { return "volume=" + shortest(std::pow(10.0, -1.0 / 20.0) / peak); }},
-        {"16-bit mono reverse", "&Reverse...", 1, 16, {}, fixed("areverse")},
+        {"8-bit mono echo", "&Echo...", 1, 8, {{"DelayEdit", 80.0}, {"DecayEdit", 40.0}, {"LevelEdit", 90.0}}, "Echo",
+         {80, 40, 90}},
+        {"8-bit stereo normalize", "&Normalize...", 2, 8, {{"LevelEdit", -1.0}}, "Normalize", {-1}},
+        {"16-bit mono reverse", "&Reverse...", 1, 16, {}, "Reverse", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -405,19 +353,16 @@ TEST_F(EffectsWindowTest, OtherSampleFormats)
         const WaveInfo info = pythonWaveInfo(working);
         ASSERT_EQ(info.bits, c.bits);
         ASSERT_EQ(info.channels, c.channels);
-        const int frameBytes = c.channels * c.bits / 8;
-        int largest = 0;
-        for (const int value : samplesOf(info.samples.mid(int(kStart * frameBytes), int((kEnd - kStart) * frameBytes)), c.bits))
-            largest = std::max(largest, std::abs(value));
+        const QString before = copyOfWorkingFile(*window);
 
         select(*window, kStart, kEnd);
         bool seen = false;
         answerEffectDialog(c.settings, &seen);
         clickItem(*window, effectItem(*window, c.caption));
         ASSERT_TRUE(seen);
-        const QByteArray expected =
-            ffmpegRange(source, kStart, kEnd, c.graph(largest / std::ldexp(1.0, c.bits - 1)), {}, c.bits);
-        expectEffectResult(info.samples, pythonWaveInfo(working).samples, expected, kStart, kEnd, frameBytes, c.bits);
+        const QByteArray expected = directRun(before, c.module, c.values, kStart, kEnd);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_TRUE(pythonWaveInfo(working).samples == expected) << "the window's result is not the module's";
 
         clickItem(*window, window->findChild<QAction*>("EditUndoMenu"));
         EXPECT_EQ(testsupport::hashOf(working), original);
@@ -487,7 +432,7 @@ TEST_F(EffectsWindowTest, MenusAndQuickButtons)
     const QString source = tone("voice.wav", 1);
     open(*window, source);
     const QString working = workingFile(*window);
-    const QByteArray before = pythonWaveInfo(working).samples;
+    const QString before = copyOfWorkingFile(*window);
     // Fade, through its quick button: the whole file (no selection) fades in.
     bool seen = false;
     answerEffectDialog({}, &seen, true, "editor-effect-dialog-fade-in");
@@ -495,9 +440,7 @@ TEST_F(EffectsWindowTest, MenusAndQuickButtons)
     ASSERT_NE(fade, nullptr);
     QTest::mouseClick(fade, Qt::LeftButton);
     ASSERT_TRUE(seen);
-    const int frames = kFrames + kRate / 20;
-    const std::string graph = "afade=t=in:ss=0:ns=" + std::to_string(frames) + ":curve=tri";
-    expectEffectResult(before, pythonWaveInfo(working).samples, ffmpegRange(source, 0, frames, graph), 0, frames, 2);
+    EXPECT_TRUE(pythonWaveInfo(working).samples == directRun(before, "FadeIn", {0}, 0, 0));
 
     // More... opens the popup under its button; its items run their effects.
     auto* more = window->findChild<controls::TCoolButton*>("MoreEffectsButton");
@@ -516,6 +459,19 @@ TEST_F(EffectsWindowTest, MenusAndQuickButtons)
     QTest::mouseClick(window->findChild<controls::TCoolButton*>("EffectsButton3"), Qt::LeftButton);
     ASSERT_TRUE(seen);
     EXPECT_EQ(testsupport::hashOf(working), faded);
+
+    // A popup item runs the effect of its own caption: Reverse, over the whole file.
+    const QString fadedCopy = copyOfWorkingFile(*window);
+    QAction* reverse = nullptr;
+    for (QAction* action : popup->actions())
+        if (action->text() == "&Reverse...")
+            reverse = action;
+    ASSERT_NE(reverse, nullptr);
+    ASSERT_TRUE(reverse->isEnabled());
+    answerEffectDialog({}, &seen);
+    reverse->trigger();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(pythonWaveInfo(working).samples == directRun(fadedCopy, "Reverse", {}, 0, 0));
 }
 
 // With the test modules: a cancel mid-effect, an engine's failure, a full disk and a thread that
