@@ -57,7 +57,7 @@ protected:
     // Opens a file into a track through the recording window's File menu and its file dialog.
     void importTrack(DriverClient& recorder, const QString& item, const QString& file, const QString& playButton)
     {
-        ASSERT_EQ(recorder.ask("click " + item), "ok");
+        ASSERT_TRUE(recorder.waitFor("click " + item, "ok"));
         ASSERT_TRUE(recorder.waitUntil("modal", [](const QString& m) { return m.startsWith("QFileDialog"); }));
         ASSERT_EQ(recorder.ask("file " + file), "ok");
         ASSERT_TRUE(recorder.waitFor("enabled " + playButton, "1")) << recorder.ask("modal").toStdString();
@@ -88,13 +88,13 @@ TEST_F(EditorHandOverProgramsTest, AVoiceTrackEditedInTheEditorComesBackToTheRec
     DriverClient recorder(driverFolder, "WexoRavadur");
     ASSERT_TRUE(recorder.connect()) << recorderProcess.err().toStdString();
     ASSERT_TRUE(recorder.waitFor("enabled RecordNewLabel", "1"));
-    ASSERT_EQ(recorder.ask("click RecordNewLabel"), "ok");
+    ASSERT_TRUE(recorder.waitFor("click RecordNewLabel", "ok"));
     ASSERT_TRUE(recorder.waitFor("enabled OpenVoiceTrack", "1")) << recorderProcess.err().toStdString();
     importTrack(recorder, "OpenVoiceTrack", voice, "PreRecordedPlayBtn");
     importTrack(recorder, "OpenMusicTrack", music, "RecordingPlayBtn");
     ASSERT_EQ(workingWaves().size(), 2);
 
-    ASSERT_EQ(recorder.ask("click EditVoiceTrackCoolButton"), "ok");
+    ASSERT_TRUE(recorder.waitFor("click EditVoiceTrackCoolButton", "ok"));
     editor = std::make_unique<DriverClient>(driverFolder, "ZuqEditor");
     ASSERT_TRUE(editor->connect()) << recorderProcess.err().toStdString();
     // While the editor has the track, nothing plays or records in the recorder.
@@ -105,13 +105,13 @@ TEST_F(EditorHandOverProgramsTest, AVoiceTrackEditedInTheEditorComesBackToTheRec
     // In the editor: a second of silence at the start, then File > Save.
     ASSERT_TRUE(editor->waitFor("enabled EditInsertSilenceMenu", "1"));
     EXPECT_TRUE(editor->ask("title").contains("Voice Track")) << editor->ask("title").toStdString();
-    ASSERT_EQ(editor->ask("click EditInsertSilenceMenu"), "ok");
+    ASSERT_TRUE(editor->waitFor("click EditInsertSilenceMenu", "ok"));
     ASSERT_TRUE(editor->waitUntil("modal", [](const QString& m) { return m.startsWith("InsertSilenceForm"); }));
     ASSERT_EQ(editor->ask("type SilenceTimeEdit 1"), "ok");
     ASSERT_EQ(editor->ask("button Ok"), "ok");
     ASSERT_TRUE(editor->waitFor("modal", "none"));
     ASSERT_TRUE(editor->waitFor("enabled FileSaveMenu", "1"));
-    ASSERT_EQ(editor->ask("click FileSaveMenu"), "ok");
+    ASSERT_TRUE(editor->waitFor("click FileSaveMenu", "ok"));
 
     ASSERT_TRUE(recorder.waitUntil("modaltext",
                                    [](const QString& text) { return text.contains("Your Voice Track has been changed."); }))
@@ -137,7 +137,7 @@ TEST_F(EditorHandOverProgramsTest, AVoiceTrackEditedInTheEditorComesBackToTheRec
     EXPECT_EQ(recorder.ask("enabled PreRecordedPlayBtn"), "0") << "unlocked while the editor has the track";
 
     // The editor closes the track: it tells the recorder, which unlocks.
-    ASSERT_EQ(editor->ask("click FileCloseMenu"), "ok");
+    ASSERT_TRUE(editor->waitFor("click FileCloseMenu", "ok"));
     ASSERT_TRUE(recorder.waitFor("enabled PreRecordedPlayBtn", "1"))
         << editor->ask("modal").toStdString() << " " << editor->ask("modaltext").toStdString() << "\n"
         << recorderProcess.err().toStdString();

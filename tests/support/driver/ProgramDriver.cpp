@@ -7,7 +7,8 @@
 //   enabled NAME              1, 0, or missing: the widget or menu item of that objectName
 //   click NAME                ok: a widget is clicked, a menu item triggered (after the answer, so
 //                             a modal window it opens does not hold the answer up); disabled,
-//                             hidden, or blocked while another modal window is in front
+//                             hidden, blocked while another modal window is in front, or busy
+//                             while the program waits for work of its own
 //   modal                     objectName<TAB>title of the modal window in front, or none
 //   modaltext                 the text of the message box in front
 //   button TEXT               ok: clicks the button of the modal window whose caption is TEXT
@@ -40,6 +41,7 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -81,10 +83,31 @@ QWidget* ownerWindow(QObject* object)
     return widget ? widget->window() : nullptr;
 }
 
+// Whether the program is inside an event loop that no modal window runs: a job's wait, which serves
+// timers and sockets (this driver's too) but leaves a person's input queued until it ends. A click
+// delivered there would run inside the work the program is waiting for.
+bool waitingForItsOwnWork()
+{
+    int modalWindows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        modalWindows += top->isVisible() && top->isModal();
+    return QThread::currentThread()->loopLevel() > 1 + modalWindows;
+}
+
 // After the answer has gone: a click may open a modal window whose loop would hold it up.
 void later(std::function<void()> body)
 {
     QTimer::singleShot(0, qApp, std::move(body));
+}
+
+// A person's input: held, as the program holds it, while the program waits for work of its own.
+void asInput(std::function<void()> body)
+{
+    if (!waitingForItsOwnWork()) {
+        body();
+        return;
+    }
+    QTimer::singleShot(10, qApp, [body = std::move(body)]() mutable { asInput(std::move(body)); });
 }
 
 class ProgramDriver : public QObject {
@@ -247,11 +270,15 @@ private:
             if (owner && owner != modal)
                 return QStringLiteral("blocked");
         }
+        if (waitingForItsOwnWork())
+            return QStringLiteral("busy");
         later([object] {
-            if (auto* action = qobject_cast<QAction*>(object.data()))
-                action->trigger();
-            else if (auto* widget = qobject_cast<QWidget*>(object.data()))
-                QTest::mouseClick(widget, Qt::LeftButton);
+            asInput([object] {
+                if (auto* action = qobject_cast<QAction*>(object.data()))
+                    action->trigger();
+                else if (auto* widget = qobject_cast<QWidget*>(object.data()))
+                    QTest::mouseClick(widget, Qt::LeftButton);
+            });
         });
         return QStringLiteral("ok");
     }
