@@ -71,7 +71,8 @@ print_skips() {
     for tree in build/tests-asan-ubsan build/tests-tsan; do
         log=$tree/Testing/Temporary/LastTest.log
         [ -f "$log" ] || continue
-        lines=$(grep -h '^\[ SKIP WHY \]' "$log" | sort -u | sed 's/^\[ SKIP WHY \] /  /')
+        # A run that skipped nothing has no such lines, which is no failure.
+        lines=$(grep -h '^\[ SKIP WHY \]' "$log" | sort -u | sed 's/^\[ SKIP WHY \] /  /' || true)
         [ -n "$lines" ] || continue
         echo "Skipped in $tree, with the reason each gave:"
         echo "$lines"
